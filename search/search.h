@@ -1,0 +1,14 @@
+// The Boyer-Moore family searches that bmbench measures.
+//
+// Each routine returns the offset, counted from the first text byte, of the first occurrence of
+// the pattern, or -1 when there is none. Every byte value is an ordinary character: a NUL in
+// the text is searched like any other byte.
+#pragma once
+
+#include <cstdint>
+
+// Bad-character Boyer-Moore with a byte-at-a-time downward compare. Searches windows from
+// `start` on. Returns -2 when m < 2, -1 when n < m or when start lies outside 0 .. n-m.
+// Not reentrant: the shift table is static and shared with BMB2.
+std::int32_t BMBinS(std::int32_t start, const std::uint8_t* text, std::int32_t n,
+                    const std::uint8_t* pattern, std::int32_t m);
