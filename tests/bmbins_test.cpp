@@ -1,0 +1,68 @@
+// BMBinS beyond the shared table: its signed contract and the table step it shares with BMB2.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+
+#include "search/search.h"
+#include "search/shift_table.h"
+#include "tests/search_harness.h"
+
+namespace {
+
+const std::uint8_t* Text(const char* text) { return reinterpret_cast<const std::uint8_t*>(text); }
+
+// A null text or pattern proves that the routine did not read it: any read would fault.
+TEST(BMBinS, PatternsShorterThanTwoBytesGiveMinusTwoBeforeReadingAnything) {
+  for (std::int32_t m : {1, 0, -1, -2, INT32_MIN}) {
+    EXPECT_EQ(BMBinS(0, nullptr, 10, nullptr, m), -2) << "m " << m;
+    EXPECT_EQ(BMBinS(0, Text("aaaa"), 4, Text("a"), m), -2) << "m " << m;
+  }
+}
+
+TEST(BMBinS, NoWindowGivesMinusOneWithoutReadingTheText) {
+  const std::uint8_t* pattern = Text("abc");
+  for (std::int32_t n : {2, 1, 0, -1, -3, INT32_MIN, INT32_MIN + 1}) {
+    EXPECT_EQ(BMBinS(0, nullptr, n, pattern, 3), -1) << "n " << n;
+  }
+  // Starts beyond the last window n-m, the largest ones included.
+  for (std::int32_t start : {4, 5, INT32_MAX}) {
+    EXPECT_EQ(BMBinS(start, nullptr, 6, pattern, 3), -1) << "start " << start;
+  }
+}
+
+TEST(BMBinS, NegativeStartGivesMinusOneWithoutReadingTheText) {
+  for (std::int32_t start : {-1, -3, INT32_MIN}) {
+    EXPECT_EQ(BMBinS(start, nullptr, 6, Text("abc"), 3), -1) << "start " << start;
+  }
+}
+
+TEST(BMBinS, ReadsNothingOutsideTextAndPatternWithTheLargestStart) {
+  const Searcher& bmbins = kSearchers.front();
+  // The last window, found with nothing readable after the text or before it.
+  EXPECT_EQ(SearchAgainstUpperGuards(bmbins, Bytes("xxxabc"), Bytes("abc"), 3), 3);
+  EXPECT_EQ(SearchAgainstLowerGuards(bmbins, Bytes("abcxxx"), Bytes("abc"), 0), 0);
+}
+
+TEST(HorspoolTable, HoldsTheDistanceFromEachRightmostByteToTheLastPosition) {
+  // Fill the table with another pattern's values first: nothing may carry over.
+  BuildHorspoolTable(Text("zzzzzzzzzzzzzzzzzzzz"), 20);
+  BuildHorspoolTable(Text("abcab"), 5);
+  for (std::uint32_t byte = 0; byte < 256; ++byte) {
+    std::uint32_t expected = 5;
+    if (byte == 'a') expected = 1;  // rightmost at index 3 of the first four
+    if (byte == 'b') expected = 3;  // index 1: the last byte, index 4, is not entered
+    if (byte == 'c') expected = 2;
+    EXPECT_EQ(SharedShiftTable[byte], expected) << "byte " << byte;
+  }
+}
+
+TEST(BMBinS, RebuildsTheSharedTableOnEveryCall) {
+  EXPECT_EQ(BMBinS(0, Text("xxxxxxxab"), 9, Text("xab"), 3), 6);
+  EXPECT_EQ(SharedShiftTable['x'], 2u);
+  EXPECT_EQ(BMBinS(0, Text("qqqab"), 5, Text("qab"), 3), 2);
+  EXPECT_EQ(SharedShiftTable['x'], 3u);
+  EXPECT_EQ(SharedShiftTable['q'], 2u);
+}
+
+}  // namespace

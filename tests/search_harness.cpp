@@ -1,0 +1,148 @@
+#include "tests/search_harness.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/guarded_memory.h"
+
+namespace {
+
+constexpr std::uint32_t kRegionSize = 1u << 16;
+
+// One region for texts (or whole blocks) and one for patterns, kept for the life of the test
+// process; each placement copies its bytes in afresh.
+GuardedRegion& TextRegion() {
+  static GuardedRegion region = AllocateGuardedRegion(kRegionSize);
+  return region;
+}
+
+GuardedRegion& PatternRegion() {
+  static GuardedRegion region = AllocateGuardedRegion(kRegionSize);
+  return region;
+}
+
+enum class Side { kLower, kUpper };
+
+const char* SideName(Side side) { return side == Side::kLower ? "lower" : "upper"; }
+
+const std::uint8_t* Place(GuardedRegion& region, std::span<const std::uint8_t> bytes, Side side) {
+  if (bytes.size() > region.size) std::abort();
+  std::uint8_t* at = side == Side::kLower ? region.first : region.first + region.size - bytes.size();
+  if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+  return at;
+}
+
+std::uint32_t Size(std::span<const std::uint8_t> bytes) {
+  return static_cast<std::uint32_t>(bytes.size());
+}
+
+// Text and pattern go to separate regions; for kBlock, text, pattern and spare byte to one.
+std::int32_t SearchPlaced(const Searcher& searcher, std::span<const std::uint8_t> text,
+                          std::span<const std::uint8_t> pattern, std::int32_t start,
+                          Side textSide, Side patternSide, std::uint8_t spare) {
+  if (searcher.layout == Layout::kSeparate) {
+    const std::uint8_t* placedText = Place(TextRegion(), text, textSide);
+    const std::uint8_t* placedPattern = Place(PatternRegion(), pattern, patternSide);
+    return searcher.search(start, placedText, Size(text), placedPattern, Size(pattern));
+  }
+  std::vector<std::uint8_t> block(text.begin(), text.end());
+  block.insert(block.end(), pattern.begin(), pattern.end());
+  block.push_back(spare);
+  const std::uint8_t* placed = Place(TextRegion(), block, textSide);
+  return searcher.search(start, placed, Size(text), placed + text.size(), Size(pattern));
+}
+
+// The smallest byte value that the pattern lacks; a pattern of 255 bytes or fewer lacks one.
+std::uint8_t FillerFor(std::span<const std::uint8_t> pattern) {
+  std::array<bool, 256> present{};
+  for (std::uint8_t byte : pattern) present[byte] = true;
+  std::uint32_t filler = 0;
+  while (filler < 255 && present[filler]) ++filler;
+  return static_cast<std::uint8_t>(filler);
+}
+
+}  // namespace
+
+void PrintTo(const Searcher& searcher, std::ostream* out) { *out << searcher.name; }
+
+std::span<const std::uint8_t> Bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+std::int32_t NaiveSearch(std::span<const std::uint8_t> text, std::span<const std::uint8_t> pattern,
+                         std::int32_t start) {
+  const std::int64_t n = static_cast<std::int64_t>(text.size());
+  const std::int64_t m = static_cast<std::int64_t>(pattern.size());
+  for (std::int64_t window = std::max<std::int64_t>(start, 0); window + m <= n; ++window) {
+    if (std::equal(pattern.begin(), pattern.end(), text.begin() + window)) {
+      return static_cast<std::int32_t>(window);
+    }
+  }
+  return -1;
+}
+
+std::string Printable(std::span<const std::uint8_t> bytes) {
+  std::string shown;
+  for (std::uint8_t byte : bytes) {
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+      shown += static_cast<char>(byte);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      shown += escaped;
+    }
+  }
+  return shown;
+}
+
+std::vector<std::string> CheckEverywhere(const Searcher& searcher,
+                                         std::span<const std::uint8_t> text,
+                                         std::span<const std::uint8_t> pattern, std::int32_t start,
+                                         std::int32_t expected) {
+  std::vector<std::string> failures;
+  const std::uint8_t filler = FillerFor(pattern);
+  for (std::uint32_t before = 0; before < 4; ++before) {
+    for (std::uint32_t after = 0; after < 4; ++after) {
+      std::vector<std::uint8_t> padded(before, filler);
+      padded.insert(padded.end(), text.begin(), text.end());
+      padded.insert(padded.end(), after, filler);
+      const std::int32_t shift = static_cast<std::int32_t>(before);
+      const std::int32_t paddedStart = searcher.takesStart ? start + shift : 0;
+      const std::int32_t paddedExpected = expected < 0 ? expected : expected + shift;
+      for (Side textSide : {Side::kLower, Side::kUpper}) {
+        for (Side patternSide : {Side::kLower, Side::kUpper}) {
+          // For kBlock the pattern follows the text; the second pass varies the spare byte.
+          const std::uint8_t spare = patternSide == Side::kLower ? filler
+                                     : pattern.empty()          ? 0xFF
+                                                                : pattern[0];
+          const std::int32_t got =
+              SearchPlaced(searcher, padded, pattern, paddedStart, textSide, patternSide, spare);
+          if (got == paddedExpected) continue;
+          char line[160];
+          std::snprintf(line, sizeof line,
+                        "%s with %u filler bytes 0x%02X before and %u after, text at %s guard, "
+                        "pattern at %s guard, spare 0x%02X: got %d, want %d",
+                        searcher.name, before, filler, after, SideName(textSide),
+                        SideName(patternSide), spare, got, paddedExpected);
+          failures.push_back(std::string(line) + "; text \"" + Printable(text) +
+                             "\" pattern \"" + Printable(pattern) + "\" start " +
+                             std::to_string(start));
+        }
+      }
+    }
+  }
+  return failures;
+}
+
+std::int32_t SearchAgainstUpperGuards(const Searcher& searcher, std::span<const std::uint8_t> text,
+                                      std::span<const std::uint8_t> pattern, std::int32_t start) {
+  return SearchPlaced(searcher, text, pattern, start, Side::kUpper, Side::kUpper, 0);
+}
+
+std::int32_t SearchAgainstLowerGuards(const Searcher& searcher, std::span<const std::uint8_t> text,
+                                      std::span<const std::uint8_t> pattern, std::int32_t start) {
+  return SearchPlaced(searcher, text, pattern, start, Side::kLower, Side::kLower, 0);
+}

@@ -1,0 +1,77 @@
+// Test support shared by every search routine: one table of cases, a naive reference, and a
+// runner that places text and pattern right against unreadable pages.
+//
+// The runner embeds each case's text between filler bytes (0 to 3 before, 0 to 3 after) so the
+// text's address takes every remainder modulo 4, and puts the whole text, and separately the
+// pattern, first against the guard page below it and then against the guard page above it.
+// A routine that reads one byte outside what its contract allows faults at once. The filler is
+// a byte the pattern lacks, so it cannot take part in an occurrence and every expected offset
+// simply moves by the filler before the text.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// How a routine is handed its input.
+enum class Layout {
+  kSeparate,  // text and pattern anywhere, each read only within its own bytes
+  kBlock,     // the pattern right after the text, then one spare byte, as one block
+};
+
+struct Searcher {
+  const char* name;
+  Layout layout;
+  bool takesStart;  // searches from a start offset; others always start at 0
+  // The shortest pattern that gets the ordinary search result; shorter ones are tested apart.
+  std::uint32_t shortestPattern;
+  // Calls the routine. For kBlock, `pattern` == text + n and pattern[m] is readable.
+  std::int32_t (*search)(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
+                         const std::uint8_t* pattern, std::uint32_t m);
+};
+
+// Names the searcher in test names and messages.
+void PrintTo(const Searcher& searcher, std::ostream* out);
+
+// Every routine under test; the shared tests run against each of them.
+extern const std::vector<Searcher> kSearchers;
+
+struct SearchCase {
+  std::string_view text;
+  std::string_view pattern;
+  std::int32_t start;     // cases with a start other than 0 run only where takesStart
+  std::int32_t expected;  // offset of the first occurrence at or after start, or -1
+};
+
+// The shared case table: search results every routine must give.
+extern const std::vector<SearchCase> kSearchCases;
+
+std::span<const std::uint8_t> Bytes(std::string_view text);
+
+// The first offset s >= start with text[s .. s+m-1] == pattern, or -1. REQUIRES: m >= 1.
+std::int32_t NaiveSearch(std::span<const std::uint8_t> text, std::span<const std::uint8_t> pattern,
+                         std::int32_t start);
+
+// Runs the searcher on the case in every placement (filler before and after the text, guard
+// page below and above the text and the pattern) and returns one line for each placement that
+// gave a result other than `expected`; empty when all agree.
+std::vector<std::string> CheckEverywhere(const Searcher& searcher,
+                                         std::span<const std::uint8_t> text,
+                                         std::span<const std::uint8_t> pattern, std::int32_t start,
+                                         std::int32_t expected);
+
+// Places the text so its last byte, or for kBlock the spare byte after the pattern, is the last
+// readable byte before a guard page, and the pattern likewise; returns the result.
+std::int32_t SearchAgainstUpperGuards(const Searcher& searcher, std::span<const std::uint8_t> text,
+                                      std::span<const std::uint8_t> pattern, std::int32_t start);
+
+// Places the text, and the pattern, so their first byte is the first readable byte after a guard
+// page; returns the result.
+std::int32_t SearchAgainstLowerGuards(const Searcher& searcher, std::span<const std::uint8_t> text,
+                                      std::span<const std::uint8_t> pattern, std::int32_t start);
+
+// Text and pattern as printable text, with other bytes as \xNN, for failure messages.
+std::string Printable(std::span<const std::uint8_t> bytes);
