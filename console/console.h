@@ -32,7 +32,7 @@ void FormatDecimal(std::int32_t value, char* buffer);
 
 // The number of bytes before the first NUL.
 // REQUIRES: a NUL, followed by kTextTail readable bytes.
-// READS: the text in whole aligned-to-its-start four-byte words, up to the word holding the
+// READS: four-byte words at offsets 0, 4, 8, ... of the text, up to the word that holds the
 //        NUL: at most kTextTail bytes past the NUL, whose values never matter.
 std::uint32_t TextLength(const char* text);
 
