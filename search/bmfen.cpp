@@ -89,14 +89,16 @@ std::int32_t BMFen(const std::uint8_t* text, const std::uint8_t* pattern, std::u
   assert(text <= pattern);
   if (m < 4) return ScanForShortPattern(text, pattern, m);
 
-  // The table is aligned here rather than by the caller: a 32-bit Windows stack is only 4-byte
-  // aligned. Three spare entries leave room to round the start up to the next 16 bytes.
-  std::uint32_t tableArea[kTableEntries + 3];
-  const std::uintptr_t misalignment = reinterpret_cast<std::uintptr_t>(tableArea) % 16;
-  assert(misalignment % sizeof(std::uint32_t) == 0);
-  std::uint32_t* const table = tableArea + (16 - misalignment) % 16 / sizeof(std::uint32_t);
+  // The compiler aligns the table in this routine's own frame: on 32-bit Windows, where the
+  // stack is only 4-byte aligned, its prologue rounds the stack pointer down to 16 bytes, so
+  // nothing depends on the caller's stack.
+  alignas(16) std::uint32_t table[kTableEntries];
+  assert(reinterpret_cast<std::uintptr_t>(table) % 16 == 0);
 
+  // Sixteen aligned stores to a pass, four passes. Kept a loop rather than 64 stores in a row:
+  // a quarter of the code, and one add and branch per sixteen stores costs next to nothing.
   const std::uint32_t absentShift = m + 1;
+#pragma GCC unroll 1
   for (std::uint32_t entry = 0; entry < kTableEntries; entry += kEntriesPerStore * kStoresPerPass) {
     std::uint32_t* const pass = table + entry;
     StoreFourLanes16(pass + 0, absentShift);
@@ -127,7 +129,7 @@ std::int32_t BMFen(const std::uint8_t* text, const std::uint8_t* pattern, std::u
   const std::uint8_t* window = text;
   // Fetched as soon as the window moves, so the load overlaps the group compare. At the
   // pattern's copy this is pattern[m], which is read but never used.
-  std::uint8_t byteAfterWindow = window[m];
+  std::uint32_t byteAfterWindow = window[m];  // widened once, used as an index
   auto move = [&] {
     window += table[byteAfterWindow];
     assert(window <= pattern);
