@@ -12,9 +12,13 @@ constexpr auto kBlockEnd = PaddedText(" \r\n\r\n");
 
 constexpr Run RunTable[] = {
     {"BMBinS (BM Wrenk -> Beginning of the Buffer): ", kLineEnd.data(), Routine::BMBinS, 1},
+    {"BMFen  (BM Fenro -> Beginning of the Buffer): ", kBlockEnd.data(), Routine::BMFen, 1},
     {"BMBinS (BM Wrenk -> Middle of the Buffer): ", kLineEnd.data(), Routine::BMBinS, 2},
+    {"BMFen  (BM Fenro -> Middle of the Buffer): ", kBlockEnd.data(), Routine::BMFen, 2},
     {"BMBinS (BM Wrenk -> End of the Buffer): ", kLineEnd.data(), Routine::BMBinS, 3},
+    {"BMFen  (BM Fenro -> End of the Buffer): ", kBlockEnd.data(), Routine::BMFen, 3},
     {"BMBinS (BM Wrenk -> Not found): ", kLineEnd.data(), Routine::BMBinS, 4},
+    {"BMFen  (BM Fenro -> Not found): ", kLineEnd.data(), Routine::BMFen, 4},
 };
 
 const std::int32_t kRunCount = sizeof RunTable / sizeof RunTable[0];

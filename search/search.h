@@ -12,3 +12,12 @@
 // Not reentrant: the shift table is static and shared with BMB2.
 std::int32_t BMBinS(std::int32_t start, const std::uint8_t* text, std::int32_t n,
                     const std::uint8_t* pattern, std::int32_t m);
+
+// Quick Search with an adaptive two-ended group filter. Takes no text length: the text is every
+// byte from `text` up to `pattern`, and the pattern's own copy right after it ends every scan.
+// Block contract: text <= pattern, and every byte from text through pattern[m], one past the
+// pattern's last byte, is readable as one object (one array), since the routine compares and
+// subtracts pointers across it; nothing before text or after pattern[m] is read or written.
+// Returns the offset of the first occurrence that lies wholly before `pattern`, else -1; an
+// empty pattern gives -1 without reading anything. Reentrant: its table lives in its frame.
+std::int32_t BMFen(const std::uint8_t* text, const std::uint8_t* pattern, std::uint32_t m);

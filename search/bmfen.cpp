@@ -1,0 +1,165 @@
+// BMFen: Quick Search with an adaptive two-ended group filter and the pattern as its own sentinel.
+//
+// The text has no length: it runs from `text` up to `pattern`, and the pattern's own copy there
+// is a window that always matches, so no loop tests a bound. After every failed window the
+// window moves by the Quick Search entry of the byte just past it, which never passes an
+// occurrence; windows are visited in increasing order and the scan stops at the pattern's copy
+// at the latest. A window is tested by one end group (first or last four bytes) in a tight loop;
+// when the other end group rejects a window that passed, that one becomes the filter. Middle
+// groups are compared only when both ends match. Patterns of 1 to 3 bytes use a byte scan for
+// the last pattern byte.
+// Invariant: text <= window <= pattern, so window + m <= pattern + m stays in the block.
+// REQUIRES: text <= pattern, both in one readable block that runs through pattern[m];
+//           pattern - text + m < 2^31.
+// READS: text[0] .. pattern[m-1], and pattern[m] (m >= 4 only, fetched but never deciding);
+//        nothing before text or after pattern[m]; nothing at all when m == 0.
+// Returns the offset of the first occurrence that ends before `pattern`, or -1: for m == 0, and
+// when the only occurrence is the pattern's copy or runs into it.
+#include <cassert>
+#include <cstring>
+
+#include "platform/vector_store.h"
+#include "search/search.h"
+
+namespace {
+
+constexpr std::uint32_t kTableEntries = 256;
+constexpr std::uint32_t kEntriesPerStore = 4;  // 16 bytes of 32-bit entries
+constexpr std::uint32_t kStoresPerPass = 16;
+static_assert(kTableEntries % (kEntriesPerStore * kStoresPerPass) == 0);
+
+std::uint32_t GroupAt(const std::uint8_t* at) {
+  std::uint32_t group;
+  std::memcpy(&group, at, sizeof group);
+  return group;
+}
+
+// The window is an occurrence; it counts only when it ends before the pattern's copy begins.
+std::int32_t ResultFor(const std::uint8_t* text, const std::uint8_t* window,
+                       const std::uint8_t* pattern, std::uint32_t m) {
+  return window + m <= pattern ? static_cast<std::int32_t>(window - text) : -1;
+}
+
+std::int32_t ScanForShortPattern(const std::uint8_t* text, const std::uint8_t* pattern,
+                                 std::uint32_t m) {
+  assert(m >= 1 && m <= 3);
+  const std::uint8_t lastPatternByte = pattern[m - 1];
+  // The text byte under the window's last position; starting at m-1 keeps every compare at or
+  // after `text`. The pattern's own last byte ends the scan at the latest.
+  const std::uint8_t* windowEnd = text + (m - 1);
+  for (;;) {
+    while (*windowEnd != lastPatternByte) ++windowEnd;
+    if (m == 1) break;
+    if (windowEnd[-1] == pattern[m - 2] && (m == 2 || windowEnd[-2] == pattern[0])) break;
+    ++windowEnd;
+  }
+  return ResultFor(text, windowEnd - (m - 1), pattern, m);
+}
+
+// Compares the middle groups at offsets m-8, m-12, ... while the offset is above 0, highest
+// first. Eight to a pass: the offset test after each group ends the compare where the groups
+// run out, so the unrolling costs nothing for short patterns.
+bool MiddleGroupsMatch(const std::uint8_t* window, const std::uint8_t* pattern,
+                       std::int32_t offset) {
+  if (offset <= 0) return true;
+  for (;;) {
+    if (GroupAt(window + offset) != GroupAt(pattern + offset)) return false;
+    if ((offset -= 4) <= 0) return true;
+    if (GroupAt(window + offset) != GroupAt(pattern + offset)) return false;
+    if ((offset -= 4) <= 0) return true;
+    if (GroupAt(window + offset) != GroupAt(pattern + offset)) return false;
+    if ((offset -= 4) <= 0) return true;
+    if (GroupAt(window + offset) != GroupAt(pattern + offset)) return false;
+    if ((offset -= 4) <= 0) return true;
+    if (GroupAt(window + offset) != GroupAt(pattern + offset)) return false;
+    if ((offset -= 4) <= 0) return true;
+    if (GroupAt(window + offset) != GroupAt(pattern + offset)) return false;
+    if ((offset -= 4) <= 0) return true;
+    if (GroupAt(window + offset) != GroupAt(pattern + offset)) return false;
+    if ((offset -= 4) <= 0) return true;
+    if (GroupAt(window + offset) != GroupAt(pattern + offset)) return false;
+    if ((offset -= 4) <= 0) return true;
+  }
+}
+
+}  // namespace
+
+std::int32_t BMFen(const std::uint8_t* text, const std::uint8_t* pattern, std::uint32_t m) {
+  if (m == 0) return -1;
+  assert(text <= pattern);
+  if (m < 4) return ScanForShortPattern(text, pattern, m);
+
+  // The compiler aligns the table in this routine's own frame: on 32-bit Windows, where the
+  // stack is only 4-byte aligned, its prologue rounds the stack pointer down to 16 bytes, so
+  // nothing depends on the caller's stack.
+  alignas(16) std::uint32_t table[kTableEntries];
+  assert(reinterpret_cast<std::uintptr_t>(table) % 16 == 0);
+
+  // Sixteen aligned stores to a pass, four passes. Kept a loop rather than 64 stores in a row:
+  // a quarter of the code, and one add and branch per sixteen stores costs next to nothing.
+  const std::uint32_t absentShift = m + 1;
+#pragma GCC unroll 1
+  for (std::uint32_t entry = 0; entry < kTableEntries; entry += kEntriesPerStore * kStoresPerPass) {
+    std::uint32_t* const pass = table + entry;
+    StoreFourLanes16(pass + 0, absentShift);
+    StoreFourLanes16(pass + 4, absentShift);
+    StoreFourLanes16(pass + 8, absentShift);
+    StoreFourLanes16(pass + 12, absentShift);
+    StoreFourLanes16(pass + 16, absentShift);
+    StoreFourLanes16(pass + 20, absentShift);
+    StoreFourLanes16(pass + 24, absentShift);
+    StoreFourLanes16(pass + 28, absentShift);
+    StoreFourLanes16(pass + 32, absentShift);
+    StoreFourLanes16(pass + 36, absentShift);
+    StoreFourLanes16(pass + 40, absentShift);
+    StoreFourLanes16(pass + 44, absentShift);
+    StoreFourLanes16(pass + 48, absentShift);
+    StoreFourLanes16(pass + 52, absentShift);
+    StoreFourLanes16(pass + 56, absentShift);
+    StoreFourLanes16(pass + 60, absentShift);
+  }
+  // Left to right, so the rightmost occurrence of a byte wins; the last byte gets 1.
+  for (std::uint32_t index = 0; index < m; ++index) table[pattern[index]] = m - index;
+
+  const std::uint32_t lastGroupOffset = m - 4;
+  const std::int32_t highestMiddleOffset = static_cast<std::int32_t>(m) - 8;
+  const std::uint32_t firstGroup = GroupAt(pattern);
+  const std::uint32_t lastGroup = GroupAt(pattern + lastGroupOffset);
+
+  const std::uint8_t* window = text;
+  // Fetched as soon as the window moves, so the load overlaps the group compare. At the
+  // pattern's copy this is pattern[m], which is read but never used.
+  std::uint32_t byteAfterWindow = window[m];  // widened once, used as an index
+  auto move = [&] {
+    window += table[byteAfterWindow];
+    assert(window <= pattern);
+    byteAfterWindow = window[m];
+  };
+
+  for (;;) {
+    // First-group filter.
+    for (;;) {
+      while (GroupAt(window) != firstGroup) move();
+      if (GroupAt(window + lastGroupOffset) != lastGroup) {
+        move();
+        break;  // the last group rejects windows now: let it filter
+      }
+      if (MiddleGroupsMatch(window, pattern, highestMiddleOffset)) {
+        return ResultFor(text, window, pattern, m);
+      }
+      move();
+    }
+    // Last-group filter.
+    for (;;) {
+      while (GroupAt(window + lastGroupOffset) != lastGroup) move();
+      if (GroupAt(window) != firstGroup) {
+        move();
+        break;  // the first group rejects windows now: let it filter
+      }
+      if (MiddleGroupsMatch(window, pattern, highestMiddleOffset)) {
+        return ResultFor(text, window, pattern, m);
+      }
+      move();
+    }
+  }
+}
