@@ -16,6 +16,8 @@
 //        text's address), pattern[0 .. m-1], SharedShiftTable; nothing at all when m < 2, and
 //        no text byte when m > n or start > n-m.
 // Returns -1 for m of 0 or 1 (never -2), for m > n, for start > n-m and when nothing is found.
+// Layout: built with its loops and branch targets on 16-byte boundaries and its blocks in
+// source order (search/CMakeLists.txt), so no padding falls inside the last-byte loop.
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -43,8 +45,8 @@ std::uint32_t LoadGroup(const std::uint8_t* at) {
 // highest index at which it differs from the pattern, or kNoDifference.
 // REQUIRES: windowText[lastIndex] == pattern[lastIndex].
 // READS: windowText[0 .. lastIndex-1], pattern[0 .. lastIndex-1], whatever the alignment.
-inline std::uint32_t HighestDifference(const std::uint8_t* windowText,
-                                       const std::uint8_t* pattern, std::uint32_t lastIndex) {
+inline std::uint32_t HighestDifference(const std::uint8_t* windowText, const std::uint8_t* pattern,
+                                       std::uint32_t lastIndex) {
   // Bytes verified .. lastIndex are known to equal the pattern's.
   std::uint32_t verified = lastIndex;
 
@@ -67,8 +69,11 @@ inline std::uint32_t HighestDifference(const std::uint8_t* windowText,
   while (verified >= kGroupSize) {
     std::uint32_t upperWord = LoadGroup(windowText + verified - 4);
     if (verified < 2 * kGroupSize) {
-      if (upperWord != LoadGroup(pattern + verified - 4)) fallback = verified - 4;
-      else verified -= 4;
+      if (upperWord != LoadGroup(pattern + verified - 4)) {
+        fallback = verified - 4;
+      } else {
+        verified -= 4;
+      }
       break;
     }
     std::uint32_t lowerWord = LoadGroup(windowText + verified - 8);
@@ -79,8 +84,11 @@ inline std::uint32_t HighestDifference(const std::uint8_t* windowText,
     verified -= 4;
 
     if (verified < 2 * kGroupSize) {
-      if (lowerWord != LoadGroup(pattern + verified - 4)) fallback = verified - 4;
-      else verified -= 4;
+      if (lowerWord != LoadGroup(pattern + verified - 4)) {
+        fallback = verified - 4;
+      } else {
+        verified -= 4;
+      }
       break;
     }
     upperWord = LoadGroup(windowText + verified - 8);
@@ -91,8 +99,11 @@ inline std::uint32_t HighestDifference(const std::uint8_t* windowText,
     verified -= 4;
 
     if (verified < 2 * kGroupSize) {
-      if (upperWord != LoadGroup(pattern + verified - 4)) fallback = verified - 4;
-      else verified -= 4;
+      if (upperWord != LoadGroup(pattern + verified - 4)) {
+        fallback = verified - 4;
+      } else {
+        verified -= 4;
+      }
       break;
     }
     lowerWord = LoadGroup(windowText + verified - 8);

@@ -23,8 +23,9 @@ namespace {
 const std::uint8_t* Text(const char* text) { return reinterpret_cast<const std::uint8_t*>(text); }
 
 const Searcher& Named(std::string_view name) {
-  const auto found = std::find_if(kSearchers.begin(), kSearchers.end(),
-                                  [name](const Searcher& searcher) { return searcher.name == name; });
+  const auto found =
+      std::find_if(kSearchers.begin(), kSearchers.end(),
+                   [name](const Searcher& searcher) { return searcher.name == name; });
   if (found == kSearchers.end()) std::abort();
   return *found;
 }
@@ -49,8 +50,8 @@ std::vector<std::uint8_t> PatternOfLength(std::uint32_t m) {
 
 void ExpectEverywhere(std::span<const std::uint8_t> text, std::span<const std::uint8_t> pattern,
                       std::uint32_t start, std::int32_t expected) {
-  for (const std::string& failure : CheckEverywhere(BMB2Searcher(), text, pattern,
-                                                    static_cast<std::int32_t>(start), expected)) {
+  for (const std::string& failure :
+       CheckEverywhere(BMB2Searcher(), text, pattern, static_cast<std::int32_t>(start), expected)) {
     ADD_FAILURE() << failure;
   }
 }
@@ -167,9 +168,10 @@ TEST(BMB2, NoWindowGivesMinusOneWithoutReadingTheText) {
     std::uint32_t start;
     std::uint32_t n;
   };
-  for (const NoWindow c : {NoWindow{4, 6}, NoWindow{5, 6}, NoWindow{UINT32_MAX, 6},
-                           NoWindow{UINT32_MAX - 2, UINT32_MAX}, NoWindow{UINT32_MAX - 1, UINT32_MAX},
-                           NoWindow{UINT32_MAX, UINT32_MAX}, NoWindow{0x80000000u, 0x80000001u}}) {
+  for (const NoWindow c :
+       {NoWindow{4, 6}, NoWindow{5, 6}, NoWindow{UINT32_MAX, 6},
+        NoWindow{UINT32_MAX - 2, UINT32_MAX}, NoWindow{UINT32_MAX - 1, UINT32_MAX},
+        NoWindow{UINT32_MAX, UINT32_MAX}, NoWindow{0x80000000u, 0x80000001u}}) {
     EXPECT_EQ(BMB2(c.start, nullptr, c.n, pattern, 3), -1) << "start " << c.start << " n " << c.n;
   }
   EXPECT_EQ(BMB2(UINT32_MAX, nullptr, UINT32_MAX, Text("ab"), 2), -1);
