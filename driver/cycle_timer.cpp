@@ -90,6 +90,11 @@ std::int32_t MeasureCycles(const Run& run) {
   switch (run.routine) {
     case Routine::BMBinS:
       return MeasureCallCycles([m] { return BMBinS(0, Corpus, kCorpusSize, PatternArea, m); });
+    case Routine::BMB2:
+      return MeasureCallCycles([m] {
+        return BMB2(0, Corpus, static_cast<std::uint32_t>(kCorpusSize), PatternArea,
+                    static_cast<std::uint32_t>(m));
+      });
     case Routine::BMFen:
       return MeasureCallCycles(
           [m] { return BMFen(Corpus, PatternArea, static_cast<std::uint32_t>(m)); });

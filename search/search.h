@@ -13,6 +13,12 @@
 std::int32_t BMBinS(std::int32_t start, const std::uint8_t* text, std::int32_t n,
                     const std::uint8_t* pattern, std::int32_t m);
 
+// BMBinS's table, last-byte test and moves, with a window whose last byte matched compared in
+// 32-bit Groups at 4-byte aligned text addresses. Lengths and offsets are unsigned. Returns -1
+// when m < 2 (never -2), when m > n, when start > n-m, and when there is no occurrence; for
+// m >= 2 the result equals BMBinS's. Not reentrant: the shift table is shared with BMBinS.
+std::int32_t BMB2(std::uint32_t start, const std::uint8_t* text, std::uint32_t n,
+                  const std::uint8_t* pattern, std::uint32_t m);
 // Quick Search with an adaptive two-ended group filter. Takes no text length: the text is every
 // byte from `text` up to `pattern`, and the pattern's own copy right after it ends every scan.
 // Block contract: text <= pattern, and every byte from text through pattern[m], one past the

@@ -1,0 +1,175 @@
+// BMB2: BMBinS's bad-character Boyer-Moore, with a window compared four bytes at a time.
+//
+// Table, last-byte test and moves are BMBinS's: the Horspool table in SharedShiftTable, every
+// window tested at its last byte first, and after a difference at index k with text byte c a
+// move of max(T[c] - (m-1-k), 1). Only a window whose last byte matched is compared otherwise:
+// single bytes downward until the verified bytes begin at a text address that is a multiple of
+// four, then whole Groups (32-bit words) at such addresses, then at most three single bytes.
+// Bytes are still examined in the order m-1, m-2, ..., 0, so k is always the highest index at
+// which the window differs, the moves are BMBinS's and so is every result.
+//
+// Invariant: window <= lastWindow = n-m whenever a text byte is read; while a window is
+//            compared, its bytes verified .. m-1 equal the pattern's.
+// REQUIRES: text[0 .. n-1] and pattern[0 .. m-1] readable; not called concurrently with itself
+//           or BMBinS (the table is shared). Offsets above INT32_MAX cannot be returned.
+// READS: text[start .. n-1] (never below the first window, never past the text, whatever the
+//        text's address), pattern[0 .. m-1], SharedShiftTable; nothing at all when m < 2, and
+//        no text byte when m > n or start > n-m.
+// Returns -1 for m of 0 or 1 (never -2), for m > n, for start > n-m and when nothing is found.
+// Layout: built with its loops and branch targets on 16-byte boundaries and its blocks in
+// source order (search/CMakeLists.txt), so no padding falls inside the last-byte loop.
+#include <cassert>
+#include <cstdint>
+#include <cstring>
+
+#include "search/search.h"
+#include "search/shift_table.h"
+
+namespace {
+
+constexpr std::uint32_t kGroupSize = 4;
+// What HighestDifference answers for a window equal to the pattern.
+constexpr std::uint32_t kNoDifference = UINT32_MAX;
+
+std::uint32_t LoadGroup(const std::uint8_t* at) {
+  std::uint32_t group;
+  std::memcpy(&group, at, kGroupSize);
+  return group;
+}
+
+[[maybe_unused]] bool IsGroupAligned(const std::uint8_t* at) {
+  return (reinterpret_cast<std::uintptr_t>(at) & (kGroupSize - 1)) == 0;
+}
+
+// Compares a window whose last byte matched, downward from index lastIndex-1, and returns the
+// highest index at which it differs from the pattern, or kNoDifference.
+// REQUIRES: windowText[lastIndex] == pattern[lastIndex].
+// READS: windowText[0 .. lastIndex-1], pattern[0 .. lastIndex-1], whatever the alignment.
+inline std::uint32_t HighestDifference(const std::uint8_t* windowText, const std::uint8_t* pattern,
+                                       std::uint32_t lastIndex) {
+  // Bytes verified .. lastIndex are known to equal the pattern's.
+  std::uint32_t verified = lastIndex;
+
+  // Alignment bytes, at most three, until windowText + verified is a multiple of four.
+  for (std::uintptr_t remainder =
+           reinterpret_cast<std::uintptr_t>(windowText + lastIndex) & (kGroupSize - 1);
+       remainder > 0 && verified > 0; --remainder) {
+    --verified;
+    if (windowText[verified] != pattern[verified]) return verified;
+  }
+  assert(verified == 0 || IsGroupAligned(windowText + verified));
+
+  // Group pass, unrolled four to a pass. The text word of each Group is read one Group ahead
+  // of its comparison, so the load overlaps the compare before it. The test in front of each
+  // read ahead (is there a whole Group below the next one?) is the index test of the Group
+  // compared next, and keeps every read inside the window: a window that starts right after
+  // an unreadable page must not be read below its first byte. A differing Group ends the
+  // pass with `verified` unchanged; its lowest byte is then the fallback answer.
+  std::uint32_t fallback = kNoDifference;
+  while (verified >= kGroupSize) {
+    std::uint32_t upperWord = LoadGroup(windowText + verified - 4);
+    if (verified < 2 * kGroupSize) {
+      if (upperWord != LoadGroup(pattern + verified - 4)) {
+        fallback = verified - 4;
+      } else {
+        verified -= 4;
+      }
+      break;
+    }
+    std::uint32_t lowerWord = LoadGroup(windowText + verified - 8);
+    if (upperWord != LoadGroup(pattern + verified - 4)) {
+      fallback = verified - 4;
+      break;
+    }
+    verified -= 4;
+
+    if (verified < 2 * kGroupSize) {
+      if (lowerWord != LoadGroup(pattern + verified - 4)) {
+        fallback = verified - 4;
+      } else {
+        verified -= 4;
+      }
+      break;
+    }
+    upperWord = LoadGroup(windowText + verified - 8);
+    if (lowerWord != LoadGroup(pattern + verified - 4)) {
+      fallback = verified - 4;
+      break;
+    }
+    verified -= 4;
+
+    if (verified < 2 * kGroupSize) {
+      if (upperWord != LoadGroup(pattern + verified - 4)) {
+        fallback = verified - 4;
+      } else {
+        verified -= 4;
+      }
+      break;
+    }
+    lowerWord = LoadGroup(windowText + verified - 8);
+    if (upperWord != LoadGroup(pattern + verified - 4)) {
+      fallback = verified - 4;
+      break;
+    }
+    verified -= 4;
+
+    // The read ahead above made sure of a whole Group here; the next pass reads its own two.
+    if (lowerWord != LoadGroup(pattern + verified - 4)) {
+      fallback = verified - 4;
+      break;
+    }
+    verified -= 4;
+  }
+
+  // Single-byte pass: the bytes below the last matching Group, or the upper three of the
+  // differing one. A Group whose upper three bytes match differs in its lowest, which is
+  // therefore not compared again.
+  const std::uint32_t lowestSingle = fallback == kNoDifference ? 0 : fallback + 1;
+  assert(verified - lowestSingle < kGroupSize);
+  while (verified > lowestSingle) {
+    --verified;
+    if (windowText[verified] != pattern[verified]) return verified;
+  }
+  assert(fallback == kNoDifference || windowText[fallback] != pattern[fallback]);
+  return fallback;
+}
+
+}  // namespace
+
+std::int32_t BMB2(std::uint32_t start, const std::uint8_t* text, std::uint32_t n,
+                  const std::uint8_t* pattern, std::uint32_t m) {
+  if (m < 2) return -1;
+  BuildHorspoolTable(pattern, m);
+
+  // Testing m > n first keeps n-m from wrapping. Every move is at most m, so
+  // window + move <= n never wraps either, whatever start and n are.
+  if (m > n) return -1;
+  const std::uint32_t lastWindow = n - m;
+  if (start > lastWindow) return -1;
+
+  const std::uint32_t lastIndex = m - 1;
+  const std::uint8_t lastPatternByte = pattern[lastIndex];
+  const std::uint8_t* const lastByteOfText = text + lastIndex;  // last byte of window 0
+  std::uint32_t window = start;
+  for (;;) {
+    // Last-byte test: most windows end here, so it is laid out as the loop itself and a
+    // matching last byte leaves it by a jump.
+    const std::uint8_t textByte = lastByteOfText[window];
+    if (textByte != lastPatternByte) [[likely]] {
+      window += SharedShiftTable[textByte];
+      if (window > lastWindow) return -1;
+      continue;
+    }
+
+    const std::uint32_t differing = HighestDifference(text + window, pattern, lastIndex);
+    if (differing == kNoDifference) return static_cast<std::int32_t>(window);
+
+    // Move: max(T[c] - (m-1-k), 1), i.e. the part of T[c] - m + k at or above zero, plus one.
+    // The sign is taken in 64 bits, which holds T[c] - m + k exactly for every m.
+    assert(differing < lastIndex);
+    const std::int64_t excess = std::int64_t{SharedShiftTable[text[window + differing]]} -
+                                std::int64_t{m} + std::int64_t{differing};
+    window += static_cast<std::uint32_t>(excess & ~(excess >> 63)) + 1;
+    if (window > lastWindow) return -1;
+  }
+}

@@ -1,0 +1,227 @@
+// BMB2 beyond the shared table: agreement with BMBinS, windows that differ in a single byte,
+// independence from the text's address, its unsigned contract, and reads at the very edges.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/fixture.h"
+#include "search/search.h"
+#include "search/shift_table.h"
+#include "tests/search_harness.h"
+
+namespace {
+
+const std::uint8_t* Text(const char* text) { return reinterpret_cast<const std::uint8_t*>(text); }
+
+const Searcher& Named(std::string_view name) {
+  const auto found =
+      std::find_if(kSearchers.begin(), kSearchers.end(),
+                   [name](const Searcher& searcher) { return searcher.name == name; });
+  if (found == kSearchers.end()) std::abort();
+  return *found;
+}
+
+const Searcher& BMB2Searcher() { return Named("BMB2"); }
+
+std::int32_t SearchWithBMBinS(std::span<const std::uint8_t> text,
+                              std::span<const std::uint8_t> pattern, std::uint32_t start) {
+  return BMBinS(static_cast<std::int32_t>(start), text.data(),
+                static_cast<std::int32_t>(text.size()), pattern.data(),
+                static_cast<std::int32_t>(pattern.size()));
+}
+
+// m bytes with few repeats and some above 127, so every Group of a window is different.
+std::vector<std::uint8_t> PatternOfLength(std::uint32_t m) {
+  std::vector<std::uint8_t> pattern(m);
+  for (std::uint32_t index = 0; index < m; ++index) {
+    pattern[index] = static_cast<std::uint8_t>(11 + 37 * index);
+  }
+  return pattern;
+}
+
+void ExpectEverywhere(std::span<const std::uint8_t> text, std::span<const std::uint8_t> pattern,
+                      std::uint32_t start, std::int32_t expected) {
+  for (const std::string& failure :
+       CheckEverywhere(BMB2Searcher(), text, pattern, static_cast<std::int32_t>(start), expected)) {
+    ADD_FAILURE() << failure;
+  }
+}
+
+// Small alphabets and repetitive patterns make windows whose last byte matches and whose
+// Groups differ in one byte common. Every case runs in all placements of CheckEverywhere, so
+// each window is compared at every address remainder.
+TEST(BMB2, AgreesWithBMBinSOnEveryPatternOfTwoBytesOrMore) {
+  std::mt19937 generator(4711);
+  auto random = [&generator](std::uint32_t bound) {
+    return static_cast<std::uint32_t>(generator() % bound);
+  };
+  for (std::uint32_t round = 0; round < 3000; ++round) {
+    const std::uint32_t alphabet = 2 + round % 3;
+    const std::uint32_t n = random(72);
+    const std::uint32_t m = 2 + random(22);
+    std::vector<std::uint8_t> text(n);
+    for (std::uint8_t& byte : text) byte = static_cast<std::uint8_t>('a' + random(alphabet));
+    std::vector<std::uint8_t> pattern(m);
+    if (n >= m && random(3) != 0) {
+      // Cut from the text, with one byte changed half of the time: near misses.
+      std::copy_n(text.begin() + random(n - m + 1), m, pattern.begin());
+      if (random(2) == 0) pattern[random(m)] = static_cast<std::uint8_t>('a' + random(alphabet));
+    } else {
+      for (std::uint8_t& byte : pattern) byte = static_cast<std::uint8_t>('a' + random(alphabet));
+    }
+    const std::uint32_t start = random(n + 2);
+    const std::int32_t expected = SearchWithBMBinS(text, pattern, start);
+    const std::vector<std::string> failures =
+        CheckEverywhere(BMB2Searcher(), text, pattern, static_cast<std::int32_t>(start), expected);
+    ASSERT_TRUE(failures.empty()) << failures.front();
+  }
+}
+
+// For every length 2 to 13 and every position, a window equal to the pattern but for that one
+// byte: alone it must not be reported, and followed by the pattern the move it makes must not
+// pass the occurrence. The different byte is either absent from the pattern or another of its
+// bytes, so Groups differing only in their lowest byte make moves computed from that byte.
+// CheckEverywhere places the window at all four address remainders.
+TEST(BMB2, NeverReportsAWindowThatDiffersInOneByte) {
+  for (std::string_view family : {"abcdefghijklm", "aabababbabaab"}) {
+    for (std::uint32_t m = 2; m <= 13; ++m) {
+      const std::span<const std::uint8_t> pattern = Bytes(family.substr(0, m));
+      std::vector<std::uint8_t> replacements = {'z'};
+      for (std::uint8_t byte : pattern) {
+        if (std::find(replacements.begin(), replacements.end(), byte) == replacements.end()) {
+          replacements.push_back(byte);
+        }
+      }
+      for (std::uint32_t position = 0; position < m; ++position) {
+        for (std::uint8_t replacement : replacements) {
+          if (replacement == pattern[position]) continue;
+          std::vector<std::uint8_t> text(pattern.begin(), pattern.end());
+          text[position] = replacement;
+          ExpectEverywhere(text, pattern, 0, -1);
+
+          text.insert(text.end(), pattern.begin(), pattern.end());
+          ExpectEverywhere(text, pattern, 0, NaiveSearch(text, pattern, 0));
+        }
+      }
+    }
+  }
+}
+
+// The benchmark's corpus and phrases with the text, and separately the pattern, copied to all
+// four address remainders: the alignment bytes change, the results do not.
+TEST(BMB2, GivesTheSameResultAtEveryAddressRemainder) {
+  constexpr std::int32_t kExpected[kScenarioCount] = {111, 19384, 29621, -1};
+  alignas(16) static std::uint8_t text[kCorpusSize + 4];
+  alignas(16) std::uint8_t pattern[kPatternAreaSize + 4];
+  const std::uint32_t n = static_cast<std::uint32_t>(kCorpusSize);
+  for (std::int32_t scenario = 1; scenario <= kScenarioCount; ++scenario) {
+    StagePattern(scenario);
+    const std::uint32_t m = kPhrases[scenario - 1].length;
+    for (std::uint32_t textOffset = 0; textOffset < 4; ++textOffset) {
+      std::memcpy(text + textOffset, Corpus, n);
+      for (std::uint32_t patternOffset = 0; patternOffset < 4; ++patternOffset) {
+        std::memcpy(pattern + patternOffset, PatternArea, m);
+        const std::int32_t got = BMB2(0, text + textOffset, n, pattern + patternOffset, m);
+        EXPECT_EQ(got, kExpected[scenario - 1])
+            << "scenario " << scenario << ", text at remainder " << textOffset
+            << ", pattern at remainder " << patternOffset;
+      }
+    }
+  }
+  // Short ones, with a start, through every placement of the harness.
+  ExpectEverywhere(Bytes("abc"), Bytes("abc"), 0, 0);
+  ExpectEverywhere(Bytes("abcabc"), Bytes("abc"), 1, 3);
+  ExpectEverywhere(Bytes("xyzabcdefghijklmnopqabcdefghijklmnopq"), Bytes("abcdefghijklmnopq"), 4,
+                   20);
+}
+
+// A null text or pattern proves that the routine did not read it: any read would fault.
+TEST(BMB2, PatternsShorterThanTwoBytesGiveMinusOneWithoutTouchingAnything) {
+  BuildHorspoolTable(Text("table before"), 12);
+  std::array<std::uint32_t, 256> before;
+  std::copy_n(SharedShiftTable, 256, before.begin());
+  for (std::uint32_t m : {0u, 1u}) {
+    EXPECT_EQ(BMB2(0, nullptr, 10, nullptr, m), -1) << "m " << m;
+    EXPECT_EQ(BMB2(UINT32_MAX, nullptr, UINT32_MAX, nullptr, m), -1) << "m " << m;
+    EXPECT_EQ(BMB2(0, Text("aaaa"), 4, Text("a"), m), -1) << "m " << m;
+  }
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), SharedShiftTable));
+}
+
+TEST(BMB2, NoWindowGivesMinusOneWithoutReadingTheText) {
+  const std::uint8_t* pattern = Text("abc");
+  for (std::uint32_t n : {0u, 1u, 2u}) {
+    EXPECT_EQ(BMB2(0, nullptr, n, pattern, 3), -1) << "n " << n;
+  }
+  // Starts beyond the last window n-m. With n near UINT32_MAX, start + m - 1 wraps to a small
+  // offset for the larger starts: a bound formed that way would read the text.
+  struct NoWindow {
+    std::uint32_t start;
+    std::uint32_t n;
+  };
+  for (const NoWindow c :
+       {NoWindow{4, 6}, NoWindow{5, 6}, NoWindow{UINT32_MAX, 6},
+        NoWindow{UINT32_MAX - 2, UINT32_MAX}, NoWindow{UINT32_MAX - 1, UINT32_MAX},
+        NoWindow{UINT32_MAX, UINT32_MAX}, NoWindow{0x80000000u, 0x80000001u}}) {
+    EXPECT_EQ(BMB2(c.start, nullptr, c.n, pattern, 3), -1) << "start " << c.start << " n " << c.n;
+  }
+  EXPECT_EQ(BMB2(UINT32_MAX, nullptr, UINT32_MAX, Text("ab"), 2), -1);
+}
+
+TEST(BMB2, BuildsTheHorspoolTableInTheSharedTable) {
+  BuildHorspoolTable(Text("zzzzzzzzzzzzzzzzzzzz"), 20);
+  EXPECT_EQ(BMB2(0, Text("xxabcab"), 7, Text("abcab"), 5), 2);
+  for (std::uint32_t byte = 0; byte < 256; ++byte) {
+    std::uint32_t expected = 5;
+    if (byte == 'a') expected = 1;
+    if (byte == 'b') expected = 3;
+    if (byte == 'c') expected = 2;
+    EXPECT_EQ(SharedShiftTable[byte], expected) << "byte " << byte;
+  }
+}
+
+// The read ahead of the group pass must stop at the window's first byte. With text and pattern
+// right after an unreadable page, the window's last byte lies at remainder (m-1) mod 4, so the
+// lengths 12 to 15 start the Groups after 3, 0, 1 and 2 alignment bytes; the longer ones take
+// several passes. A read one Group too far faults.
+TEST(BMB2, ReadsNothingBelowAWindowThatStartsRightAfterAnUnreadablePage) {
+  const Searcher& bmb2 = BMB2Searcher();
+  const std::vector<std::uint8_t> twelve = PatternOfLength(12);
+  EXPECT_EQ(SearchAgainstLowerGuards(bmb2, twelve, twelve, 0), 0);
+  ExpectEverywhere(twelve, twelve, 0, 0);
+
+  for (std::uint32_t m = 2; m <= 40; ++m) {
+    const std::vector<std::uint8_t> pattern = PatternOfLength(m);
+    EXPECT_EQ(SearchAgainstLowerGuards(bmb2, pattern, pattern, 0), 0) << "m " << m;
+    // Differing in the lowest byte: the whole window down to index 0 is compared.
+    std::vector<std::uint8_t> text = pattern;
+    text[0] = 0;
+    EXPECT_EQ(SearchAgainstLowerGuards(bmb2, text, pattern, 0), -1) << "m " << m;
+  }
+}
+
+// Text and pattern ending right before an unreadable page; the pattern's first byte then takes
+// remainder -m mod 4, so the lengths cover all four for the pattern's unaligned Group loads.
+TEST(BMB2, ReadsNothingPastTextOrPatternEndingRightBeforeAnUnreadablePage) {
+  const Searcher& bmb2 = BMB2Searcher();
+  for (std::uint32_t m = 2; m <= 40; ++m) {
+    const std::vector<std::uint8_t> pattern = PatternOfLength(m);
+    EXPECT_EQ(SearchAgainstUpperGuards(bmb2, pattern, pattern, 0), 0) << "m " << m;
+    std::vector<std::uint8_t> text(3, 0);
+    text.insert(text.end(), pattern.begin(), pattern.end());
+    EXPECT_EQ(SearchAgainstUpperGuards(bmb2, text, pattern, 3), 3) << "m " << m;
+    text.back() = 0;
+    EXPECT_EQ(SearchAgainstUpperGuards(bmb2, text, pattern, 1), -1) << "m " << m;
+  }
+}
+
+}  // namespace
