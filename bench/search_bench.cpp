@@ -29,6 +29,18 @@ void BM_BMBinS(benchmark::State& state) {
 }
 BENCHMARK(BM_BMBinS)->DenseRange(1, kScenarioCount);
 
+void BM_BMB2(benchmark::State& state) {
+  RunScenario(state, [](std::uint32_t m) {
+    return BMB2(0, Corpus, static_cast<std::uint32_t>(kCorpusSize), PatternArea, m);
+  });
+}
+BENCHMARK(BM_BMB2)->DenseRange(1, kScenarioCount);
+
+void BM_BMFen(benchmark::State& state) {
+  RunScenario(state, [](std::uint32_t m) { return BMFen(Corpus, PatternArea, m); });
+}
+BENCHMARK(BM_BMFen)->DenseRange(1, kScenarioCount);
+
 }  // namespace
 
 BENCHMARK_MAIN();
