@@ -12,9 +12,13 @@ constexpr auto kBlockEnd = PaddedText(" \r\n\r\n");
 
 constexpr Run RunTable[] = {
     {"BMBinS (BM Wrenk -> Beginning of the Buffer): ", kLineEnd.data(), Routine::BMBinS, 1},
+    {"BMDor  (BM Dorvex-> Beginning of the Buffer): ", kLineEnd.data(), Routine::BMDor, 1},
     {"BMBinS (BM Wrenk -> Middle of the Buffer): ", kLineEnd.data(), Routine::BMBinS, 2},
+    {"BMDor  (BM Dorvex-> Middle of the Buffer): ", kLineEnd.data(), Routine::BMDor, 2},
     {"BMBinS (BM Wrenk -> End of the Buffer): ", kLineEnd.data(), Routine::BMBinS, 3},
+    {"BMDor  (BM Dorvex-> End of the Buffer): ", kLineEnd.data(), Routine::BMDor, 3},
     {"BMBinS (BM Wrenk -> Not found): ", kLineEnd.data(), Routine::BMBinS, 4},
+    {"BMDor  (BM Dorvex-> Not found): ", kLineEnd.data(), Routine::BMDor, 4},
 };
 
 const std::int32_t kRunCount = sizeof RunTable / sizeof RunTable[0];

@@ -13,10 +13,16 @@ std::int32_t CallBMBinS(std::int32_t start, const std::uint8_t* text, std::uint3
   return BMBinS(start, text, static_cast<std::int32_t>(n), pattern, static_cast<std::int32_t>(m));
 }
 
+std::int32_t CallBMDor(std::int32_t, const std::uint8_t* text, std::uint32_t n,
+                       const std::uint8_t* pattern, std::uint32_t m) {
+  return BMDor(text, static_cast<std::int32_t>(n), pattern, m);
+}
+
 }  // namespace
 
 const std::vector<Searcher> kSearchers = {
     {"BMBinS", Layout::kSeparate, true, 2, CallBMBinS},
+    {"BMDor", Layout::kSeparate, false, 1, CallBMDor},
 };
 
 const std::vector<SearchCase> kSearchCases = {
