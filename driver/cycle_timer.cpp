@@ -91,9 +91,8 @@ std::int32_t MeasureCycles(const Run& run) {
     case Routine::BMBinS:
       return MeasureCallCycles([m] { return BMBinS(0, Corpus, kCorpusSize, PatternArea, m); });
     case Routine::BMDor:
-      return MeasureCallCycles([m] {
-        return BMDor(Corpus, kCorpusSize, PatternArea, static_cast<std::uint32_t>(m));
-      });
+      return MeasureCallCycles(
+          [m] { return BMDor(Corpus, kCorpusSize, PatternArea, static_cast<std::uint32_t>(m)); });
   }
   return 0;  // every Routine has its case above
 }

@@ -1,19 +1,16 @@
 // BMDor: Quick Search moves with a window check in four-byte groups.
 //
-// Each window is checked in three steps: the pattern's first group (bytes 0-3) as a quick
-// filter, then the remaining whole groups from the last one down to group 1, then the one to
-// three tail bytes after the last whole group, from m-1 down, one at a time. When a group
-// differs the window moves by the Quick Search entry of the byte just past it (m+1 for a byte
-// the pattern lacks, else the distance from its rightmost occurrence to the end of the pattern),
-// which never passes an occurrence; when only a tail byte differs it moves by one. Windows are
-// visited in increasing order, so the first match found is the first occurrence.
-// Invariant: 0 <= window <= lastWindow = n-m whenever a text byte is read, and the byte past
-// the window is read only while window < lastWindow.
-// REQUIRES: text holds n bytes and pattern m bytes; the Quick Search path is taken for m >= 4.
+// A window is checked by the pattern's first group (bytes 0-3) as a filter, then the other whole
+// groups from the last one down to group 1, then the 0-3 tail bytes from m-1 down. When a group
+// differs the window moves by the table entry of the byte just past it (m+1, or the distance from
+// that byte's rightmost pattern position to the pattern's end), which never passes an
+// occurrence; when only a tail byte differs it moves by one. The first match is the result.
+// Invariant: 0 <= window <= n-m whenever a text byte is read; the byte past the window is read
+// only while window < n-m.
+// REQUIRES: text holds n bytes, pattern m bytes.
 // READS: text[0 .. n-1], pattern[0 .. m-1]; nothing at all when m = 0 or n < m.
-// Returns -1 when there is no occurrence, when n < m (every negative n, and m > INT32_MAX,
-// included) and when m = 0. Patterns of 1 to 3 bytes have no whole group; they are searched
-// byte by byte, window after window, and get the ordinary result.
+// Returns -1 without an occurrence, when n < m (negative n and m > INT32_MAX included) and when
+// m = 0. Patterns of 1 to 3 bytes have no whole group: they are searched byte by byte instead.
 #include <cassert>
 #include <cstring>
 
@@ -30,30 +27,34 @@ std::uint32_t LoadGroup(const std::uint8_t* at) {
   return group;
 }
 
+bool GroupDiffers(const std::uint8_t* window, const std::uint8_t* pattern, std::uint32_t offset) {
+  return LoadGroup(window + offset) != LoadGroup(pattern + offset);
+}
+
 enum class WindowCheck { kGroupDiffers, kTailDiffers, kMatch };
 
 // Checks a window whose first group already matched: groups groupCount-1 down to 1, then the
 // tail from m-1 down to 4*groupCount. Reads window[4 .. m-1] and pattern[4 .. m-1] only.
 [[gnu::always_inline]] inline WindowCheck CheckRestOfWindow(const std::uint8_t* window,
-                                                           const std::uint8_t* pattern,
-                                                           std::uint32_t m,
-                                                           std::uint32_t groupCount) {
+                                                            const std::uint8_t* pattern,
+                                                            std::uint32_t m,
+                                                            std::uint32_t groupCount) {
   // Four groups to a pass: long patterns spend fewer loop branches per group, and the index
   // test after each group stops the pass exactly at group 1. `offset` is the first byte of the
   // next group to compare; 0 means every group is done.
   std::uint32_t offset = (groupCount - 1) * kGroupSize;
   for (;;) {
     if (offset == 0) break;
-    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return WindowCheck::kGroupDiffers;
+    if (GroupDiffers(window, pattern, offset)) return WindowCheck::kGroupDiffers;
     offset -= kGroupSize;
     if (offset == 0) break;
-    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return WindowCheck::kGroupDiffers;
+    if (GroupDiffers(window, pattern, offset)) return WindowCheck::kGroupDiffers;
     offset -= kGroupSize;
     if (offset == 0) break;
-    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return WindowCheck::kGroupDiffers;
+    if (GroupDiffers(window, pattern, offset)) return WindowCheck::kGroupDiffers;
     offset -= kGroupSize;
     if (offset == 0) break;
-    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return WindowCheck::kGroupDiffers;
+    if (GroupDiffers(window, pattern, offset)) return WindowCheck::kGroupDiffers;
     offset -= kGroupSize;
   }
 
@@ -85,9 +86,8 @@ std::int32_t BMDor(const std::uint8_t* text, std::int32_t n, const std::uint8_t*
   // Every negative n is shorter than any pattern; for n >= 0 the unsigned comparison is exact,
   // m > INT32_MAX included. Past this test m <= n <= INT32_MAX, so n - m cannot overflow.
   if (n < 0 || static_cast<std::uint32_t>(n) < m) return -1;
-  const std::int32_t patternLength = static_cast<std::int32_t>(m);
-  const std::int32_t lastWindow = n - patternLength;
-  if (m < kGroupSize) return SearchBytewise(text, lastWindow, pattern, m);
+  const std::int32_t lastOffset = n - static_cast<std::int32_t>(m);
+  if (m < kGroupSize) return SearchBytewise(text, lastOffset, pattern, m);
 
   // QuickSearchTable, written in full on every call; m + 1 <= 2^31 fits.
   std::uint32_t quickSearchTable[256];
@@ -97,30 +97,33 @@ std::int32_t BMDor(const std::uint8_t* text, std::int32_t n, const std::uint8_t*
   const std::uint32_t groupCount = m / kGroupSize;
   const std::uint32_t firstGroup = LoadGroup(pattern);
 
-  // One bound test per window: while window < lastWindow the byte past the window,
-  // text[window + m] <= text[n-1], exists, so it can be read for the move without another
-  // test. The last window has no byte past it and no window after it; it is checked below.
-  // A move adds at most m+1 to a window below lastWindow, so window stays <= n: no overflow.
-  std::int32_t window = 0;
+  // A window is held as the address of its first byte, which keeps the filter loop free of
+  // offset arithmetic. One bound test per window: below the last window the byte just past it,
+  // window[m] <= text[n-1], exists, so the move reads it without another test. The last window
+  // has no byte past it and no window after it; it is checked apart below. A move adds at most
+  // m+1 to a window below the last one, so window never passes text + n.
+  const std::uint8_t* window = text;
+  const std::uint8_t* const lastWindow = text + lastOffset;
   while (window < lastWindow) {
-    assert(window >= 0);
-    if (LoadGroup(text + window) == firstGroup) {
-      const WindowCheck check = CheckRestOfWindow(text + window, pattern, m, groupCount);
-      if (check == WindowCheck::kMatch) return window;
+    if (LoadGroup(window) == firstGroup) {
+      const WindowCheck check = CheckRestOfWindow(window, pattern, m, groupCount);
+      if (check == WindowCheck::kMatch) return static_cast<std::int32_t>(window - text);
       if (check == WindowCheck::kTailDiffers) {
         // Only the tail differed: the next window is the next offset, without a table lookup.
         ++window;
         continue;
       }
     }
-    window += static_cast<std::int32_t>(quickSearchTable[text[window + patternLength]]);
+    const std::uint32_t shift = quickSearchTable[window[m]];
+    assert(shift >= 1 && shift <= m + 1);  // a move of 0 would never end
+    window += shift;
   }
 
   // Any difference at the last window ends the search: a group move would read past the text
   // and a tail move leaves no window.
-  if (window == lastWindow && LoadGroup(text + window) == firstGroup &&
-      CheckRestOfWindow(text + window, pattern, m, groupCount) == WindowCheck::kMatch) {
-    return window;
+  if (window == lastWindow && LoadGroup(window) == firstGroup &&
+      CheckRestOfWindow(window, pattern, m, groupCount) == WindowCheck::kMatch) {
+    return lastOffset;
   }
   return -1;
 }

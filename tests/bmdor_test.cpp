@@ -72,10 +72,14 @@ TEST(BMDor, FindsPatternsOfOneToThreeBytesByteByByte) {
     std::int32_t expected;
   };
   const ShortCase cases[] = {
-      {"a", "a", 0},       {"xxa", "a", 2},        {"bbb", "a", -1},      {"", "a", -1},
-      {"ab\0"sv, "\0"sv, 2}, {"aab", "ab", 1},     {"abab", "bb", -1},    {"ab", "ab", 0},
-      {"a", "ab", -1},     {"ababc", "abc", 2},    {"abdabc", "abc", 3},  {"xy", "xyz", -1},
-      {"abcabc", "abc", 0}, {"\xff\0\xff"sv, "\0\xff"sv, 1}, {"aabaab", "aab", 0},
+      {"a", "a", 0},         {"xxa", "a", 2},
+      {"bbb", "a", -1},      {"", "a", -1},
+      {"ab\0"sv, "\0"sv, 2}, {"aab", "ab", 1},
+      {"abab", "bb", -1},    {"ab", "ab", 0},
+      {"a", "ab", -1},       {"ababc", "abc", 2},
+      {"abdabc", "abc", 3},  {"xy", "xyz", -1},
+      {"abcabc", "abc", 0},  {"\xff\0\xff"sv, "\0\xff"sv, 1},
+      {"aabaab", "aab", 0},
   };
   for (const ShortCase& c : cases) ExpectEverywhere(c.text, c.pattern, c.expected);
 }
