@@ -36,6 +36,11 @@ void BM_BMB2(benchmark::State& state) {
 }
 BENCHMARK(BM_BMB2)->DenseRange(1, kScenarioCount);
 
+void BM_BMDor(benchmark::State& state) {
+  RunScenario(state, [](std::uint32_t m) { return BMDor(Corpus, kCorpusSize, PatternArea, m); });
+}
+BENCHMARK(BM_BMDor)->DenseRange(1, kScenarioCount);
+
 void BM_BMFen(benchmark::State& state) {
   RunScenario(state, [](std::uint32_t m) { return BMFen(Corpus, PatternArea, m); });
 }

@@ -95,6 +95,9 @@ std::int32_t MeasureCycles(const Run& run) {
         return BMB2(0, Corpus, static_cast<std::uint32_t>(kCorpusSize), PatternArea,
                     static_cast<std::uint32_t>(m));
       });
+    case Routine::BMDor:
+      return MeasureCallCycles(
+          [m] { return BMDor(Corpus, kCorpusSize, PatternArea, static_cast<std::uint32_t>(m)); });
     case Routine::BMFen:
       return MeasureCallCycles(
           [m] { return BMFen(Corpus, PatternArea, static_cast<std::uint32_t>(m)); });

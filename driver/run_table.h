@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-enum class Routine : std::uint8_t { BMBinS, BMB2, BMFen };
+enum class Routine : std::uint8_t { BMBinS, BMB2, BMDor, BMFen };
 
 struct Run {
   // Name left-justified in 7, "(BM ", a contributor's tag left-justified in 6, "-> ", the

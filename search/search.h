@@ -19,6 +19,14 @@ std::int32_t BMBinS(std::int32_t start, const std::uint8_t* text, std::int32_t n
 // m >= 2 the result equals BMBinS's. Not reentrant: the shift table is shared with BMBinS.
 std::int32_t BMB2(std::uint32_t start, const std::uint8_t* text, std::uint32_t n,
                   const std::uint8_t* pattern, std::uint32_t m);
+
+// Quick Search moves with a window check in four-byte groups: the first group as a filter, the
+// other whole groups from the last one down, then the 1-3 tail bytes. Always searches from
+// offset 0. Returns -1 when n < m or m = 0, reading nothing; patterns of 1 to 3 bytes are
+// searched byte by byte. Reentrant: its table lives in the call's frame.
+std::int32_t BMDor(const std::uint8_t* text, std::int32_t n, const std::uint8_t* pattern,
+                   std::uint32_t m);
+
 // Quick Search with an adaptive two-ended group filter. Takes no text length: the text is every
 // byte from `text` up to `pattern`, and the pattern's own copy right after it ends every scan.
 // Block contract: text <= pattern, and every byte from text through pattern[m], one past the

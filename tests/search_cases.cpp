@@ -18,6 +18,11 @@ std::int32_t CallBMB2(std::int32_t start, const std::uint8_t* text, std::uint32_
   return BMB2(static_cast<std::uint32_t>(start), text, n, pattern, m);
 }
 
+std::int32_t CallBMDor(std::int32_t, const std::uint8_t* text, std::uint32_t n,
+                       const std::uint8_t* pattern, std::uint32_t m) {
+  return BMDor(text, static_cast<std::int32_t>(n), pattern, m);
+}
+
 std::int32_t CallBMFen(std::int32_t, const std::uint8_t* text, std::uint32_t,
                        const std::uint8_t* pattern, std::uint32_t m) {
   return BMFen(text, pattern, m);
@@ -28,6 +33,7 @@ std::int32_t CallBMFen(std::int32_t, const std::uint8_t* text, std::uint32_t,
 const std::vector<Searcher> kSearchers = {
     {"BMBinS", Layout::kSeparate, true, 2, CallBMBinS},
     {"BMB2", Layout::kSeparate, true, 2, CallBMB2},
+    {"BMDor", Layout::kSeparate, false, 1, CallBMDor},
     {"BMFen", Layout::kBlock, false, 1, CallBMFen},
 };
 
