@@ -27,9 +27,12 @@ set(CMAKE_CXX_FLAGS_INIT "-march=pentium4 -mtune=generic -mfpmath=sse")
 # every Windows installation has.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Test programs and test discovery run through wine-run.sh, which keeps one Wine prefix and
-# one wineserver for a whole test run.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
+# Test programs and test discovery run through wine-run.sh in a Wine prefix of the build tree
+# (WINEPREFIX, when set, is used instead). The build prepares the prefix (cross/WinePrefix.cmake)
+# so that ctest, which runs every test program once to list its tests, does not wait for it.
+set(BMBENCH_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh --prefix=${BMBENCH_WINE_PREFIX})
+set(CMAKE_PROJECT_bmbench_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/cross/WinePrefix.cmake)
 
 # find_package(GTest) builds GoogleTest from source with this toolchain (cross/FindGTest.cmake).
 list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/cross)

@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine, as the cross-compiled build's emulator:
-#   wine-run.sh PROGRAM.exe [ARGUMENT...]
-# Standard input, output, error and the exit code are the program's own.
+#   wine-run.sh [--prefix=DIR] PROGRAM.exe [ARGUMENT...]
+#   wine-run.sh [--prefix=DIR] --prepare
+# Standard input, output, error and the exit code are the program's own. --prepare only makes
+# the prefix ready and ends.
+#
+# The Wine prefix is WINEPREFIX when that is set, else DIR, else a folder for this user under
+# TMPDIR; an absolute path. A missing prefix is created and initialised on first use, which
+# takes Wine several seconds.
 #
 # Environment:
-#   WINEPREFIX   the Wine prefix, an absolute path; default: a folder for this user under
-#                TMPDIR. A missing prefix is created and initialised on first use.
 #   WINEDEBUG    Wine's own diagnostics; default -all, so that they do not mix into what the
 #                program writes to standard error.
+#   WINEDLLOVERRIDES
+#                default winedbg.exe=d;winemenubuilder.exe=d. Without winedbg a program that
+#                crashes (say on a guard page) ends at once with a one-line message and exit
+#                code 5, instead of waiting seconds for a register dump; without
+#                winemenubuilder, making a prefix writes nothing into HOME. Set it to an empty
+#                value to have both back.
 #   BMBENCH_WINESERVER_LINGER
 #                seconds the wineserver started here stays after its last program ends;
 #                default 15. A test run of many short programs then starts Wine's server and
@@ -15,15 +25,19 @@
 #                WINEPREFIX, ends it at once.
 set -eu
 
+prefix_default="${TMPDIR:-/tmp}/bmbench-wine-$(id -u)"
+case ${1-} in
+  --prefix=*) prefix_default=${1#--prefix=}; shift ;;
+esac
+export WINEPREFIX="${WINEPREFIX:-$prefix_default}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES-winedbg.exe=d;winemenubuilder.exe=d}"
+linger="${BMBENCH_WINESERVER_LINGER:-15}"
+
 if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null; then
   echo "wine-run.sh: wine and wineserver are not installed (see .ci/install-windows-toolchain)" >&2
   exit 127
 fi
-
-export WINEPREFIX="${WINEPREFIX:-${TMPDIR:-/tmp}/bmbench-wine-$(id -u)}"
-export WINEDEBUG="${WINEDEBUG:--all}"
-linger="${BMBENCH_WINESERVER_LINGER:-15}"
-
 case $WINEPREFIX in
   /*) ;;
   *) echo "wine-run.sh: WINEPREFIX must be an absolute path, not '$WINEPREFIX'" >&2; exit 2 ;;
@@ -32,7 +46,7 @@ mkdir -p "$WINEPREFIX"
 
 # One caller at a time starts the server and initialises the prefix; the others wait here and
 # then find both done. Descriptor 9 holds the lock and is closed for every program started
-# inside, so that a server that outlives this script does not hold the lock with it.
+# inside, so that a server that outlives this script does not keep the lock.
 {
   flock 9
   # Exit code 2: a server for this prefix is already running, which is what is wanted.
@@ -51,4 +65,7 @@ mkdir -p "$WINEPREFIX"
   fi
 } 9>"$WINEPREFIX/.bmbench-lock"
 
+if [ "${1-}" = --prepare ]; then
+  exit 0
+fi
 exec wine "$@"
