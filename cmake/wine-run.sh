@@ -44,12 +44,19 @@ case $WINEPREFIX in
 esac
 mkdir -p "$WINEPREFIX"
 
-# One caller at a time starts the server and initialises the prefix; the others wait here and
+# One caller at a time starts the server and brings up the prefix; the others wait here and
 # then find both done. Descriptor 9 holds the lock and is closed for every program started
 # inside, so that a server that outlives this script does not keep the lock.
+#
+# A new server starts Wine's background services (services.exe, winedevice.exe, ...) with
+# the first program that connects, and they inherit that program's standard output and error
+# and keep them open until the server ends. ctest and execute_process wait for those pipes to
+# close, so a test program would seem to run until the server's linger ran out. wineboot,
+# with every descriptor on /dev/null, is therefore the first program of each new server:
+# it starts the services (with -i it also creates the prefix) before any test program runs.
 {
   flock 9
-  # Exit code 2: a server for this prefix is already running, which is what is wanted.
+  # Exit code 2: a server for this prefix is already running, with its services.
   status=0
   wineserver -p"$linger" </dev/null >/dev/null 2>&1 9>&- || status=$?
   if [ "$status" -ne 0 ] && [ "$status" -ne 2 ]; then
@@ -62,6 +69,11 @@ mkdir -p "$WINEPREFIX"
       exit 1
     fi
     touch "$WINEPREFIX/.bmbench-initialised"
+  elif [ "$status" -eq 0 ]; then
+    if ! wineboot </dev/null >/dev/null 2>&1 9>&-; then
+      echo "wine-run.sh: wineboot could not start Wine's services in $WINEPREFIX" >&2
+      exit 1
+    fi
   fi
 } 9>"$WINEPREFIX/.bmbench-lock"
 
