@@ -31,7 +31,8 @@ void MakeInaccessible(std::uint8_t* page, std::uint32_t size) {
 GuardedRegion AllocateGuardedRegion(std::uint32_t minimumSize) {
   const std::uint32_t page = PageSize();
   const std::uint32_t readable = (minimumSize + page - 1) / page * page;
-  void* whole = VirtualAlloc(nullptr, readable + 2 * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  void* whole =
+      VirtualAlloc(nullptr, readable + 2 * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
   if (whole == nullptr) std::abort();
   auto* lowerGuard = static_cast<std::uint8_t*>(whole);
   MakeInaccessible(lowerGuard, page);

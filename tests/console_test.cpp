@@ -69,7 +69,11 @@ TEST(FormatDecimal, LeavesOlderDigitsAfterTheNul) {
   char buffer[20];
   FormatDecimal(INT32_MAX, buffer);
   FormatDecimal(5, buffer);
-  EXPECT_EQ(std::memcmp(buffer, "5\0" "47483647", 11), 0);
+  EXPECT_EQ(std::memcmp(buffer,
+                        "5\0"
+                        "47483647",
+                        11),
+            0);
 }
 
 // Every NUL position in the first six words, at every start address remainder. The words are
@@ -111,12 +115,10 @@ TEST(CutAtReturn, ReplacesOnlyTheFirstReturnAmongTheBytesRead) {
     const char* after;
   };
   const Case cases[] = {
-      {"abc\r\n", 5, "abc\0\n"},
-      {"\r\n\0\0\0", 2, "\0\n\0\0\0"},
-      {"abc\r\n", 0, "abc\r\n"},
-      {"abc\r\n", 3, "abc\r\n"},      // the return lies at index `count`: not examined
-      {"a\0b\rc", 5, "a\0b\0c"},      // a NUL does not end the scan
-      {"a\rb\rc", 5, "a\0b\rc"},      // only the first return
+      {"abc\r\n", 5, "abc\0\n"}, {"\r\n\0\0\0", 2, "\0\n\0\0\0"}, {"abc\r\n", 0, "abc\r\n"},
+      {"abc\r\n", 3, "abc\r\n"},  // the return lies at index `count`: not examined
+      {"a\0b\rc", 5, "a\0b\0c"},  // a NUL does not end the scan
+      {"a\rb\rc", 5, "a\0b\rc"},  // only the first return
       {"abcde", 5, "abcde"},
   };
   for (const Case& c : cases) {

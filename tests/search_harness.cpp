@@ -30,7 +30,8 @@ const char* SideName(Side side) { return side == Side::kLower ? "lower" : "upper
 
 const std::uint8_t* Place(GuardedRegion& region, std::span<const std::uint8_t> bytes, Side side) {
   if (bytes.size() > region.size) std::abort();
-  std::uint8_t* at = side == Side::kLower ? region.first : region.first + region.size - bytes.size();
+  std::uint8_t* at =
+      side == Side::kLower ? region.first : region.first + region.size - bytes.size();
   if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
   return at;
 }
@@ -41,8 +42,8 @@ std::uint32_t Size(std::span<const std::uint8_t> bytes) {
 
 // Text and pattern go to separate regions; for kBlock, text, pattern and spare byte to one.
 std::int32_t SearchPlaced(const Searcher& searcher, std::span<const std::uint8_t> text,
-                          std::span<const std::uint8_t> pattern, std::int32_t start,
-                          Side textSide, Side patternSide, std::uint8_t spare) {
+                          std::span<const std::uint8_t> pattern, std::int32_t start, Side textSide,
+                          Side patternSide, std::uint8_t spare) {
   if (searcher.layout == Layout::kSeparate) {
     const std::uint8_t* placedText = Place(TextRegion(), text, textSide);
     const std::uint8_t* placedPattern = Place(PatternRegion(), pattern, patternSide);
@@ -116,8 +117,8 @@ std::vector<std::string> CheckEverywhere(const Searcher& searcher,
         for (Side patternSide : {Side::kLower, Side::kUpper}) {
           // For kBlock the pattern follows the text; the second pass varies the spare byte.
           const std::uint8_t spare = patternSide == Side::kLower ? filler
-                                     : pattern.empty()          ? 0xFF
-                                                                : pattern[0];
+                                     : pattern.empty()           ? 0xFF
+                                                                 : pattern[0];
           const std::int32_t got =
               SearchPlaced(searcher, padded, pattern, paddedStart, textSide, patternSide, spare);
           if (got == paddedExpected) continue;
@@ -127,9 +128,8 @@ std::vector<std::string> CheckEverywhere(const Searcher& searcher,
                         "pattern at %s guard, spare 0x%02X: got %d, want %d",
                         searcher.name, before, filler, after, SideName(textSide),
                         SideName(patternSide), spare, got, paddedExpected);
-          failures.push_back(std::string(line) + "; text \"" + Printable(text) +
-                             "\" pattern \"" + Printable(pattern) + "\" start " +
-                             std::to_string(start));
+          failures.push_back(std::string(line) + "; text \"" + Printable(text) + "\" pattern \"" +
+                             Printable(pattern) + "\" start " + std::to_string(start));
         }
       }
     }

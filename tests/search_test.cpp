@@ -58,8 +58,7 @@ TEST_P(EverySearcher, AgreesWithNaiveSearchOnRandomInputs) {
     } else {
       for (std::uint8_t& byte : pattern) byte = static_cast<std::uint8_t>('a' + random(alphabet));
     }
-    const std::int32_t start =
-        searcher.takesStart ? static_cast<std::int32_t>(random(n + 2)) : 0;
+    const std::int32_t start = searcher.takesStart ? static_cast<std::int32_t>(random(n + 2)) : 0;
     const std::int32_t expected = NaiveSearch(text, pattern, start);
     const std::vector<std::string> failures =
         CheckEverywhere(searcher, text, pattern, start, expected);
