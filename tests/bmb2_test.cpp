@@ -73,7 +73,7 @@ TEST(BMB2, AgreesWithBMBinSOnEveryPatternOfTwoBytesOrMore) {
     std::vector<std::uint8_t> pattern(m);
     if (n >= m && random(3) != 0) {
       // Cut from the text, with one byte changed half of the time: near misses.
-      std::copy_n(text.begin() + random(n - m + 1), m, pattern.begin());
+      std::copy_n(text.data() + random(n - m + 1), m, pattern.data());
       if (random(2) == 0) pattern[random(m)] = static_cast<std::uint8_t>('a' + random(alphabet));
     } else {
       for (std::uint8_t& byte : pattern) byte = static_cast<std::uint8_t>('a' + random(alphabet));

@@ -78,7 +78,8 @@ std::int32_t NaiveSearch(std::span<const std::uint8_t> text, std::span<const std
   const std::int64_t n = static_cast<std::int64_t>(text.size());
   const std::int64_t m = static_cast<std::int64_t>(pattern.size());
   for (std::int64_t window = std::max<std::int64_t>(start, 0); window + m <= n; ++window) {
-    if (std::equal(pattern.begin(), pattern.end(), text.begin() + window)) {
+    if (std::equal(pattern.begin(), pattern.end(),
+                   text.begin() + static_cast<std::ptrdiff_t>(window))) {
       return static_cast<std::int32_t>(window);
     }
   }

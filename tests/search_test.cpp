@@ -54,7 +54,7 @@ TEST_P(EverySearcher, AgreesWithNaiveSearchOnRandomInputs) {
     std::vector<std::uint8_t> pattern(m);
     if (n >= m && random(2) == 0) {
       const std::uint32_t from = random(n - m + 1);
-      std::copy_n(text.begin() + from, m, pattern.begin());
+      std::copy_n(text.data() + from, m, pattern.data());
     } else {
       for (std::uint8_t& byte : pattern) byte = static_cast<std::uint8_t>('a' + random(alphabet));
     }
