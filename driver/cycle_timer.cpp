@@ -19,10 +19,13 @@
 // - Both loops start on a 16-byte code boundary: this file is compiled with loop alignment 16.
 #include "driver/cycle_timer.h"
 
+#include <array>
+#include <utility>
+
 #include "driver/fixture.h"
 #include "platform/cycle_counter.h"
 #include "platform/platform.h"
-#include "search/search.h"
+#include "search/routines.h"
 
 namespace {
 
@@ -85,22 +88,28 @@ std::int64_t DivideRoundingHalfToEven(std::int64_t dividend, std::int64_t diviso
   return quotient;
 }
 
+namespace {
+
+// The timed call of row R of kRoutines with the fixture's arguments. R is a constant, so the
+// row's call adapter is inlined and the loop holds a direct call of the routine itself, its
+// arguments set afresh on every iteration.
+template <std::uint32_t R>
+std::int32_t MeasureRoutine(std::uint32_t m) {
+  return MeasureCallCycles([m] {
+    return kRoutines[R].call(0, Corpus, static_cast<std::uint32_t>(kCorpusSize), PatternArea, m);
+  });
+}
+
+template <std::uint32_t... R>
+consteval auto MeasuresOf(std::integer_sequence<std::uint32_t, R...>) {
+  return std::array<std::int32_t (*)(std::uint32_t), sizeof...(R)>{&MeasureRoutine<R>...};
+}
+
+constexpr auto kMeasureRoutine =
+    MeasuresOf(std::make_integer_sequence<std::uint32_t, kRoutineCount>{});
+
+}  // namespace
+
 std::int32_t MeasureCycles(const Run& run) {
-  const std::int32_t m = static_cast<std::int32_t>(kPhrases[run.scenario - 1].length);
-  switch (run.routine) {
-    case Routine::BMBinS:
-      return MeasureCallCycles([m] { return BMBinS(0, Corpus, kCorpusSize, PatternArea, m); });
-    case Routine::BMB2:
-      return MeasureCallCycles([m] {
-        return BMB2(0, Corpus, static_cast<std::uint32_t>(kCorpusSize), PatternArea,
-                    static_cast<std::uint32_t>(m));
-      });
-    case Routine::BMDor:
-      return MeasureCallCycles(
-          [m] { return BMDor(Corpus, kCorpusSize, PatternArea, static_cast<std::uint32_t>(m)); });
-    case Routine::BMFen:
-      return MeasureCallCycles(
-          [m] { return BMFen(Corpus, PatternArea, static_cast<std::uint32_t>(m)); });
-  }
-  return 0;  // every Routine has its case above
+  return kMeasureRoutine[run.routine](kPhrases[run.scenario - 1].length);
 }

@@ -20,16 +20,62 @@ inline constexpr const std::uint8_t* Corpus = FixtureBlock;
 // Starts two bytes past a 4-byte boundary: 30,094 = 4 * 7,523 + 2.
 inline constexpr std::uint8_t* PatternArea = FixtureBlock + kCorpusSize;
 
-// The four scenario phrases back to back, without separators or terminators.
-extern const std::array<std::uint8_t, kPhraseStoreSize> PhraseStore;
+// One row per scenario, in report order: everything the report, the tests and the comparison
+// program know of it.
+struct Scenario {
+  const char* wording;    // in the report's labels: "Beginning of the Buffer", ...
+  const char* phrase;     // the pattern, staged into the PatternArea without its NUL
+  std::int32_t expected;  // the offset of its only occurrence in the Corpus, or -1
+};
+
+inline constexpr Scenario kScenarios[kScenarioCount] = {
+    {"Beginning of the Buffer", "of my topics is the importance of the hollywood blockbuster", 111},
+    {"Middle of the Buffer", "the shark's presence in the early", 19384},
+    {"End of the Buffer", "by one very large and hungry shark attack", 29621},
+    {"Not found", "the quiet lighthouse keeper", -1},
+};
 
 struct Phrase {
   std::uint32_t offset;  // within PhraseStore
   std::uint32_t length;  // the pattern length m of the scenario
 };
 
+namespace fixture_detail {
+
+consteval std::uint32_t LengthOf(const char* text) {
+  std::uint32_t length = 0;
+  while (text[length] != '\0') ++length;
+  return length;
+}
+
+// Phrase `index` starts where the one before it ends.
+consteval Phrase PhraseAt(std::int32_t index) {
+  std::uint32_t offset = 0;
+  for (std::int32_t before = 0; before < index; ++before)
+    offset += LengthOf(kScenarios[before].phrase);
+  return {offset, LengthOf(kScenarios[index].phrase)};
+}
+
+}  // namespace fixture_detail
+
 // Indexed by scenario number minus one.
-extern const Phrase kPhrases[kScenarioCount];
+inline constexpr Phrase kPhrases[kScenarioCount] = {
+    fixture_detail::PhraseAt(0), fixture_detail::PhraseAt(1), fixture_detail::PhraseAt(2),
+    fixture_detail::PhraseAt(3)};
+static_assert(kPhrases[kScenarioCount - 1].offset + kPhrases[kScenarioCount - 1].length ==
+                  kPhraseStoreSize,
+              "the four phrases fill the PhraseStore");
+
+// The four scenario phrases back to back, without separators or terminators.
+inline constexpr std::array<std::uint8_t, kPhraseStoreSize> PhraseStore = [] {
+  std::array<std::uint8_t, kPhraseStoreSize> bytes{};
+  for (std::int32_t index = 0; index < kScenarioCount; ++index) {
+    for (std::uint32_t at = 0; at < kPhrases[index].length; ++at) {
+      bytes[kPhrases[index].offset + at] = static_cast<std::uint8_t>(kScenarios[index].phrase[at]);
+    }
+  }
+  return bytes;
+}();
 
 // Every timed call stores its result here; after a run it holds the run's last result.
 // Volatile, so no store of the measured loop can be merged or moved out of it.

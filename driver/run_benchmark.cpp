@@ -43,8 +43,7 @@ void RunBenchmark() {
   ConsoleWrite(kHeader.data());
 
   std::int32_t stagedScenario = 0;
-  for (std::int32_t runIndex = 0; runIndex < kRunCount; ++runIndex) {
-    const Run& run = RunTable[runIndex];
+  for (const Run& run : RunTable) {
     if (run.scenario != stagedScenario) {
       StagePattern(run.scenario);
       stagedScenario = run.scenario;

@@ -1,5 +1,7 @@
 #include "driver/run_table.h"
 
+#include <utility>
+
 #include "console/console.h"
 
 namespace {
@@ -8,35 +10,43 @@ namespace {
 constexpr auto kLineEnd = PaddedText(" \r\n");
 constexpr auto kBlockEnd = PaddedText(" \r\n\r\n");
 
+constexpr std::uint32_t kNameWidth = 7;
+constexpr std::uint32_t kTagWidth = 6;
+
+// Appends `text`, then blanks up to `width` characters; `length` is where the label ends.
+consteval void Append(Run& run, std::uint32_t& length, const char* text, std::uint32_t width = 0) {
+  std::uint32_t written = 0;
+  for (; text[written] != '\0'; ++written) run.label[length++] = text[written];
+  for (; written < width; ++written) run.label[length++] = ' ';
+}
+
+consteval Run RunOf(std::uint32_t routine, std::int32_t scenario) {
+  Run run{};
+  std::uint32_t length = 0;
+  Append(run, length, kRoutines[routine].name, kNameWidth);
+  Append(run, length, "(BM ");
+  Append(run, length, kRoutines[routine].tag, kTagWidth);
+  Append(run, length, "-> ");
+  Append(run, length, kScenarios[scenario - 1].wording);
+  Append(run, length, "): ");
+  // Every label must leave room for its NUL and the bytes TextLength may read after it; an
+  // index past the array fails the constant evaluation.
+  if (length + 1 + kTextTail > sizeof run.label) throw "label too long for its storage";
+  const bool endsBlock = routine + 1 == kRoutineCount && scenario < kScenarioCount;
+  run.lineEnd = endsBlock ? kBlockEnd.data() : kLineEnd.data();
+  run.routine = routine;
+  run.scenario = scenario;
+  return run;
+}
+
+template <std::int32_t... RunIndex>
+consteval std::array<Run, kRunCount> BuildRunTable(
+    std::integer_sequence<std::int32_t, RunIndex...>) {
+  return {RunOf(static_cast<std::uint32_t>(RunIndex) % kRoutineCount,
+                RunIndex / static_cast<std::int32_t>(kRoutineCount) + 1)...};
+}
+
 }  // namespace
 
-constexpr Run RunTable[] = {
-    {"BMBinS (BM Wrenk -> Beginning of the Buffer): ", kLineEnd.data(), Routine::BMBinS, 1},
-    {"BMB2   (BM Talq  -> Beginning of the Buffer): ", kLineEnd.data(), Routine::BMB2, 1},
-    {"BMDor  (BM Dorvex-> Beginning of the Buffer): ", kLineEnd.data(), Routine::BMDor, 1},
-    {"BMFen  (BM Fenro -> Beginning of the Buffer): ", kBlockEnd.data(), Routine::BMFen, 1},
-    {"BMBinS (BM Wrenk -> Middle of the Buffer): ", kLineEnd.data(), Routine::BMBinS, 2},
-    {"BMB2   (BM Talq  -> Middle of the Buffer): ", kLineEnd.data(), Routine::BMB2, 2},
-    {"BMDor  (BM Dorvex-> Middle of the Buffer): ", kLineEnd.data(), Routine::BMDor, 2},
-    {"BMFen  (BM Fenro -> Middle of the Buffer): ", kBlockEnd.data(), Routine::BMFen, 2},
-    {"BMBinS (BM Wrenk -> End of the Buffer): ", kLineEnd.data(), Routine::BMBinS, 3},
-    {"BMB2   (BM Talq  -> End of the Buffer): ", kLineEnd.data(), Routine::BMB2, 3},
-    {"BMDor  (BM Dorvex-> End of the Buffer): ", kLineEnd.data(), Routine::BMDor, 3},
-    {"BMFen  (BM Fenro -> End of the Buffer): ", kBlockEnd.data(), Routine::BMFen, 3},
-    {"BMBinS (BM Wrenk -> Not found): ", kLineEnd.data(), Routine::BMBinS, 4},
-    {"BMB2   (BM Talq  -> Not found): ", kLineEnd.data(), Routine::BMB2, 4},
-    {"BMDor  (BM Dorvex-> Not found): ", kLineEnd.data(), Routine::BMDor, 4},
-    {"BMFen  (BM Fenro -> Not found): ", kLineEnd.data(), Routine::BMFen, 4},
-};
-
-const std::int32_t kRunCount = sizeof RunTable / sizeof RunTable[0];
-
-// Every label must leave room for its NUL and the bytes TextLength may read after it.
-static_assert([] {
-  for (const Run& run : RunTable) {
-    std::uint32_t length = 0;
-    while (run.label[length] != '\0') ++length;
-    if (length + 1 + kTextTail > sizeof run.label) return false;
-  }
-  return true;
-}());
+constexpr std::array<Run, kRunCount> RunTable =
+    BuildRunTable(std::make_integer_sequence<std::int32_t, kRunCount>{});

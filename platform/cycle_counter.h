@@ -19,7 +19,7 @@
 
 // CPUID with leaf 0: every earlier instruction completes before any later one starts. The
 // vendor string it returns is discarded.
-inline __attribute__((always_inline)) void SerializeExecution() {
+[[gnu::always_inline]] inline void SerializeExecution() {
   std::uint32_t eax = 0;
   std::uint32_t ebx;
   std::uint32_t ecx = 0;
@@ -27,7 +27,7 @@ inline __attribute__((always_inline)) void SerializeExecution() {
   asm volatile("cpuid" : "+a"(eax), "=b"(ebx), "+c"(ecx), "=d"(edx) : : "memory");
 }
 
-inline __attribute__((always_inline)) std::uint64_t ReadTimeStampCounter() {
+[[gnu::always_inline]] inline std::uint64_t ReadTimeStampCounter() {
   std::uint32_t low;
   std::uint32_t high;
   asm volatile("rdtsc" : "=a"(low), "=d"(high) : : "memory");
@@ -36,7 +36,7 @@ inline __attribute__((always_inline)) std::uint64_t ReadTimeStampCounter() {
 
 // An empty barrier that needs `value` computed at this point: the compiler may not defer the
 // computation past the next serializing instruction into a timed interval.
-inline __attribute__((always_inline)) void ComputeBeforeThisPoint(std::uint64_t& value) {
+[[gnu::always_inline]] inline void ComputeBeforeThisPoint(std::uint64_t& value) {
   asm volatile("" : "+r"(value) : : "memory");
 }
 

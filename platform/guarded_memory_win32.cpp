@@ -3,13 +3,7 @@
 // violation, which ends a test process that has no handler for it.
 #include <cstdlib>
 
-// Only the core of windows.h, and no min and max macros (libstdc++ may already have asked for
-// that, so the second macro is defined only when it is not yet).
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_api.h"
 
 #include "platform/guarded_memory.h"
 

@@ -20,8 +20,8 @@
 
 // Writes `value` into the four 32-bit entries at alignedDestination with one aligned store.
 // REQUIRES: alignedDestination is a multiple of 16; otherwise the store faults.
-inline __attribute__((always_inline)) void StoreFourLanes16(std::uint32_t* alignedDestination,
-                                                            std::uint32_t value) {
+[[gnu::always_inline]] inline void StoreFourLanes16(std::uint32_t* alignedDestination,
+                                                    std::uint32_t value) {
   const __m128i lanes = _mm_set1_epi32(static_cast<int>(value));
   // The memory operand tells the compiler exactly which 16 bytes the store writes.
   asm("{movdqa %1, %0|movdqa %0, %1}"

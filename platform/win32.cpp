@@ -3,13 +3,7 @@
 // The standard handles are asked for anew on every call and never kept or closed: the process
 // does not own them. Like the POSIX backend, it examines no BOOL result: the byte count a call
 // leaves behind is the whole answer, and a failed call leaves it at 0.
-// Only the core of windows.h, and no min and max macros (libstdc++ may already have asked for
-// that, so the second macro is defined only when it is not yet).
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_api.h"
 
 #include "platform/platform.h"
 

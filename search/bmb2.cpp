@@ -20,22 +20,15 @@
 // source order (search/CMakeLists.txt), so no padding falls inside the last-byte loop.
 #include <cassert>
 #include <cstdint>
-#include <cstring>
 
+#include "search/group.h"
 #include "search/search.h"
 #include "search/shift_table.h"
 
 namespace {
 
-constexpr std::uint32_t kGroupSize = 4;
 // What HighestDifference answers for a window equal to the pattern.
 constexpr std::uint32_t kNoDifference = UINT32_MAX;
-
-std::uint32_t LoadGroup(const std::uint8_t* at) {
-  std::uint32_t group;
-  std::memcpy(&group, at, kGroupSize);
-  return group;
-}
 
 [[maybe_unused]] bool IsGroupAligned(const std::uint8_t* at) {
   return (reinterpret_cast<std::uintptr_t>(at) & (kGroupSize - 1)) == 0;

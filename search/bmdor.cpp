@@ -12,20 +12,11 @@
 // Returns -1 without an occurrence, when n < m (negative n and m > INT32_MAX included) and when
 // m = 0. Patterns of 1 to 3 bytes have no whole group: they are searched byte by byte instead.
 #include <cassert>
-#include <cstring>
 
+#include "search/group.h"
 #include "search/search.h"
 
 namespace {
-
-constexpr std::uint32_t kGroupSize = 4;
-
-// One Group, at any alignment; compiles to a single 32-bit load.
-std::uint32_t LoadGroup(const std::uint8_t* at) {
-  std::uint32_t group;
-  std::memcpy(&group, at, sizeof group);
-  return group;
-}
 
 bool GroupDiffers(const std::uint8_t* window, const std::uint8_t* pattern, std::uint32_t offset) {
   return LoadGroup(window + offset) != LoadGroup(pattern + offset);

@@ -16,9 +16,9 @@
 // Returns the offset of the first occurrence that ends before `pattern`, or -1: for m == 0, and
 // when the only occurrence is the pattern's copy or runs into it.
 #include <cassert>
-#include <cstring>
 
 #include "platform/vector_store.h"
+#include "search/group.h"
 #include "search/search.h"
 
 namespace {
@@ -27,12 +27,6 @@ constexpr std::uint32_t kTableEntries = 256;
 constexpr std::uint32_t kEntriesPerStore = 4;  // 16 bytes of 32-bit entries
 constexpr std::uint32_t kStoresPerPass = 16;
 static_assert(kTableEntries % (kEntriesPerStore * kStoresPerPass) == 0);
-
-std::uint32_t GroupAt(const std::uint8_t* at) {
-  std::uint32_t group;
-  std::memcpy(&group, at, sizeof group);
-  return group;
-}
 
 // The window is an occurrence; it counts only when it ends before the pattern's copy begins.
 std::int32_t ResultFor(const std::uint8_t* text, const std::uint8_t* window,
@@ -63,21 +57,21 @@ bool MiddleGroupsMatch(const std::uint8_t* window, const std::uint8_t* pattern,
                        std::int32_t offset) {
   if (offset <= 0) return true;
   for (;;) {
-    if (GroupAt(window + offset) != GroupAt(pattern + offset)) return false;
+    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
     if ((offset -= 4) <= 0) return true;
-    if (GroupAt(window + offset) != GroupAt(pattern + offset)) return false;
+    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
     if ((offset -= 4) <= 0) return true;
-    if (GroupAt(window + offset) != GroupAt(pattern + offset)) return false;
+    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
     if ((offset -= 4) <= 0) return true;
-    if (GroupAt(window + offset) != GroupAt(pattern + offset)) return false;
+    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
     if ((offset -= 4) <= 0) return true;
-    if (GroupAt(window + offset) != GroupAt(pattern + offset)) return false;
+    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
     if ((offset -= 4) <= 0) return true;
-    if (GroupAt(window + offset) != GroupAt(pattern + offset)) return false;
+    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
     if ((offset -= 4) <= 0) return true;
-    if (GroupAt(window + offset) != GroupAt(pattern + offset)) return false;
+    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
     if ((offset -= 4) <= 0) return true;
-    if (GroupAt(window + offset) != GroupAt(pattern + offset)) return false;
+    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
     if ((offset -= 4) <= 0) return true;
   }
 }
@@ -123,8 +117,8 @@ std::int32_t BMFen(const std::uint8_t* text, const std::uint8_t* pattern, std::u
 
   const std::uint32_t lastGroupOffset = m - 4;
   const std::int32_t highestMiddleOffset = static_cast<std::int32_t>(m) - 8;
-  const std::uint32_t firstGroup = GroupAt(pattern);
-  const std::uint32_t lastGroup = GroupAt(pattern + lastGroupOffset);
+  const std::uint32_t firstGroup = LoadGroup(pattern);
+  const std::uint32_t lastGroup = LoadGroup(pattern + lastGroupOffset);
 
   const std::uint8_t* window = text;
   // Fetched as soon as the window moves, so the load overlaps the group compare. At the
@@ -139,8 +133,8 @@ std::int32_t BMFen(const std::uint8_t* text, const std::uint8_t* pattern, std::u
   for (;;) {
     // First-group filter.
     for (;;) {
-      while (GroupAt(window) != firstGroup) move();
-      if (GroupAt(window + lastGroupOffset) != lastGroup) {
+      while (LoadGroup(window) != firstGroup) move();
+      if (LoadGroup(window + lastGroupOffset) != lastGroup) {
         move();
         break;  // the last group rejects windows now: let it filter
       }
@@ -151,8 +145,8 @@ std::int32_t BMFen(const std::uint8_t* text, const std::uint8_t* pattern, std::u
     }
     // Last-group filter.
     for (;;) {
-      while (GroupAt(window + lastGroupOffset) != lastGroup) move();
-      if (GroupAt(window) != firstGroup) {
+      while (LoadGroup(window + lastGroupOffset) != lastGroup) move();
+      if (LoadGroup(window) != firstGroup) {
         move();
         break;  // the first group rejects windows now: let it filter
       }

@@ -20,17 +20,7 @@
 
 namespace {
 
-const std::uint8_t* Text(const char* text) { return reinterpret_cast<const std::uint8_t*>(text); }
-
-const Searcher& Named(std::string_view name) {
-  const auto found =
-      std::find_if(kSearchers.begin(), kSearchers.end(),
-                   [name](const Searcher& searcher) { return searcher.name == name; });
-  if (found == kSearchers.end()) std::abort();
-  return *found;
-}
-
-const Searcher& BMB2Searcher() { return Named("BMB2"); }
+const Searcher& BMB2Searcher() { return SearcherNamed("BMB2"); }
 
 std::int32_t SearchWithBMBinS(std::span<const std::uint8_t> text,
                               std::span<const std::uint8_t> pattern, std::uint32_t start) {
@@ -50,35 +40,18 @@ std::vector<std::uint8_t> PatternOfLength(std::uint32_t m) {
 
 void ExpectEverywhere(std::span<const std::uint8_t> text, std::span<const std::uint8_t> pattern,
                       std::uint32_t start, std::int32_t expected) {
-  for (const std::string& failure :
-       CheckEverywhere(BMB2Searcher(), text, pattern, static_cast<std::int32_t>(start), expected)) {
-    ADD_FAILURE() << failure;
-  }
+  ::ExpectEverywhere(BMB2Searcher(), text, pattern, static_cast<std::int32_t>(start), expected);
 }
 
 // Small alphabets and repetitive patterns make windows whose last byte matches and whose
 // Groups differ in one byte common. Every case runs in all placements of CheckEverywhere, so
 // each window is compared at every address remainder.
 TEST(BMB2, AgreesWithBMBinSOnEveryPatternOfTwoBytesOrMore) {
-  std::mt19937 generator(4711);
-  auto random = [&generator](std::uint32_t bound) {
-    return static_cast<std::uint32_t>(generator() % bound);
-  };
+  RandomInputs inputs(4711);
   for (std::uint32_t round = 0; round < 3000; ++round) {
-    const std::uint32_t alphabet = 2 + round % 3;
-    const std::uint32_t n = random(72);
-    const std::uint32_t m = 2 + random(22);
-    std::vector<std::uint8_t> text(n);
-    for (std::uint8_t& byte : text) byte = static_cast<std::uint8_t>('a' + random(alphabet));
-    std::vector<std::uint8_t> pattern(m);
-    if (n >= m && random(3) != 0) {
-      // Cut from the text, with one byte changed half of the time: near misses.
-      std::copy_n(text.data() + random(n - m + 1), m, pattern.data());
-      if (random(2) == 0) pattern[random(m)] = static_cast<std::uint8_t>('a' + random(alphabet));
-    } else {
-      for (std::uint8_t& byte : pattern) byte = static_cast<std::uint8_t>('a' + random(alphabet));
-    }
-    const std::uint32_t start = random(n + 2);
+    const RandomInput input = inputs.Next({72, 2, 22, 3});
+    const auto& [text, pattern, signedStart] = input;
+    const auto start = static_cast<std::uint32_t>(signedStart);
     const std::int32_t expected = SearchWithBMBinS(text, pattern, start);
     const std::vector<std::string> failures =
         CheckEverywhere(BMB2Searcher(), text, pattern, static_cast<std::int32_t>(start), expected);
@@ -119,7 +92,6 @@ TEST(BMB2, NeverReportsAWindowThatDiffersInOneByte) {
 // The benchmark's corpus and phrases with the text, and separately the pattern, copied to all
 // four address remainders: the alignment bytes change, the results do not.
 TEST(BMB2, GivesTheSameResultAtEveryAddressRemainder) {
-  constexpr std::int32_t kExpected[kScenarioCount] = {111, 19384, 29621, -1};
   alignas(16) static std::uint8_t text[kCorpusSize + 4];
   alignas(16) std::uint8_t pattern[kPatternAreaSize + 4];
   const std::uint32_t n = static_cast<std::uint32_t>(kCorpusSize);
@@ -131,7 +103,7 @@ TEST(BMB2, GivesTheSameResultAtEveryAddressRemainder) {
       for (std::uint32_t patternOffset = 0; patternOffset < 4; ++patternOffset) {
         std::memcpy(pattern + patternOffset, PatternArea, m);
         const std::int32_t got = BMB2(0, text + textOffset, n, pattern + patternOffset, m);
-        EXPECT_EQ(got, kExpected[scenario - 1])
+        EXPECT_EQ(got, kScenarios[scenario - 1].expected)
             << "scenario " << scenario << ", text at remainder " << textOffset
             << ", pattern at remainder " << patternOffset;
       }

@@ -10,8 +10,6 @@
 
 namespace {
 
-const std::uint8_t* Text(const char* text) { return reinterpret_cast<const std::uint8_t*>(text); }
-
 // A null text or pattern proves that the routine did not read it: any read would fault.
 TEST(BMBinS, PatternsShorterThanTwoBytesGiveMinusTwoBeforeReadingAnything) {
   for (std::int32_t m : {1, 0, -1, -2, INT32_MIN}) {

@@ -4,7 +4,6 @@
 
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,21 +15,8 @@ using namespace std::string_view_literals;
 
 namespace {
 
-const std::uint8_t* Text(const char* text) { return reinterpret_cast<const std::uint8_t*>(text); }
-
-const Searcher& BMDorSearcher() {
-  for (const Searcher& searcher : kSearchers) {
-    if (std::strcmp(searcher.name, "BMDor") == 0) return searcher;
-  }
-  ADD_FAILURE() << "BMDor is not among the searchers";
-  return kSearchers.front();
-}
-
 void ExpectEverywhere(std::string_view text, std::string_view pattern, std::int32_t expected) {
-  for (const std::string& failure :
-       CheckEverywhere(BMDorSearcher(), Bytes(text), Bytes(pattern), 0, expected)) {
-    ADD_FAILURE() << failure;
-  }
+  ::ExpectEverywhere(SearcherNamed("BMDor"), text, pattern, expected);
 }
 
 // Null text and pattern prove that nothing is read: any read would fault.

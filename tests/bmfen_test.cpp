@@ -17,13 +17,6 @@
 
 namespace {
 
-const Searcher& BMFenSearcher() {
-  for (const Searcher& searcher : kSearchers) {
-    if (std::string_view(searcher.name) == "BMFen") return searcher;
-  }
-  std::abort();
-}
-
 // Distinct bytes, so a window that differs from the pattern in one byte matches nowhere else.
 constexpr std::string_view kDistinct =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -58,10 +51,7 @@ std::string Repeat(char byte, std::size_t count) { return std::string(count, byt
 void ExpectEverywhere(std::string_view text, std::string_view pattern, std::int32_t expected) {
   ASSERT_EQ(NaiveSearch(Bytes(text), Bytes(pattern), 0), expected)
       << "the expectation is wrong for text \"" << text << "\" pattern \"" << pattern << "\"";
-  for (const std::string& failure :
-       CheckEverywhere(BMFenSearcher(), Bytes(text), Bytes(pattern), 0, expected)) {
-    ADD_FAILURE() << failure;
-  }
+  ::ExpectEverywhere(SearcherNamed("BMFen"), text, pattern, expected);
 }
 
 TEST(BMFen, EmptyPatternGivesMinusOneWithoutReadingAnything) {

@@ -57,8 +57,10 @@ TEST(Corpus, HoldsEachPhraseExactlyOnceAtItsPlaceAndTheFourthNowhere) {
   for (std::int32_t scenario = 1; scenario <= 3; ++scenario) {
     EXPECT_EQ(Occurrences(text, PhraseText(scenario)), 1u) << "scenario " << scenario;
     EXPECT_EQ(text.find(PhraseText(scenario)), kPlaces[scenario - 1]) << "scenario " << scenario;
+    EXPECT_EQ(kScenarios[scenario - 1].expected, static_cast<std::int32_t>(kPlaces[scenario - 1]));
   }
   EXPECT_EQ(Occurrences(text, PhraseText(4)), 0u);
+  EXPECT_EQ(kScenarios[3].expected, -1);
 }
 
 TEST(PhraseStore, HoldsTheFourPhrasesBackToBack) {
@@ -88,8 +90,7 @@ TEST(StagePattern, KeepsTheBytesLeftBehindByEarlierPhrases) {
 
 TEST(RunTable, LabelsOfABlockShareOneLengthAndLeaveRoomForTheTail) {
   constexpr std::uint32_t kLabelLength[kScenarioCount] = {46, 43, 40, 32};
-  for (std::int32_t index = 0; index < kRunCount; ++index) {
-    const ::Run& run = RunTable[index];
+  for (const ::Run& run : RunTable) {
     EXPECT_EQ(std::strlen(run.label), kLabelLength[run.scenario - 1]) << run.label;
     EXPECT_GE(sizeof run.label, std::strlen(run.label) + 1 + kTextTail);
   }

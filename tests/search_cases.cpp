@@ -1,41 +1,9 @@
-// The routines under test and the case table they share.
+// The case table every routine shares.
 #include <cstdint>
 
-#include "search/search.h"
 #include "tests/search_harness.h"
 
 using namespace std::string_view_literals;
-
-namespace {
-
-std::int32_t CallBMBinS(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
-                        const std::uint8_t* pattern, std::uint32_t m) {
-  return BMBinS(start, text, static_cast<std::int32_t>(n), pattern, static_cast<std::int32_t>(m));
-}
-
-std::int32_t CallBMB2(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
-                      const std::uint8_t* pattern, std::uint32_t m) {
-  return BMB2(static_cast<std::uint32_t>(start), text, n, pattern, m);
-}
-
-std::int32_t CallBMDor(std::int32_t, const std::uint8_t* text, std::uint32_t n,
-                       const std::uint8_t* pattern, std::uint32_t m) {
-  return BMDor(text, static_cast<std::int32_t>(n), pattern, m);
-}
-
-std::int32_t CallBMFen(std::int32_t, const std::uint8_t* text, std::uint32_t,
-                       const std::uint8_t* pattern, std::uint32_t m) {
-  return BMFen(text, pattern, m);
-}
-
-}  // namespace
-
-const std::vector<Searcher> kSearchers = {
-    {"BMBinS", Layout::kSeparate, true, 2, CallBMBinS},
-    {"BMB2", Layout::kSeparate, true, 2, CallBMB2},
-    {"BMDor", Layout::kSeparate, false, 1, CallBMDor},
-    {"BMFen", Layout::kBlock, false, 1, CallBMFen},
-};
 
 const std::vector<SearchCase> kSearchCases = {
     // One window only: n == m.

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+
+#include <gtest/gtest.h>
 
 #include "platform/guarded_memory.h"
 
@@ -44,16 +47,16 @@ std::uint32_t Size(std::span<const std::uint8_t> bytes) {
 std::int32_t SearchPlaced(const Searcher& searcher, std::span<const std::uint8_t> text,
                           std::span<const std::uint8_t> pattern, std::int32_t start, Side textSide,
                           Side patternSide, std::uint8_t spare) {
-  if (searcher.layout == Layout::kSeparate) {
+  if (searcher.layout == TextLayout::kSeparate) {
     const std::uint8_t* placedText = Place(TextRegion(), text, textSide);
     const std::uint8_t* placedPattern = Place(PatternRegion(), pattern, patternSide);
-    return searcher.search(start, placedText, Size(text), placedPattern, Size(pattern));
+    return searcher.call(start, placedText, Size(text), placedPattern, Size(pattern));
   }
   std::vector<std::uint8_t> block(text.begin(), text.end());
   block.insert(block.end(), pattern.begin(), pattern.end());
   block.push_back(spare);
   const std::uint8_t* placed = Place(TextRegion(), block, textSide);
-  return searcher.search(start, placed, Size(text), placed + text.size(), Size(pattern));
+  return searcher.call(start, placed, Size(text), placed + text.size(), Size(pattern));
 }
 
 // The smallest byte value that the pattern lacks; a pattern of 255 bytes or fewer lacks one.
@@ -69,9 +72,21 @@ std::uint8_t FillerFor(std::span<const std::uint8_t> pattern) {
 
 void PrintTo(const Searcher& searcher, std::ostream* out) { *out << searcher.name; }
 
+const std::vector<Searcher> kSearchers(std::begin(kRoutines), std::end(kRoutines));
+
+const Searcher& SearcherNamed(std::string_view name) {
+  for (const Searcher& searcher : kSearchers) {
+    if (searcher.name == name) return searcher;
+  }
+  std::fprintf(stderr, "no searcher is named %.*s\n", static_cast<int>(name.size()), name.data());
+  std::abort();
+}
+
 std::span<const std::uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
+
+const std::uint8_t* Text(const char* text) { return reinterpret_cast<const std::uint8_t*>(text); }
 
 std::int32_t NaiveSearch(std::span<const std::uint8_t> text, std::span<const std::uint8_t> pattern,
                          std::int32_t start) {
@@ -146,4 +161,45 @@ std::int32_t SearchAgainstUpperGuards(const Searcher& searcher, std::span<const 
 std::int32_t SearchAgainstLowerGuards(const Searcher& searcher, std::span<const std::uint8_t> text,
                                       std::span<const std::uint8_t> pattern, std::int32_t start) {
   return SearchPlaced(searcher, text, pattern, start, Side::kLower, Side::kLower, 0);
+}
+
+void ExpectEverywhere(const Searcher& searcher, std::span<const std::uint8_t> text,
+                      std::span<const std::uint8_t> pattern, std::int32_t start,
+                      std::int32_t expected) {
+  for (const std::string& failure : CheckEverywhere(searcher, text, pattern, start, expected)) {
+    ADD_FAILURE() << failure;
+  }
+}
+
+void ExpectEverywhere(const Searcher& searcher, std::string_view text, std::string_view pattern,
+                      std::int32_t expected) {
+  ExpectEverywhere(searcher, Bytes(text), Bytes(pattern), 0, expected);
+}
+
+RandomInputs::RandomInputs(std::uint32_t seed) : state_(seed) {}
+
+// A 32-bit linear congruential step: the same sequence on every platform and library, so a
+// failing round can be replayed anywhere.
+std::uint32_t RandomInputs::Below(std::uint32_t bound) {
+  state_ = state_ * 1664525u + 1013904223u;
+  return static_cast<std::uint32_t>((std::uint64_t{state_ >> 8} * bound) >> 24);
+}
+
+RandomInput RandomInputs::Next(const RandomInputShape& shape) {
+  const std::uint32_t alphabet = 2 + round_++ % shape.alphabets;
+  auto letter = [&] { return static_cast<std::uint8_t>('a' + Below(alphabet)); };
+  RandomInput input;
+  const std::uint32_t n = Below(shape.longestText);
+  const std::uint32_t m = shape.shortestPattern + Below(shape.patternSpread);
+  input.text.resize(n);
+  for (std::uint8_t& byte : input.text) byte = letter();
+  input.pattern.resize(m);
+  if (n >= m && Below(3) != 0) {
+    std::copy_n(input.text.data() + Below(n - m + 1), m, input.pattern.data());
+    if (m > 0 && Below(2) == 0) input.pattern[Below(m)] = letter();
+  } else {
+    for (std::uint8_t& byte : input.pattern) byte = letter();
+  }
+  input.start = static_cast<std::int32_t>(Below(n + 2));
+  return input;
 }

@@ -16,28 +16,20 @@
 #include <string_view>
 #include <vector>
 
-// How a routine is handed its input.
-enum class Layout {
-  kSeparate,  // text and pattern anywhere, each read only within its own bytes
-  kBlock,     // the pattern right after the text, then one spare byte, as one block
-};
+#include "search/routines.h"
 
-struct Searcher {
-  const char* name;
-  Layout layout;
-  bool takesStart;  // searches from a start offset; others always start at 0
-  // The shortest pattern that gets the ordinary search result; shorter ones are tested apart.
-  std::uint32_t shortestPattern;
-  // Calls the routine. For kBlock, `pattern` == text + n and pattern[m] is readable.
-  std::int32_t (*search)(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
-                         const std::uint8_t* pattern, std::uint32_t m);
-};
+// A routine under test is its row of kRoutines: name, layout, contract and call adapter.
+using Searcher = RoutineInfo;
 
 // Names the searcher in test names and messages.
 void PrintTo(const Searcher& searcher, std::ostream* out);
 
-// Every routine under test; the shared tests run against each of them.
+// Every routine under test, built from kRoutines; the shared tests run against each of them.
 extern const std::vector<Searcher> kSearchers;
+
+// The searcher of that name. A missing name ends the test program with a message, so a renamed
+// routine can never be tested as another one in its place.
+const Searcher& SearcherNamed(std::string_view name);
 
 struct SearchCase {
   std::string_view text;
@@ -51,6 +43,9 @@ extern const std::vector<SearchCase> kSearchCases;
 
 std::span<const std::uint8_t> Bytes(std::string_view text);
 
+// A NUL-terminated literal as routine input.
+const std::uint8_t* Text(const char* text);
+
 // The first offset s >= start with text[s .. s+m-1] == pattern, or -1. REQUIRES: m >= 1.
 std::int32_t NaiveSearch(std::span<const std::uint8_t> text, std::span<const std::uint8_t> pattern,
                          std::int32_t start);
@@ -62,6 +57,39 @@ std::vector<std::string> CheckEverywhere(const Searcher& searcher,
                                          std::span<const std::uint8_t> text,
                                          std::span<const std::uint8_t> pattern, std::int32_t start,
                                          std::int32_t expected);
+
+// CheckEverywhere, with each differing placement reported as a test failure.
+void ExpectEverywhere(const Searcher& searcher, std::span<const std::uint8_t> text,
+                      std::span<const std::uint8_t> pattern, std::int32_t start,
+                      std::int32_t expected);
+void ExpectEverywhere(const Searcher& searcher, std::string_view text, std::string_view pattern,
+                      std::int32_t expected);
+
+// Random inputs for differential tests. Small alphabets make near misses and overlapping
+// occurrences common; patterns are often cut from the text, sometimes with one byte changed.
+struct RandomInput {
+  std::vector<std::uint8_t> text;
+  std::vector<std::uint8_t> pattern;
+  std::int32_t start;  // 0 .. n+1
+};
+
+struct RandomInputShape {
+  std::uint32_t longestText;  // texts of 0 .. longestText-1 bytes
+  std::uint32_t shortestPattern;
+  std::uint32_t patternSpread;  // patterns of shortestPattern .. shortestPattern+spread-1 bytes
+  std::uint32_t alphabets;      // alphabets of 2 .. 1+alphabets letters, in turn by round
+};
+
+class RandomInputs {
+ public:
+  explicit RandomInputs(std::uint32_t seed);
+  RandomInput Next(const RandomInputShape& shape);
+
+ private:
+  std::uint32_t Below(std::uint32_t bound);
+  std::uint32_t state_;
+  std::uint32_t round_ = 0;
+};
 
 // Places the text so its last byte, or for kBlock the spare byte after the pattern, is the last
 // readable byte before a guard page, and the pattern likewise; returns the result.
