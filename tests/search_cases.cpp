@@ -44,6 +44,9 @@ const std::vector<SearchCase> kSearchCases = {
     // No window at all: the text is shorter than the pattern.
     {"", "ab", 0, -1},
     {"ab", "abc", 0, -1},
+    // One-byte patterns: searched by the routines that take them, answered by the contract
+    // (BMBinS's -2, BMB2's -1) by the others without reading anything.
+    {"xyz", "y", 0, 1},
     // Two-byte patterns are ordinary patterns.
     {"abcd", "bc", 0, 1},
     {"bab", "ab", 0, 1},

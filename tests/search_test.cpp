@@ -29,9 +29,11 @@ TEST_P(EverySearcher, FindsEveryCaseOfTheTableInEveryPlacement) {
   const Searcher& searcher = GetParam();
   for (const SearchCase& c : kSearchCases) {
     if (c.start != 0 && !searcher.takesStart) continue;
-    if (c.pattern.size() < searcher.shortestPattern) continue;
+    // A pattern shorter than the routine searches for gets the answer its contract fixes.
+    const std::int32_t expected =
+        c.pattern.size() < searcher.shortestPattern ? searcher.shortPatternAnswer : c.expected;
     for (const std::string& failure :
-         CheckEverywhere(searcher, Bytes(c.text), Bytes(c.pattern), c.start, c.expected)) {
+         CheckEverywhere(searcher, Bytes(c.text), Bytes(c.pattern), c.start, expected)) {
       ADD_FAILURE() << failure;
     }
   }
