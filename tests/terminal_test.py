@@ -45,6 +45,12 @@ class Failure(Exception):
     pass
 
 
+def flag_names(flags):
+    names = ((termios.ICANON, "line input (ICANON)"), (termios.ECHO, "echo (ECHO)"),
+             (termios.ISIG, "signal keys (ISIG)"))
+    return " and ".join(name for flag, name in names if flags & flag)
+
+
 def screen_of(text):
     """What the terminal shows for bytes the program writes: each LF becomes CR LF."""
     return text.replace(b"\n", b"\r\n")
@@ -106,9 +112,9 @@ class Session:
     def wait_for_line_mode(self, what):
         """The program switches the terminal to line input before it reads; type only after."""
         deadline = time.monotonic() + READ_TIMEOUT
-        while termios.tcgetattr(self.slave)[3] & LINE_MODE != LINE_MODE:
+        while missing := LINE_MODE & ~termios.tcgetattr(self.slave)[3]:
             if time.monotonic() >= deadline or self.process.poll() is not None:
-                raise Failure(f"{what}: the terminal never got line input, echo and signal keys")
+                raise Failure(f"{what}: the terminal is still without {flag_names(missing)}")
             self.read_for(0.02)
 
     def expect_quiet(self, since, what):
@@ -132,10 +138,8 @@ class Session:
         return self.process.returncode
 
     def expect_left_in_line_mode(self):
-        flags = termios.tcgetattr(self.slave)[3]
-        if flags & LINE_MODE != LINE_MODE:
-            raise Failure(f"the terminal is left without line input, echo or signal keys "
-                          f"(local flags {flags:#o})")
+        if missing := LINE_MODE & ~termios.tcgetattr(self.slave)[3]:
+            raise Failure(f"the terminal is left without {flag_names(missing)}")
 
     def close(self):
         if self.process.poll() is None:
