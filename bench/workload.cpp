@@ -49,10 +49,8 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
-// Reads the whole file into `bytes`, leaving `reserve` zero bytes behind it. Returns an error
-// line, or an empty string.
-std::string ReadText(const std::string& path, std::uint64_t reserve,
-                     std::vector<std::uint8_t>& bytes) {
+// Reads the whole file into `bytes`. Returns an error line, or an empty string.
+std::string ReadText(const std::string& path, std::vector<std::uint8_t>& bytes) {
   // A regular file's size is checked before anything is read, so a huge file is refused at
   // once instead of after reading two gigabytes.
   std::error_code error;
@@ -84,7 +82,6 @@ std::string ReadText(const std::string& path, std::uint64_t reserve,
   }
   std::fclose(file);
   if (problem.empty() && bytes.empty()) problem = "text file " + Quoted(path) + " is empty";
-  if (problem.empty()) bytes.resize(bytes.size() + reserve);
   return problem;
 }
 
@@ -159,31 +156,31 @@ WorkloadsOrError WorkloadsFromArguments(int argc, char** argv) {
   if (!haveText) return Failure("--pattern needs --text FILE: the text to search");
   if (patterns.empty()) return Failure("--text needs at least one --pattern TEXT to search for");
 
-  std::uint64_t longestPattern = 0;
-  for (const std::string& pattern : patterns) {
-    longestPattern = std::max<std::uint64_t>(longestPattern, pattern.size());
-  }
   WorkloadsOrError result;
   WorkloadSet& set = result.set;
   set.textSource = textPath;
+  std::uint64_t n = 0;  // the text's length; the block holds the pattern slot behind it
   try {
-    // Pattern copies longer than INT32_MAX cannot come from a command line in practice, but
-    // the sum below must not wrap before the length checks that follow.
-    if (longestPattern > kLongestBlock)
-      return Failure("a pattern is longer than 32-bit lengths allow");
-    std::string problem = ReadText(textPath, longestPattern + kSpareBytes, set.block);
+    std::string problem = ReadText(textPath, set.block);
     if (!problem.empty()) return Failure(std::move(problem));
+    n = set.block.size();
+    std::uint64_t longestPattern = 0;
+    for (std::size_t index = 0; index < patterns.size(); ++index) {
+      const std::uint64_t m = patterns[index].size();
+      if (n + m + kSpareBytes > kLongestBlock) {
+        return Failure("pattern " + std::to_string(index + 1) + " of " + std::to_string(m) +
+                       " bytes and the text of " + std::to_string(n) +
+                       " bytes exceed the routines' 32-bit lengths together");
+      }
+      longestPattern = std::max(longestPattern, m);
+    }
+    // Within kLongestBlock, so the sum fits a 32-bit size_t too.
+    set.block.resize(static_cast<std::size_t>(n + longestPattern + kSpareBytes));
   } catch (const std::bad_alloc&) {
     return Failure("not enough memory to hold text file " + Quoted(textPath));
   }
-  const std::uint64_t n = set.block.size() - longestPattern - kSpareBytes;
   for (std::size_t index = 0; index < patterns.size(); ++index) {
     const std::string& pattern = patterns[index];
-    if (n + pattern.size() + kSpareBytes > kLongestBlock) {
-      return Failure("pattern " + std::to_string(index + 1) + " of " +
-                     std::to_string(pattern.size()) + " bytes and the text of " +
-                     std::to_string(n) + " bytes exceed the routines' 32-bit lengths together");
-    }
     const auto textLength = static_cast<std::uint32_t>(n);
     const auto m = static_cast<std::uint32_t>(pattern.size());
     const std::int32_t expected = ReferenceSearch(set.block.data(), textLength, pattern);
