@@ -18,6 +18,11 @@ enum class TextLayout : std::uint8_t {
 using SearchCall = std::int32_t (*)(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
                                     const std::uint8_t* pattern, std::uint32_t m);
 
+// Which byte picks a routine's moves: the window's last byte (Horspool) or the byte just past
+// the window (Quick Search). The comparison program measures each routine against the textbook
+// search of its rule.
+enum class ShiftRule : std::uint8_t { kHorspool, kQuickSearch };
+
 struct RoutineInfo {
   const char* name;  // as the report shows it, at most 6 characters
   const char* tag;   // the contributor's tag in the report's labels, at most 6 characters
@@ -29,6 +34,7 @@ struct RoutineInfo {
   // BMB2's -1, the others' -1 for an empty pattern), rather than the search result.
   std::uint32_t shortestPattern;
   std::int32_t shortPatternAnswer;
+  ShiftRule shiftRule;
   SearchCall call;
 };
 
@@ -60,10 +66,13 @@ inline std::int32_t BMFen(std::int32_t, const std::uint8_t* text, std::uint32_t,
 
 // In report order.
 inline constexpr RoutineInfo kRoutines[] = {
-    {"BMBinS", "Wrenk", TextLayout::kSeparate, true, 2, -2, routine_calls::BMBinS},
-    {"BMB2", "Talq", TextLayout::kSeparate, true, 2, -1, routine_calls::BMB2},
-    {"BMDor", "Dorvex", TextLayout::kSeparate, false, 1, -1, routine_calls::BMDor},
-    {"BMFen", "Fenro", TextLayout::kBlock, false, 1, -1, routine_calls::BMFen},
+    {"BMBinS", "Wrenk", TextLayout::kSeparate, true, 2, -2, ShiftRule::kHorspool,
+     routine_calls::BMBinS},
+    {"BMB2", "Talq", TextLayout::kSeparate, true, 2, -1, ShiftRule::kHorspool, routine_calls::BMB2},
+    {"BMDor", "Dorvex", TextLayout::kSeparate, false, 1, -1, ShiftRule::kQuickSearch,
+     routine_calls::BMDor},
+    {"BMFen", "Fenro", TextLayout::kBlock, false, 1, -1, ShiftRule::kQuickSearch,
+     routine_calls::BMFen},
 };
 
 inline constexpr std::uint32_t kRoutineCount = sizeof kRoutines / sizeof kRoutines[0];
