@@ -1,4 +1,5 @@
 // Tests every routine against the shared case table, against a naive search on random inputs,
+// on tables that must be rebuilt in full on every call, on long windows that differ in one byte,
 // and on the benchmark's own four scenarios.
 #include <gtest/gtest.h>
 
