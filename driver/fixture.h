@@ -23,16 +23,18 @@ inline constexpr std::uint8_t* PatternArea = FixtureBlock + kCorpusSize;
 // One row per scenario, in report order: everything the report, the tests and the comparison
 // program know of it.
 struct Scenario {
+  const char* name;       // one word for benchmark names and column heads: "beginning", ...
   const char* wording;    // in the report's labels: "Beginning of the Buffer", ...
   const char* phrase;     // the pattern, staged into the PatternArea without its NUL
   std::int32_t expected;  // the offset of its only occurrence in the Corpus, or -1
 };
 
 inline constexpr Scenario kScenarios[kScenarioCount] = {
-    {"Beginning of the Buffer", "of my topics is the importance of the hollywood blockbuster", 111},
-    {"Middle of the Buffer", "the shark's presence in the early", 19384},
-    {"End of the Buffer", "by one very large and hungry shark attack", 29621},
-    {"Not found", "the quiet lighthouse keeper", -1},
+    {"beginning", "Beginning of the Buffer",
+     "of my topics is the importance of the hollywood blockbuster", 111},
+    {"middle", "Middle of the Buffer", "the shark's presence in the early", 19384},
+    {"end", "End of the Buffer", "by one very large and hungry shark attack", 29621},
+    {"not_found", "Not found", "the quiet lighthouse keeper", -1},
 };
 
 struct Phrase {

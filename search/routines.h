@@ -18,6 +18,11 @@ enum class TextLayout : std::uint8_t {
 using SearchCall = std::int32_t (*)(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
                                     const std::uint8_t* pattern, std::uint32_t m);
 
+// Which byte picks a routine's moves: the window's last byte (Horspool) or the byte just past
+// the window (Quick Search). The comparison program measures each routine against the textbook
+// search of its rule.
+enum class ShiftRule : std::uint8_t { kHorspool, kQuickSearch };
+
 struct RoutineInfo {
   const char* name;  // as the report shows it, at most 6 characters
   const char* tag;   // the contributor's tag in the report's labels, at most 6 characters
@@ -26,6 +31,7 @@ struct RoutineInfo {
   // Shorter patterns get an answer fixed by the routine's contract (BMBinS's -2, BMB2's -1)
   // rather than the search result.
   std::uint32_t shortestPattern;
+  ShiftRule shiftRule;
   SearchCall call;
 };
 
@@ -57,10 +63,12 @@ inline std::int32_t BMFen(std::int32_t, const std::uint8_t* text, std::uint32_t,
 
 // In report order.
 inline constexpr RoutineInfo kRoutines[] = {
-    {"BMBinS", "Wrenk", TextLayout::kSeparate, true, 2, routine_calls::BMBinS},
-    {"BMB2", "Talq", TextLayout::kSeparate, true, 2, routine_calls::BMB2},
-    {"BMDor", "Dorvex", TextLayout::kSeparate, false, 1, routine_calls::BMDor},
-    {"BMFen", "Fenro", TextLayout::kBlock, false, 1, routine_calls::BMFen},
+    {"BMBinS", "Wrenk", TextLayout::kSeparate, true, 2, ShiftRule::kHorspool,
+     routine_calls::BMBinS},
+    {"BMB2", "Talq", TextLayout::kSeparate, true, 2, ShiftRule::kHorspool, routine_calls::BMB2},
+    {"BMDor", "Dorvex", TextLayout::kSeparate, false, 1, ShiftRule::kQuickSearch,
+     routine_calls::BMDor},
+    {"BMFen", "Fenro", TextLayout::kBlock, false, 1, ShiftRule::kQuickSearch, routine_calls::BMFen},
 };
 
 inline constexpr std::uint32_t kRoutineCount = sizeof kRoutines / sizeof kRoutines[0];

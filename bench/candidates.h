@@ -1,0 +1,43 @@
+// Everything bmcompare times, one row per candidate: bmbench's four routines (built from
+// kRoutines), the textbook search of each routine's class, the bare skip chain of each class,
+// and what the standard library and the C library offer.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "bench/workload.h"
+
+// Checks the candidate's answer for the workload once, then times calls of it. A wrong answer
+// ends the benchmark through SkipWithError, with candidate, scenario, answer and expected value.
+using TimeCandidate = void (*)(benchmark::State& state, const Workload& workload,
+                               const char* candidateName);
+
+enum class Scope : std::uint8_t {
+  kEveryScenario,
+  kNotFoundOnly,  // the skip chains, which answer -1 whatever the text holds
+};
+
+struct Candidate {
+  const char* name;  // in benchmark names and the summary, at most 23 characters
+  // The textbook search it is measured against in the summary's class table; null for none.
+  const char* classBaseline;
+  // Shorter patterns get an answer fixed by the candidate's contract (BMBinS's -2 below two
+  // bytes), not a search result: such a pairing is not applicable rather than wrong.
+  std::uint32_t shortestPattern;
+  Scope scope;
+  TimeCandidate time;
+};
+
+inline constexpr char kHorspoolName[] = "horspool";
+inline constexpr char kQuickSearchName[] = "quick_search";
+// Every ratio in the summary is to this candidate.
+inline constexpr char kReferenceName[] = "std::bmh_per_call";
+
+// In summary order: the routines, their class baselines, the skip chains, the libraries.
+const std::vector<Candidate>& Candidates();
+
+// Whether the candidate's answer for this workload is a search result it can be checked on.
+bool Applies(const Candidate& candidate, const Workload& workload);

@@ -1,0 +1,117 @@
+// Written for clarity, not speed: plain index loops, the way the algorithms are taught, so that
+// a routine's ratio to its class baseline measures what its own tricks buy.
+#include "bench/textbook.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+
+namespace {
+
+using ShiftTable = std::uint32_t[256];
+
+// Where the last skip chain stopped. A chain has no other effect and always answers -1, so
+// without this store the compiler may drop the whole loop as one without side effects.
+const std::uint8_t* volatile ChainEnd;
+
+// Every byte moves the window by m; a byte among the first m-1 pattern bytes moves it by its
+// distance from the rightmost such occurrence to the last pattern position.
+void BuildHorspoolTable(ShiftTable& table, const std::uint8_t* pattern, std::uint32_t m) {
+  for (std::uint32_t& entry : table) entry = m;
+  for (std::uint32_t i = 0; i + 1 < m; ++i) table[pattern[i]] = m - 1 - i;
+}
+
+// Every byte moves the window by m+1; a pattern byte moves it by its distance from the
+// rightmost occurrence to the position just past the pattern.
+void BuildQuickSearchTable(ShiftTable& table, const std::uint8_t* pattern, std::uint32_t m) {
+  for (std::uint32_t& entry : table) entry = m + 1;
+  for (std::uint32_t i = 0; i < m; ++i) table[pattern[i]] = m - i;
+}
+
+}  // namespace
+
+// Horspool (1980): compare the window from its last byte down to its first; on any mismatch
+// move by the table entry of the window's last text byte, which lines up that byte with its
+// rightmost occurrence among the first m-1 pattern bytes, or moves past it when there is none.
+// O(n/m) windows on prose, O(nm) comparisons at worst.
+std::int32_t HorspoolSearch(std::int32_t, const std::uint8_t* text, std::uint32_t n,
+                            const std::uint8_t* pattern, std::uint32_t m) {
+  if (m == 0) return 0;
+  if (m > n) return -1;
+  ShiftTable table;
+  BuildHorspoolTable(table, pattern, m);
+  for (std::uint32_t window = 0; window <= n - m; window += table[text[window + m - 1]]) {
+    std::uint32_t j = m;
+    while (j > 0 && text[window + j - 1] == pattern[j - 1]) --j;
+    if (j == 0) return static_cast<std::int32_t>(window);
+  }
+  return -1;
+}
+
+// Sunday (1990): compare the window from its first byte up; on a mismatch move by the table
+// entry of the text byte just past the window, which that byte must match in any window that
+// covers it, so the move can be m+1, one more than Horspool's longest. The last window has no
+// byte past it inside the text, and the search ends there.
+std::int32_t QuickSearch(std::int32_t, const std::uint8_t* text, std::uint32_t n,
+                         const std::uint8_t* pattern, std::uint32_t m) {
+  if (m == 0) return 0;
+  if (m > n) return -1;
+  ShiftTable table;
+  BuildQuickSearchTable(table, pattern, m);
+  for (std::uint32_t window = 0; window <= n - m;) {
+    std::uint32_t j = 0;
+    while (j < m && text[window + j] == pattern[j]) ++j;
+    if (j == m) return static_cast<std::int32_t>(window);
+    if (window == n - m) break;
+    window += table[text[window + m]];
+  }
+  return -1;
+}
+
+// Horspool's chain of moves over the whole text and nothing else: per window one byte load and
+// one table load, each depending on the one before. The move is folded into the next load's
+// address (`at[move]`), and `at` advances beside the chain rather than on it, so the chain is
+// exactly load, load. Any Horspool-class search visits at least these windows, so this is the
+// time its moves alone cost; the rest of its time is its compares.
+std::int32_t HorspoolSkipChain(std::int32_t, const std::uint8_t* text, std::uint32_t n,
+                               const std::uint8_t* pattern, std::uint32_t m) {
+  if (m == 0 || m > n) return -1;
+  ShiftTable table;
+  BuildHorspoolTable(table, pattern, m);
+  const std::uint8_t* at = text + (m - 1);  // the current window's last byte
+  const std::uint8_t* const last = text + (n - 1);
+  std::uint32_t move = 0;
+  // The test keeps every address inside the text: at + move is formed only once it is known to
+  // be at most `last`.
+  while (static_cast<std::ptrdiff_t>(move) <= last - at) {
+    const std::uint32_t byte = at[move];
+    // The compiler would otherwise share one `at + move` between the load and the advance,
+    // putting the addition back on the chain; hiding that `step` equals `move` keeps the load
+    // addressed as at[move].
+    std::uint32_t step = move;
+    benchmark::DoNotOptimize(step);
+    at += step;
+    move = table[byte];
+  }
+  ChainEnd = at;
+  return -1;
+}
+
+// Quick Search's chain of moves and nothing else, from the byte just past the first window:
+// load the byte, add its table entry to the address, until the address leaves the text.
+std::int32_t QuickSearchSkipChain(std::int32_t, const std::uint8_t* text, std::uint32_t n,
+                                  const std::uint8_t* pattern, std::uint32_t m) {
+  if (m == 0 || m >= n) return -1;
+  ShiftTable table;
+  BuildQuickSearchTable(table, pattern, m);
+  const std::uint8_t* past = text + m;  // the byte just past the current window
+  const std::uint8_t* const end = text + n;
+  for (;;) {
+    const std::uint32_t move = table[*past];
+    // Compared as a distance, so no address beyond the text's end is ever formed.
+    if (static_cast<std::ptrdiff_t>(move) >= end - past) break;
+    past += move;
+  }
+  ChainEnd = past;
+  return -1;
+}

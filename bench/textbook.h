@@ -1,0 +1,27 @@
+// Reference searches for bmcompare: the textbook member of each routine's class, and the bare
+// skip chain of each class, the floor under any search that makes that class's moves.
+//
+// All four take the routines' common call (routines.h): `start` is ignored and the search runs
+// from offset 0. Each builds its table of 256 entries on every call, as the routines do, so the
+// table's cost is part of every timed call on both sides of a comparison.
+// REQUIRES: text holds n bytes, pattern m bytes.
+// READS: text[0 .. n-1], pattern[0 .. m-1]; never the byte after the text.
+#pragma once
+
+#include <cstdint>
+
+// Horspool's search, the class baseline of BMBinS and BMB2.
+std::int32_t HorspoolSearch(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
+                            const std::uint8_t* pattern, std::uint32_t m);
+
+// Sunday's Quick Search, the class baseline of BMDor and BMFen.
+std::int32_t QuickSearch(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
+                         const std::uint8_t* pattern, std::uint32_t m);
+
+// Horspool's moves with no compare at all; always -1.
+std::int32_t HorspoolSkipChain(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
+                               const std::uint8_t* pattern, std::uint32_t m);
+
+// Quick Search's moves with no compare at all; always -1.
+std::int32_t QuickSearchSkipChain(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
+                                  const std::uint8_t* pattern, std::uint32_t m);

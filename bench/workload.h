@@ -1,0 +1,54 @@
+// What bmcompare searches: bmbench's four scenarios on its own fixture, or the user's text with
+// one scenario per pattern.
+//
+// Every workload is laid out the way bmbench's fixture is, so that every candidate's contract
+// holds for every workload: one block holding the text, then the pattern's copy, then at least
+// one spare byte (BMFen reads the byte after the pattern). The routines take the text's length
+// from n and the pattern from the pattern's copy; BMFen takes the text's end from the pattern's
+// address.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Workload {
+  std::string name;     // in benchmark names and column heads: "beginning", "p1", ...
+  std::string pattern;  // the pattern's bytes, staged at `patternSlot` before every timing
+  const std::uint8_t* text;
+  std::uint32_t n;
+  std::uint8_t* patternSlot;  // text + n, in the same block
+  std::uint32_t m;
+  std::int32_t expected;         // from a plain reference search, or the fixture's own answer
+  std::int32_t fixtureScenario;  // 1 to 4: staged by bmbench's StagePattern; 0: the user's
+  // What any correct search must look at: the text up to the end of the first occurrence, or
+  // all of it when there is none. The bytes-per-second counter counts these.
+  std::uint64_t bytesSearched;
+};
+
+struct WorkloadSet {
+  std::vector<std::uint8_t> block;  // the user's text with room for the longest pattern
+  std::vector<Workload> workloads;
+  std::string textSource;  // the file name, or empty for bmbench's fixture
+};
+
+// bmbench's four scenarios on FixtureBlock, in report order.
+WorkloadSet FixtureWorkloads();
+
+// The outcome of reading the command line: the workloads, or one line for standard error.
+struct WorkloadsOrError {
+  WorkloadSet set;
+  std::string error;  // empty on success
+};
+
+// Reads bmcompare's own options (`--text FILE`, `--pattern TEXT` ..., each also as
+// `--option=VALUE`) from what Google Benchmark left of the command line. Without options the
+// fixture's scenarios are used; with them the file is read whole and each pattern becomes one
+// scenario, its expected result found by a plain reference search.
+WorkloadsOrError WorkloadsFromArguments(int argc, char** argv);
+
+// Copies the workload's pattern into its slot, where every candidate reads it.
+void Stage(const Workload& workload);
+
+// The usage lines for --help.
+const char* WorkloadUsage();
