@@ -39,8 +39,8 @@ struct PatternView {
 // tail from m-1 down to 4*groupCount. Reads window[4 .. m-1] and pattern[4 .. m-1] only.
 // Out of line: it runs for a few windows in a thousand, and inlined it took registers from the
 // filter loop.
-[[gnu::noinline]] WindowCheck CheckRestOfWindow(const std::uint8_t* window,
-                                                const PatternView& view) {
+BMBENCH_KEEP_OUT_OF_LINE WindowCheck CheckRestOfWindow(const std::uint8_t* window,
+                                                       const PatternView& view) {
   const std::uint8_t* const pattern = view.pattern;
   const std::uint32_t m = view.m;
   const std::uint32_t groupCount = view.groupCount;

@@ -64,10 +64,10 @@ struct SearchView {
 // Compares the middle groups at offsets m-8, m-12, ... while the offset is above 0, highest
 // first, of the window whose byte past it is at `past`. Eight to a pass: the offset test after
 // each group ends the compare where the groups run out, so the unrolling costs nothing for
-// short patterns. Out of line, and kept from being specialised (noipa), since it runs for few
-// windows: inlined, or with the view's fields passed as values, the filter loops gave up
-// registers to what only it uses.
-[[gnu::noipa]] bool MiddleGroupsMatch(const std::uint8_t* past, const SearchView& view) {
+// short patterns. Out of line, and called as written, since it runs for few windows: inlined,
+// or with the view's fields passed as values, the filter loops gave up registers to what only
+// it uses.
+BMBENCH_KEEP_OUT_OF_LINE bool MiddleGroupsMatch(const std::uint8_t* past, const SearchView& view) {
   const std::uint8_t* const window = past - view.m;
   const std::uint8_t* const pattern = view.pattern;
   std::int32_t offset = view.highestMiddleOffset;
@@ -93,7 +93,7 @@ struct SearchView {
 }
 
 // The result for the occurrence whose byte past it is at `past`.
-[[gnu::noipa]] std::int32_t ResultAt(const std::uint8_t* past, const SearchView& view) {
+BMBENCH_KEEP_OUT_OF_LINE std::int32_t ResultAt(const std::uint8_t* past, const SearchView& view) {
   return ResultFor(view.text, past - view.m, view.pattern, view.m);
 }
 
