@@ -16,6 +16,7 @@
 // Returns the offset of the first occurrence that ends before `pattern`, or -1: for m == 0, and
 // when the only occurrence is the pattern's copy or runs into it.
 #include <cassert>
+#include <climits>
 #include <cstddef>
 
 #include "platform/compiler_barrier.h"
@@ -64,10 +65,9 @@ struct SearchView {
 // Compares the middle groups at offsets m-8, m-12, ... while the offset is above 0, highest
 // first, of the window whose byte past it is at `past`. Eight to a pass: the offset test after
 // each group ends the compare where the groups run out, so the unrolling costs nothing for
-// short patterns. Out of line, and called as written, since it runs for few windows: inlined,
-// or with the view's fields passed as values, the filter loops gave up registers to what only
-// it uses.
-BMBENCH_KEEP_OUT_OF_LINE bool MiddleGroupsMatch(const std::uint8_t* past, const SearchView& view) {
+// short patterns.
+[[gnu::always_inline]] inline bool MiddleGroupsMatch(const std::uint8_t* past,
+                                                     const SearchView& view) {
   const std::uint8_t* const window = past - view.m;
   const std::uint8_t* const pattern = view.pattern;
   std::int32_t offset = view.highestMiddleOffset;
@@ -92,8 +92,17 @@ BMBENCH_KEEP_OUT_OF_LINE bool MiddleGroupsMatch(const std::uint8_t* past, const 
   }
 }
 
-// The result for the occurrence whose byte past it is at `past`.
-BMBENCH_KEEP_OUT_OF_LINE std::int32_t ResultAt(const std::uint8_t* past, const SearchView& view) {
+// Below every result (-1 and the offsets): a middle group of the window differed.
+constexpr std::int32_t kMiddleGroupDiffers = INT32_MIN;
+
+// For a window whose end groups both match, the byte past it at `past`: the search's result
+// when its middle groups match too, else kMiddleGroupDiffers. One out-of-line call, called as
+// written, for the few windows that get this far: inlined, or with the view's fields passed as
+// values, the filter loops gave up registers to what only this step uses; with the result in a
+// second call, BMFen took 8 % longer than BMDor at the @111 scenario on 32-bit x86.
+BMBENCH_KEEP_OUT_OF_LINE std::int32_t ResultIfMiddleGroupsMatch(const std::uint8_t* past,
+                                                                const SearchView& view) {
+  if (!MiddleGroupsMatch(past, view)) return kMiddleGroupDiffers;
   return ResultFor(view.text, past - view.m, view.pattern, view.m);
 }
 
@@ -176,7 +185,8 @@ std::int32_t BMFen(const std::uint8_t* text, const std::uint8_t* pattern, std::u
         move();
         break;  // the last group rejects windows now: let it filter
       }
-      if (MiddleGroupsMatch(past, view)) return ResultAt(past, view);
+      const std::int32_t result = ResultIfMiddleGroupsMatch(past, view);
+      if (result != kMiddleGroupDiffers) return result;
       move();
     }
     // Last-group filter.
@@ -186,7 +196,8 @@ std::int32_t BMFen(const std::uint8_t* text, const std::uint8_t* pattern, std::u
         move();
         break;  // the first group rejects windows now: let it filter
       }
-      if (MiddleGroupsMatch(past, view)) return ResultAt(past, view);
+      const std::int32_t result = ResultIfMiddleGroupsMatch(past, view);
+      if (result != kMiddleGroupDiffers) return result;
       move();
     }
   }
