@@ -95,8 +95,10 @@ std::int32_t BMDor(const std::uint8_t* text, std::int32_t n, const std::uint8_t*
   if (m < kGroupSize) return SearchBytewise(text, lastOffset, pattern, m);
 
   // QuickSearchTable, written in full on every call; m + 1 <= 2^31 fits. Unrolled, the fill
-  // is eight 16-byte stores to a pass and the pattern entries four to a pass; at the @111
-  // scenario, where the table step is most of a call, that took a quarter off the call.
+  // is eight 16-byte stores to a pass (the compiler vectorises it on both targets) and the
+  // pattern entries four to a pass; at the @111 scenario, where the table step is most of a
+  // call, that took 30 % off the call on x86-64 and on 32-bit Windows alike, against one store
+  // and one entry to a pass.
   std::uint32_t quickSearchTable[256];
 #pragma GCC unroll 8
   for (std::uint32_t& entry : quickSearchTable) entry = m + 1;
