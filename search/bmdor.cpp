@@ -12,7 +12,9 @@
 // Returns -1 without an occurrence, when n < m (negative n and m > INT32_MAX included) and when
 // m = 0. Patterns of 1 to 3 bytes have no whole group: they are searched byte by byte instead.
 #include <cassert>
+#include <cstddef>
 
+#include "platform/compiler_barrier.h"
 #include "search/group.h"
 #include "search/search.h"
 
@@ -24,12 +26,24 @@ bool GroupDiffers(const std::uint8_t* window, const std::uint8_t* pattern, std::
 
 enum class WindowCheck { kGroupDiffers, kTailDiffers, kMatch };
 
+// What the check of a window's rest needs of the pattern, kept in the search's frame and passed
+// by address. None of it then has to stay in a register through the filter loop, which on
+// 32-bit x86 needs six of the seven.
+struct PatternView {
+  const std::uint8_t* pattern;
+  std::uint32_t m;
+  std::uint32_t groupCount;  // m / 4
+};
+
 // Checks a window whose first group already matched: groups groupCount-1 down to 1, then the
 // tail from m-1 down to 4*groupCount. Reads window[4 .. m-1] and pattern[4 .. m-1] only.
-[[gnu::always_inline]] inline WindowCheck CheckRestOfWindow(const std::uint8_t* window,
-                                                            const std::uint8_t* pattern,
-                                                            std::uint32_t m,
-                                                            std::uint32_t groupCount) {
+// Out of line: it runs for a few windows in a thousand, and inlined it took registers from the
+// filter loop.
+BMBENCH_KEEP_OUT_OF_LINE WindowCheck CheckRestOfWindow(const std::uint8_t* window,
+                                                       const PatternView& view) {
+  const std::uint8_t* const pattern = view.pattern;
+  const std::uint32_t m = view.m;
+  const std::uint32_t groupCount = view.groupCount;
   // Four groups to a pass: long patterns spend fewer loop branches per group, and the index
   // test after each group stops the pass exactly at group 1. `offset` is the first byte of the
   // next group to compare; 0 means every group is done.
@@ -80,40 +94,73 @@ std::int32_t BMDor(const std::uint8_t* text, std::int32_t n, const std::uint8_t*
   const std::int32_t lastOffset = n - static_cast<std::int32_t>(m);
   if (m < kGroupSize) return SearchBytewise(text, lastOffset, pattern, m);
 
-  // QuickSearchTable, written in full on every call; m + 1 <= 2^31 fits.
+  // QuickSearchTable, written in full on every call; m + 1 <= 2^31 fits. Unrolled, the fill
+  // is eight 16-byte stores to a pass (the compiler vectorises it on both targets) and the
+  // pattern entries four to a pass; at the @111 scenario, where the table step is most of a
+  // call, that took 30 % off the call on x86-64 and on 32-bit Windows alike, against one store
+  // and one entry to a pass.
   std::uint32_t quickSearchTable[256];
+#pragma GCC unroll 8
   for (std::uint32_t& entry : quickSearchTable) entry = m + 1;
+#pragma GCC unroll 4
   for (std::uint32_t index = 0; index < m; ++index) quickSearchTable[pattern[index]] = m - index;
 
-  const std::uint32_t groupCount = m / kGroupSize;
+  const PatternView view{pattern, m, m / kGroupSize};
   const std::uint32_t firstGroup = LoadGroup(pattern);
 
-  // A window is held as the address of its first byte, which keeps the filter loop free of
-  // offset arithmetic. One bound test per window: below the last window the byte just past it,
-  // window[m] <= text[n-1], exists, so the move reads it without another test. The last window
-  // has no byte past it and no window after it; it is checked apart below. A move adds at most
-  // m+1 to a window below the last one, so window never passes text + n.
-  const std::uint8_t* window = text;
-  const std::uint8_t* const lastWindow = text + lastOffset;
-  while (window < lastWindow) {
-    if (LoadGroup(window) == firstGroup) {
-      const WindowCheck check = CheckRestOfWindow(window, pattern, m, groupCount);
-      if (check == WindowCheck::kMatch) return static_cast<std::int32_t>(window - text);
-      if (check == WindowCheck::kTailDiffers) {
-        // Only the tail differed: the next window is the next offset, without a table lookup.
-        ++window;
-        continue;
+  // A window is held as the address of the byte just past it, `past`, and `room`, how far it
+  // is below the last window n-m. The byte that picks the move is *past, and a move of `shift`
+  // brings the next window's byte to past[shift]. One bound test per window, room > 0, before
+  // anything of the window is read: then window < n-m, so the byte past it is a text byte. The
+  // last window (room 0) has no byte past it and no window after it; it is checked apart below.
+  // `toWindow` is hidden from the compiler, which otherwise keeps m in a register and derives
+  // -m from it again.
+  std::ptrdiff_t toWindow = -static_cast<std::ptrdiff_t>(m);  // past + toWindow: the window
+  HideFromOptimizer(toWindow);
+  const std::uint8_t* past = text + m;
+  std::ptrdiff_t room = lastOffset;
+  if (room > 0) {
+    std::uint32_t byteAfterWindow = *past;
+    for (;;) {
+      if (LoadGroup(past + toWindow) == firstGroup) [[unlikely]] {
+        const WindowCheck check = CheckRestOfWindow(past + toWindow, view);
+        if (check == WindowCheck::kMatch) return static_cast<std::int32_t>(lastOffset - room);
+        if (check == WindowCheck::kTailDiffers) {
+          // Only the tail differed: the next window is the next offset, without a table lookup.
+          ++past;
+          if (--room == 0) break;
+          byteAfterWindow = *past;
+          continue;
+        }
+        byteAfterWindow = *past;  // loaded again rather than kept in a register over the call
       }
+      // The filter loop: per window one group compare, one table entry, one byte, one bound
+      // test. The next window's byte is loaded as past[shift], from the old address, while past
+      // moves beside it, so the chain from one window to the next is two loads, the byte (4
+      // cycles) and its entry (5), and no add: 9 cycles a window on Zen 3, on x86-64 and 32-bit
+      // x86 alike, where the byte-add-reload shape took 10. `advance` is `shift` hidden from the
+      // compiler, which would otherwise compute past + shift once for both uses and put the add
+      // back into the chain.
+      const std::uint32_t shift = quickSearchTable[byteAfterWindow];
+      assert(shift >= 1 && shift <= m + 1);  // a move of 0 would never end
+      std::uintptr_t advance = shift;
+      HideFromOptimizer(advance);
+      room -= static_cast<std::ptrdiff_t>(advance);
+      if (room <= 0) {
+        // Moved onto the last window, or beyond it, where past would point past the text's end.
+        if (room == 0) past += advance;
+        break;
+      }
+      byteAfterWindow = past[shift];
+      past += advance;
     }
-    const std::uint32_t shift = quickSearchTable[window[m]];
-    assert(shift >= 1 && shift <= m + 1);  // a move of 0 would never end
-    window += shift;
   }
 
   // Any difference at the last window ends the search: a group move would read past the text
-  // and a tail move leaves no window.
-  if (window == lastWindow && LoadGroup(window) == firstGroup &&
-      CheckRestOfWindow(window, pattern, m, groupCount) == WindowCheck::kMatch) {
+  // and a tail move leaves no window. A move beyond it (room < 0) leaves no window at all.
+  const std::uint8_t* const lastWindow = past + toWindow;
+  if (room == 0 && LoadGroup(lastWindow) == firstGroup &&
+      CheckRestOfWindow(lastWindow, view) == WindowCheck::kMatch) {
     return lastOffset;
   }
   return -1;

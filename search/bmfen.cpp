@@ -16,7 +16,10 @@
 // Returns the offset of the first occurrence that ends before `pattern`, or -1: for m == 0, and
 // when the only occurrence is the pattern's copy or runs into it.
 #include <cassert>
+#include <climits>
+#include <cstddef>
 
+#include "platform/compiler_barrier.h"
 #include "platform/vector_store.h"
 #include "search/group.h"
 #include "search/search.h"
@@ -50,11 +53,24 @@ std::int32_t ScanForShortPattern(const std::uint8_t* text, const std::uint8_t* p
   return ResultFor(text, windowEnd - (m - 1), pattern, m);
 }
 
+// What the out-of-line steps need of the search, kept in the search's frame and passed by
+// address, so that none of it has to stay in a register through the filter loops.
+struct SearchView {
+  const std::uint8_t* text;
+  const std::uint8_t* pattern;
+  std::uint32_t m;
+  std::int32_t highestMiddleOffset;  // m-8: the first middle group's offset, none if <= 0
+};
+
 // Compares the middle groups at offsets m-8, m-12, ... while the offset is above 0, highest
-// first. Eight to a pass: the offset test after each group ends the compare where the groups
-// run out, so the unrolling costs nothing for short patterns.
-bool MiddleGroupsMatch(const std::uint8_t* window, const std::uint8_t* pattern,
-                       std::int32_t offset) {
+// first, of the window whose byte past it is at `past`. Eight to a pass: the offset test after
+// each group ends the compare where the groups run out, so the unrolling costs nothing for
+// short patterns.
+[[gnu::always_inline]] inline bool MiddleGroupsMatch(const std::uint8_t* past,
+                                                     const SearchView& view) {
+  const std::uint8_t* const window = past - view.m;
+  const std::uint8_t* const pattern = view.pattern;
+  std::int32_t offset = view.highestMiddleOffset;
   if (offset <= 0) return true;
   for (;;) {
     if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
@@ -74,6 +90,20 @@ bool MiddleGroupsMatch(const std::uint8_t* window, const std::uint8_t* pattern,
     if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
     if ((offset -= 4) <= 0) return true;
   }
+}
+
+// Below every result (-1 and the offsets): a middle group of the window differed.
+constexpr std::int32_t kMiddleGroupDiffers = INT32_MIN;
+
+// For a window whose end groups both match, the byte past it at `past`: the search's result
+// when its middle groups match too, else kMiddleGroupDiffers. One out-of-line call, called as
+// written, for the few windows that get this far: inlined, or with the view's fields passed as
+// values, the filter loops gave up registers to what only this step uses; with the result in a
+// second call, BMFen took 8 % longer than BMDor at the @111 scenario on 32-bit x86.
+BMBENCH_KEEP_OUT_OF_LINE std::int32_t ResultIfMiddleGroupsMatch(const std::uint8_t* past,
+                                                                const SearchView& view) {
+  if (!MiddleGroupsMatch(past, view)) return kMiddleGroupDiffers;
+  return ResultFor(view.text, past - view.m, view.pattern, view.m);
 }
 
 }  // namespace
@@ -112,47 +142,62 @@ std::int32_t BMFen(const std::uint8_t* text, const std::uint8_t* pattern, std::u
     StoreFourLanes16(pass + 56, absentShift);
     StoreFourLanes16(pass + 60, absentShift);
   }
-  // Left to right, so the rightmost occurrence of a byte wins; the last byte gets 1.
+  // Left to right, so the rightmost occurrence of a byte wins; the last byte gets 1. Four to a
+  // pass of the loop, as in BMDor.
+#pragma GCC unroll 4
   for (std::uint32_t index = 0; index < m; ++index) table[pattern[index]] = m - index;
 
-  const std::uint32_t lastGroupOffset = m - 4;
-  const std::int32_t highestMiddleOffset = static_cast<std::int32_t>(m) - 8;
+  const SearchView view{text, pattern, m, static_cast<std::int32_t>(m) - 8};
   const std::uint32_t firstGroup = LoadGroup(pattern);
-  const std::uint32_t lastGroup = LoadGroup(pattern + lastGroupOffset);
+  const std::uint32_t lastGroup = LoadGroup(pattern + (m - 4));
 
-  const std::uint8_t* window = text;
+  // A window is held as the address of the byte just past it, `past`, whose table entry is the
+  // window's move; the window itself begins at past + toWindow = past - m, its last group at
+  // past - 4. `toWindow` is hidden from the compiler, which otherwise keeps m in a register
+  // and derives -m from it again.
+  std::ptrdiff_t toWindow = -static_cast<std::ptrdiff_t>(m);
+  HideFromOptimizer(toWindow);
+  constexpr std::ptrdiff_t kToLastGroup = -4;
+  const std::uint8_t* past = text + m;
   // Fetched as soon as the window moves, so the load overlaps the group compare. At the
   // pattern's copy this is pattern[m], which is read but never used.
-  std::uint32_t byteAfterWindow = window[m];  // widened once, used as an index
+  std::uint32_t byteAfterWindow = *past;  // widened once, used as an index
+  // The move. The next window's byte is loaded as past[shift], from the old address, while
+  // past itself moves beside it, so the chain from one window to the next is two loads, the
+  // byte (4 cycles) and its entry (5), and no add: 9 cycles a window on Zen 3, on x86-64 and
+  // 32-bit x86 alike, where the add-then-load shape took 10. `advance` is `shift` hidden from
+  // the compiler, which would otherwise compute past + shift once for both uses and put the
+  // add back into the chain.
   auto move = [&] {
-    window += table[byteAfterWindow];
-    assert(window <= pattern);
-    byteAfterWindow = window[m];
+    const std::uint32_t shift = table[byteAfterWindow];
+    std::uintptr_t advance = shift;
+    HideFromOptimizer(advance);
+    byteAfterWindow = past[shift];
+    past += advance;
+    assert(past <= pattern + m);
   };
 
   for (;;) {
     // First-group filter.
     for (;;) {
-      while (LoadGroup(window) != firstGroup) move();
-      if (LoadGroup(window + lastGroupOffset) != lastGroup) {
+      while (LoadGroup(past + toWindow) != firstGroup) [[likely]] move();
+      if (LoadGroup(past + kToLastGroup) != lastGroup) {
         move();
         break;  // the last group rejects windows now: let it filter
       }
-      if (MiddleGroupsMatch(window, pattern, highestMiddleOffset)) {
-        return ResultFor(text, window, pattern, m);
-      }
+      const std::int32_t result = ResultIfMiddleGroupsMatch(past, view);
+      if (result != kMiddleGroupDiffers) return result;
       move();
     }
     // Last-group filter.
     for (;;) {
-      while (LoadGroup(window + lastGroupOffset) != lastGroup) move();
-      if (LoadGroup(window) != firstGroup) {
+      while (LoadGroup(past + kToLastGroup) != lastGroup) [[likely]] move();
+      if (LoadGroup(past + toWindow) != firstGroup) {
         move();
         break;  // the first group rejects windows now: let it filter
       }
-      if (MiddleGroupsMatch(window, pattern, highestMiddleOffset)) {
-        return ResultFor(text, window, pattern, m);
-      }
+      const std::int32_t result = ResultIfMiddleGroupsMatch(past, view);
+      if (result != kMiddleGroupDiffers) return result;
       move();
     }
   }

@@ -1,0 +1,33 @@
+// Compiler barriers: ways to keep the optimiser from rewriting code whose shape matters for
+// speed, with no instruction of their own.
+//
+// Used, for example, to keep two uses of one sum apart so that the compiler cannot compute the
+// sum once and put it back on a loop-carried dependency chain, or to keep a rarely run step
+// from taking registers that a hot loop beside it needs.
+#pragma once
+
+#if defined(__GNUC__)
+
+// After this point the compiler no longer knows what `value` holds: it cannot prove it equal to
+// any other expression, so it neither merges it with one nor folds it into one. Emits nothing;
+// the value only has to sit in a register here (which may cost one register move when the
+// original is still needed).
+template <typename Value>
+[[gnu::always_inline]] inline void HideFromOptimizer(Value& value) {
+  asm("" : "+r"(value));
+}
+
+// For a function that runs rarely beside a hot loop: never inlined, and (with GCC) called as
+// written, with no clone that takes its arguments' fields as separate values. Passed a struct
+// by address, such a function then needs nothing of the caller's in registers; a clone would
+// have the caller hold each field in a register, through the hot loop, for the rare call.
+// Clang has no attribute for the second half; its builds (the fuzzer) are not timed.
+#if defined(__clang__)
+#define BMBENCH_KEEP_OUT_OF_LINE [[gnu::noinline]]
+#else
+#define BMBENCH_KEEP_OUT_OF_LINE [[gnu::noipa]]
+#endif
+
+#else
+#error "bmbench's compiler barriers use GNU inline assembly; this compiler has none."
+#endif
