@@ -97,8 +97,9 @@ std::int32_t HorspoolSkipChain(std::int32_t, const std::uint8_t* text, std::uint
   return -1;
 }
 
-// Quick Search's chain of moves and nothing else, from the byte just past the first window:
-// load the byte, add its table entry to the address, until the address leaves the text.
+// Quick Search's chain of moves and nothing else, from the byte just past the first window, with
+// the move folded into the next load's address as in HorspoolSkipChain: per window one byte load
+// and one table load, and no addition on the chain.
 std::int32_t QuickSearchSkipChain(std::int32_t, const std::uint8_t* text, std::uint32_t n,
                                   const std::uint8_t* pattern, std::uint32_t m) {
   if (m == 0 || m >= n) return -1;
@@ -106,11 +107,14 @@ std::int32_t QuickSearchSkipChain(std::int32_t, const std::uint8_t* text, std::u
   BuildQuickSearchTable(table, pattern, m);
   const std::uint8_t* past = text + m;  // the byte just past the current window
   const std::uint8_t* const end = text + n;
-  for (;;) {
-    const std::uint32_t move = table[*past];
-    // Compared as a distance, so no address beyond the text's end is ever formed.
-    if (static_cast<std::ptrdiff_t>(move) >= end - past) break;
-    past += move;
+  std::uint32_t move = 0;
+  // Compared as a distance, so no address beyond the text's end is ever formed.
+  while (static_cast<std::ptrdiff_t>(move) < end - past) {
+    const std::uint32_t byte = past[move];
+    std::uint32_t step = move;  // kept apart from `move`, as in HorspoolSkipChain
+    benchmark::DoNotOptimize(step);
+    past += step;
+    move = table[byte];
   }
   ChainEnd = past;
   return -1;
