@@ -27,9 +27,9 @@ const char* const kDefaultFlags[] = {
 };
 
 void PrintHelp() {
-  std::cout << WorkloadUsage() << "Defaults:";
-  for (const char* flag : kDefaultFlags) std::cout << ' ' << flag;
-  std::cout << "\n\n";
+  std::cout << WorkloadUsage() << "Defaults, each of them overridden by the same flag given:\n";
+  for (const char* flag : kDefaultFlags) std::cout << "  " << flag << '\n';
+  std::cout << '\n';
   benchmark::PrintDefaultHelp();
 }
 
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
       if (!Applies(candidate, workload)) continue;
       benchmark::RegisterBenchmark(BenchmarkName(candidate, workload).c_str(),
                                    [&candidate, &workload](benchmark::State& state) {
-                                     candidate.time(state, workload, candidate.name);
+                                     RunCandidate(state, candidate, workload);
                                    });
     }
   }

@@ -75,11 +75,18 @@ constexpr const char* BaselineOf(ShiftRule rule) {
   return rule == ShiftRule::kHorspool ? kHorspoolName : kQuickSearchName;
 }
 
+// Short names for the table's columns.
+constexpr Scope kAll = Scope::kEveryScenario;
+constexpr Scope kNotFound = Scope::kNotFoundOnly;
+constexpr std::optional<ShiftRule> kHorspoolWindows = ShiftRule::kHorspool;
+constexpr std::optional<ShiftRule> kQuickSearchWindows = ShiftRule::kQuickSearch;
+constexpr std::optional<ShiftRule> kNoCount = std::nullopt;
+
 template <std::uint32_t R>
 constexpr Candidate RoutineCandidate() {
   constexpr RoutineInfo routine = kRoutines[R];
-  return {routine.name, BaselineOf(routine.shiftRule), routine.shortestPattern,
-          Scope::kEveryScenario, &TimeCall<routine.call>};
+  constexpr const char* baseline = BaselineOf(routine.shiftRule);
+  return {routine.name, baseline, routine.shortestPattern, kAll, &TimeCall<routine.call>, kNoCount};
 }
 
 template <std::uint32_t... R>
@@ -90,18 +97,19 @@ std::vector<Candidate> RoutineCandidates(std::integer_sequence<std::uint32_t, R.
 // "bmh" and "bm" stand for std::boyer_moore_horspool_searcher and std::boyer_moore_searcher;
 // "per_call" builds the searcher inside every timed call, "prebuilt" once outside the timing.
 constexpr Candidate kOthers[] = {
-    {kHorspoolName, nullptr, 1, Scope::kEveryScenario, &TimeCall<HorspoolSearch>},
-    {kQuickSearchName, nullptr, 1, Scope::kEveryScenario, &TimeCall<QuickSearch>},
-    {"skip_chain_horspool", kHorspoolName, 1, Scope::kNotFoundOnly, &TimeCall<HorspoolSkipChain>},
-    {"skip_chain_quick_search", kQuickSearchName, 1, Scope::kNotFoundOnly,
-     &TimeCall<QuickSearchSkipChain>},
-    {kReferenceName, nullptr, 1, Scope::kEveryScenario, &TimeCall<StdHorspoolPerCall>},
-    {"std::bmh_prebuilt", nullptr, 1, Scope::kEveryScenario, &TimePrebuilt<HorspoolSearcher>},
-    {"std::bm_per_call", nullptr, 1, Scope::kEveryScenario, &TimeCall<StdBoyerMoorePerCall>},
-    {"std::bm_prebuilt", nullptr, 1, Scope::kEveryScenario, &TimePrebuilt<BoyerMooreSearcher>},
-    {"std::search", nullptr, 1, Scope::kEveryScenario, &TimeCall<StdSearch>},
-    {"string_view::find", nullptr, 1, Scope::kEveryScenario, &TimeCall<StringViewFind>},
-    {"memmem", nullptr, 1, Scope::kEveryScenario, &TimeCall<Memmem>},
+    {kHorspoolName, nullptr, 1, kAll, &TimeCall<HorspoolSearch>, kHorspoolWindows},
+    {kQuickSearchName, nullptr, 1, kAll, &TimeCall<QuickSearch>, kQuickSearchWindows},
+    {"skip_chain_horspool", kHorspoolName, 1, kNotFound, &TimeCall<HorspoolSkipChain>,
+     kHorspoolWindows},
+    {"skip_chain_quick_search", kQuickSearchName, 1, kNotFound, &TimeCall<QuickSearchSkipChain>,
+     kQuickSearchWindows},
+    {kReferenceName, nullptr, 1, kAll, &TimeCall<StdHorspoolPerCall>, kNoCount},
+    {"std::bmh_prebuilt", nullptr, 1, kAll, &TimePrebuilt<HorspoolSearcher>, kNoCount},
+    {"std::bm_per_call", nullptr, 1, kAll, &TimeCall<StdBoyerMoorePerCall>, kNoCount},
+    {"std::bm_prebuilt", nullptr, 1, kAll, &TimePrebuilt<BoyerMooreSearcher>, kNoCount},
+    {"std::search", nullptr, 1, kAll, &TimeCall<StdSearch>, kNoCount},
+    {"string_view::find", nullptr, 1, kAll, &TimeCall<StringViewFind>, kNoCount},
+    {"memmem", nullptr, 1, kAll, &TimeCall<Memmem>, kNoCount},
 };
 
 }  // namespace
@@ -114,6 +122,15 @@ const std::vector<Candidate>& Candidates() {
     return all;
   }();
   return candidates;
+}
+
+void RunCandidate(benchmark::State& state, const Candidate& candidate, const Workload& workload) {
+  candidate.time(state, workload, candidate.name);
+  if (candidate.windowsOf && !state.error_occurred()) {
+    state.counters["windows"] =
+        static_cast<double>(WindowsVisited(*candidate.windowsOf, workload.text, workload.n,
+                                           workload.patternSlot, workload.m, workload.expected));
+  }
 }
 
 bool Applies(const Candidate& candidate, const Workload& workload) {

@@ -6,9 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "bench/workload.h"
+#include "search/routines.h"
 
 // Checks the candidate's answer for the workload once, then times calls of it. A wrong answer
 // ends the benchmark through SkipWithError, with candidate, scenario, answer and expected value.
@@ -29,6 +31,9 @@ struct Candidate {
   std::uint32_t shortestPattern;
   Scope scope;
   TimeCandidate time;
+  // For the textbook searches and the skip chains, whose windows are those of their class's
+  // moves: reported as the "windows" counter, so ticks per window can be read off.
+  std::optional<ShiftRule> windowsOf;
 };
 
 inline constexpr char kHorspoolName[] = "horspool";
@@ -41,3 +46,6 @@ const std::vector<Candidate>& Candidates();
 
 // Whether the candidate's answer for this workload is a search result it can be checked on.
 bool Applies(const Candidate& candidate, const Workload& workload);
+
+// The candidate's check and timing in the workload, and its windows counter where it has one.
+void RunCandidate(benchmark::State& state, const Candidate& candidate, const Workload& workload);

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "search/routines.h"
+
 // Horspool's search, the class baseline of BMBinS and BMB2.
 std::int32_t HorspoolSearch(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
                             const std::uint8_t* pattern, std::uint32_t m);
@@ -25,3 +27,10 @@ std::int32_t HorspoolSkipChain(std::int32_t start, const std::uint8_t* text, std
 // Quick Search's moves with no compare at all; always -1.
 std::int32_t QuickSearchSkipChain(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
                                   const std::uint8_t* pattern, std::uint32_t m);
+
+// How many windows the textbook search of `rule`'s class compares before it answers, given its
+// answer `expected`: the windows of its chain of moves up to the occurrence, or all of them.
+// The class's skip chain visits the same windows (Quick Search's may stop one short, as it needs
+// a byte past the window). Counted by walking the moves once, outside any timing.
+std::uint64_t WindowsVisited(ShiftRule rule, const std::uint8_t* text, std::uint32_t n,
+                             const std::uint8_t* pattern, std::uint32_t m, std::int32_t expected);
