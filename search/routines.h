@@ -27,10 +27,13 @@ struct RoutineInfo {
   const char* name;  // as the report shows it, at most 6 characters
   const char* tag;   // the contributor's tag in the report's labels, at most 6 characters
   TextLayout layout;
-  bool takesStart;  // searches from `start`; the others always search from offset 0
-  // Shorter patterns get an answer fixed by the routine's contract (BMBinS's -2, BMB2's -1)
-  // rather than the search result.
+  // Searches from `start`, and finds nothing (-1) from a start outside 0 .. n-m, a negative one
+  // included; the others always search from offset 0.
+  bool takesStart;
+  // Shorter patterns get shortPatternAnswer, fixed by the routine's contract (BMBinS's -2,
+  // BMB2's -1, the others' -1 for an empty pattern), rather than the search result.
   std::uint32_t shortestPattern;
+  std::int32_t shortPatternAnswer;
   ShiftRule shiftRule;
   SearchCall call;
 };
@@ -63,12 +66,13 @@ inline std::int32_t BMFen(std::int32_t, const std::uint8_t* text, std::uint32_t,
 
 // In report order.
 inline constexpr RoutineInfo kRoutines[] = {
-    {"BMBinS", "Wrenk", TextLayout::kSeparate, true, 2, ShiftRule::kHorspool,
+    {"BMBinS", "Wrenk", TextLayout::kSeparate, true, 2, -2, ShiftRule::kHorspool,
      routine_calls::BMBinS},
-    {"BMB2", "Talq", TextLayout::kSeparate, true, 2, ShiftRule::kHorspool, routine_calls::BMB2},
-    {"BMDor", "Dorvex", TextLayout::kSeparate, false, 1, ShiftRule::kQuickSearch,
+    {"BMB2", "Talq", TextLayout::kSeparate, true, 2, -1, ShiftRule::kHorspool, routine_calls::BMB2},
+    {"BMDor", "Dorvex", TextLayout::kSeparate, false, 1, -1, ShiftRule::kQuickSearch,
      routine_calls::BMDor},
-    {"BMFen", "Fenro", TextLayout::kBlock, false, 1, ShiftRule::kQuickSearch, routine_calls::BMFen},
+    {"BMFen", "Fenro", TextLayout::kBlock, false, 1, -1, ShiftRule::kQuickSearch,
+     routine_calls::BMFen},
 };
 
 inline constexpr std::uint32_t kRoutineCount = sizeof kRoutines / sizeof kRoutines[0];

@@ -1,9 +1,40 @@
 // The case table every routine shares.
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "tests/search_harness.h"
 
 using namespace std::string_view_literals;
+
+namespace {
+
+// Texts too long or too binary to write out, built before the table that points into them.
+std::string Repeat(std::string_view piece, std::size_t count) {
+  std::string text;
+  for (std::size_t copy = 0; copy < count; ++copy) text += piece;
+  return text;
+}
+
+// Every byte value 0x00 .. 0xFF in order, twice, so 0xFF and 0x00 meet inside the text.
+const std::string kEveryByteTwice = [] {
+  std::string once;
+  for (std::uint32_t byte = 0; byte < 256; ++byte) once += static_cast<char>(byte);
+  return once + once;
+}();
+const std::string_view kEveryByte = std::string_view(kEveryByteTwice).substr(0, 256);
+// Eight bytes around 0x80 with the high bit of one flipped: 7C 7D 7E FF 80 81 82 83.
+const std::string kHighBitFlipped = [] {
+  std::string bytes(kEveryByte.substr(0x7C, 8));
+  bytes[3] = '\xFF';
+  return bytes;
+}();
+
+const std::string kRunThenPattern = Repeat("a", 200) + "b" + Repeat("a", 39);
+const std::string kFarThenLong = Repeat("x", 300) + Repeat("a", 256);
+
+}  // namespace
 
 const std::vector<SearchCase> kSearchCases = {
     // One window only: n == m.
@@ -13,6 +44,9 @@ const std::vector<SearchCase> kSearchCases = {
     // No window at all: the text is shorter than the pattern.
     {"", "ab", 0, -1},
     {"ab", "abc", 0, -1},
+    // One-byte patterns: searched by the routines that take them, answered by the contract
+    // (BMBinS's -2, BMB2's -1) by the others without reading anything.
+    {"xyz", "y", 0, 1},
     // Two-byte patterns are ordinary patterns.
     {"abcd", "bc", 0, 1},
     {"bab", "ab", 0, 1},
@@ -56,4 +90,30 @@ const std::vector<SearchCase> kSearchCases = {
      "the shark's presence in the early", 0, 34},
     {"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz",
      "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", 0, -1},
+
+    // Inputs that make skip-based searches work hardest.
+    // A long run of one byte and a pattern that differs from it only in its first byte: every
+    // window is a near miss compared down to index 0 (or rejected by the first group), and the
+    // only safe move is one byte, up to the occurrence.
+    {kRunThenPattern, std::string_view(kRunThenPattern).substr(200), 0, 200},
+    // Periodic patterns in periodic texts whose period breaks just before the occurrence, so
+    // windows overlap long partial matches and a move by the period would skip the occurrence.
+    {"abcabcabcabcabcaXabcabcabcabcabcabcabc", "abcabcabcabcabcab", 0, 17},
+    {"abababababbababababababab", "abababababa", 0, 11},
+    // The pattern's last byte is every other text byte, so nearly every window passes the
+    // last-byte test; a move after a lower difference must take off the bytes already matched.
+    {"deaeeddebaeebaeeeabcdefgee", "abcdefge", 0, 17},
+    // Every byte value in text and pattern: patterns that begin with 0x00, end with 0xFF, hold
+    // 0xFF then 0x00 across a group boundary, take 255 distinct bytes, and one that differs from
+    // the text only in a byte's high bit.
+    {kEveryByteTwice, kEveryByte.substr(0, 8), 0, 0},
+    {kEveryByteTwice, kEveryByte.substr(0xF8, 8), 0, 0xF8},
+    {kEveryByteTwice, std::string_view(kEveryByteTwice).substr(0xFC, 8), 0, 0xFC},
+    {kEveryByteTwice, kEveryByte.substr(1), 0, 1},
+    {kEveryByteTwice, kHighBitFlipped, 0, -1},
+    // Patterns of 255 and 256 bytes after a long stretch of a byte they lack. The first move,
+    // 256 in Quick Search for m = 255 and in Horspool for m = 256, is the first that does not
+    // fit in eight bits: a byte-wide shift entry would not move at all.
+    {kFarThenLong, std::string_view(kFarThenLong).substr(300, 255), 0, 300},
+    {kFarThenLong, std::string_view(kFarThenLong).substr(300, 256), 0, 300},
 };

@@ -82,25 +82,6 @@ const Searcher& SearcherNamed(std::string_view name) {
   std::abort();
 }
 
-std::span<const std::uint8_t> Bytes(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-const std::uint8_t* Text(const char* text) { return reinterpret_cast<const std::uint8_t*>(text); }
-
-std::int32_t NaiveSearch(std::span<const std::uint8_t> text, std::span<const std::uint8_t> pattern,
-                         std::int32_t start) {
-  const std::int64_t n = static_cast<std::int64_t>(text.size());
-  const std::int64_t m = static_cast<std::int64_t>(pattern.size());
-  for (std::int64_t window = std::max<std::int64_t>(start, 0); window + m <= n; ++window) {
-    if (std::equal(pattern.begin(), pattern.end(),
-                   text.begin() + static_cast<std::ptrdiff_t>(window))) {
-      return static_cast<std::int32_t>(window);
-    }
-  }
-  return -1;
-}
-
 std::string Printable(std::span<const std::uint8_t> bytes) {
   std::string shown;
   for (std::uint8_t byte : bytes) {

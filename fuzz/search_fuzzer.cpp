@@ -1,0 +1,101 @@
+// libFuzzer target: every routine of kRoutines against the naive search, each under its own
+// contract, on inputs decoded by DecodeSearchInput.
+//
+// Text and pattern are copied into heap buffers of exactly their size (for a routine that takes
+// one block, text, pattern and spare byte into one buffer of n+m+1 bytes), so AddressSanitizer
+// reports any read outside what the routine may read. The contract comes from the routine's
+// row alone: a pattern shorter than shortestPattern must give shortPatternAnswer; a routine
+// without a start searches from offset 0; one with a start finds nothing from a start outside
+// 0 .. n-m. Every routine only reads its input, so the buffers must hold what they held. A new
+// row is fuzzed as it stands. A wrong result or a changed input is reported and aborts, which
+// libFuzzer records as a finding with the input that caused it.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "fuzz/search_input.h"
+#include "search/routines.h"
+#include "tests/search_harness.h"
+
+namespace {
+
+std::int32_t Expected(const RoutineInfo& routine, const SearchInput& input) {
+  if (input.pattern.size() < routine.shortestPattern) return routine.shortPatternAnswer;
+  if (!routine.takesStart) return NaiveSearch(input.text, input.pattern, 0);
+  if (input.start < 0) return -1;
+  return NaiveSearch(input.text, input.pattern, input.start);
+}
+
+struct Outcome {
+  std::int32_t result;
+  bool inputUnchanged;  // the routine wrote nothing into text, pattern or spare byte
+};
+
+std::unique_ptr<std::uint8_t[]> CopyOf(std::span<const std::uint8_t> bytes) {
+  std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[bytes.size()]);
+  std::copy(bytes.begin(), bytes.end(), copy.get());
+  return copy;
+}
+
+bool Holds(const std::uint8_t* at, std::span<const std::uint8_t> bytes) {
+  return std::equal(bytes.begin(), bytes.end(), at);
+}
+
+Outcome Search(const RoutineInfo& routine, const SearchInput& input) {
+  const auto n = static_cast<std::uint32_t>(input.text.size());
+  const auto m = static_cast<std::uint32_t>(input.pattern.size());
+  if (routine.layout == TextLayout::kSeparate) {
+    const std::unique_ptr<std::uint8_t[]> text = CopyOf(input.text);
+    const std::unique_ptr<std::uint8_t[]> pattern = CopyOf(input.pattern);
+    const std::int32_t result = routine.call(input.start, text.get(), n, pattern.get(), m);
+    return {result, Holds(text.get(), input.text) && Holds(pattern.get(), input.pattern)};
+  }
+  std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[n + m + 1]);
+  std::copy(input.text.begin(), input.text.end(), block.get());
+  std::copy(input.pattern.begin(), input.pattern.end(), block.get() + n);
+  block[n + m] = input.spare;
+  const std::int32_t result = routine.call(input.start, block.get(), n, block.get() + n, m);
+  return {result, Holds(block.get(), input.text) && Holds(block.get() + n, input.pattern) &&
+                      block[n + m] == input.spare};
+}
+
+// At most `limit` bytes shown, printable ones as they are and the rest as \xNN.
+std::string Shown(std::span<const std::uint8_t> bytes, std::size_t limit = 160) {
+  std::string shown;
+  for (std::uint8_t byte : bytes.first(std::min(bytes.size(), limit))) {
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\' && byte != '"') {
+      shown += static_cast<char>(byte);
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      shown += escaped;
+    }
+  }
+  if (bytes.size() > limit) shown += "...";
+  return shown;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const SearchInput input = DecodeSearchInput({data, size});
+  for (const RoutineInfo& routine : kRoutines) {
+    const std::int32_t expected = Expected(routine, input);
+    const Outcome outcome = Search(routine, input);
+    if (outcome.result == expected && outcome.inputUnchanged) continue;
+    std::fprintf(stderr,
+                 "%s: got %d, want %d%s\n  text (%zu bytes) \"%s\"\n"
+                 "  pattern (%zu bytes) \"%s\"\n  start %d, spare byte 0x%02X\n",
+                 routine.name, outcome.result, expected,
+                 outcome.inputUnchanged ? "" : "; it wrote into its input", input.text.size(),
+                 Shown(input.text).c_str(), input.pattern.size(), Shown(input.pattern).c_str(),
+                 input.start, input.spare);
+    std::abort();
+  }
+  return 0;
+}
