@@ -183,12 +183,14 @@ std::int32_t BMB2(std::uint32_t start, const std::uint8_t* text, std::uint32_t n
     // Move: max(T[c] - (m-1-k), 1), i.e. the part of T[c] - m + k at or above zero, plus one.
     // T[c] - m + k is negative exactly when T[c] <= m-1-k, so the sign mask is that comparison's
     // borrow, and where it is not negative the 32-bit subtraction is exact. The byte is read at
-    // windowEnd - (m-1-k), exact for every m, and the 1 is taken at once (the test keeps windowEnd
-    // from passing the last window's end) so that only the masked part stays on the chain:
-    // compare with borrow, then mask, three cycles after the entry arrives.
+    // windowEnd - (m-1-k), and the 1 is taken at once (the test keeps windowEnd from passing the
+    // last window's end) so that only the masked part stays on the chain: compare with borrow,
+    // then mask, three cycles after the entry arrives.
     assert(differing < lastIndex);
     const std::uint32_t fromLast = lastIndex - differing;
-    const std::uint8_t mismatched = *(windowEnd - fromLast);
+    // Indexed by a signed 64-bit offset: exact for every m, and an index register on x86-64,
+    // where subtracting the unsigned distance took an extra instruction on the chain.
+    const std::uint8_t mismatched = windowEnd[-std::int64_t{fromLast}];
     const std::uint32_t entry = SharedShiftTable[mismatched];
     const std::uint32_t keep = 0u - static_cast<std::uint32_t>(fromLast < entry);
     if (windowEnd == lastWindowEnd) return -1;
