@@ -17,6 +17,19 @@ template <typename Value>
   asm("" : "+r"(value));
 }
 
+// Keeps `pointer`, the base of a load address, in a register that needs no displacement as a
+// base, where the compiler might otherwise pick one that does. On 32-bit x86 it is pinned to EBX:
+// with seven registers GCC 12 may give such a pointer EBP, which as a base always carries a
+// displacement, and a load from (EBP + index) takes a cycle longer than one from (EBX + index)
+// on current cores. On x86-64 the allocator has registers to spare: nothing is pinned and the
+// call does nothing. Costs no instruction of its own; the compiler may add a register move.
+template <typename Pointer>
+[[gnu::always_inline]] inline void KeepInPlainBaseRegister([[maybe_unused]] Pointer& pointer) {
+#if defined(__i386__)
+  asm("" : "+b"(pointer));
+#endif
+}
+
 // For a function that runs rarely beside a hot loop: never inlined, and (with GCC) called as
 // written, with no clone that takes its arguments' fields as separate values. Passed a struct
 // by address, such a function then needs nothing of the caller's in registers; a clone would

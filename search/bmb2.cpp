@@ -25,6 +25,8 @@
 #include "search/search.h"
 #include "search/shift_table.h"
 
+#include "platform/compiler_barrier.h"
+
 namespace {
 
 // What HighestDifference answers for a window equal to the pattern.
@@ -140,29 +142,59 @@ std::int32_t BMB2(std::uint32_t start, const std::uint8_t* text, std::uint32_t n
   const std::uint32_t lastWindow = n - m;
   if (start > lastWindow) return -1;
 
+  // The window is held as the address of its last byte, `windowEnd`, and a move still to be
+  // made, `move`; its room to move is the distance to the last window's last byte. Both ends
+  // lie inside the text, so the distance is exact in uintptr_t for any text length.
   const std::uint32_t lastIndex = m - 1;
-  const std::uint8_t lastPatternByte = pattern[lastIndex];
-  const std::uint8_t* const lastByteOfText = text + lastIndex;  // last byte of window 0
-  std::uint32_t window = start;
+  const std::uint32_t lastPatternByte = pattern[lastIndex];
+  const std::uint8_t* const firstWindowEnd = text + lastIndex;
+  const std::uint8_t* const lastWindowEnd = firstWindowEnd + lastWindow;
+  const std::uint8_t* windowEnd = firstWindowEnd + start;
+  std::uintptr_t move = 0;
   for (;;) {
-    // Last-byte test: most windows end here, so it is laid out as the loop itself and a
-    // matching last byte leaves it by a jump.
-    const std::uint8_t textByte = lastByteOfText[window];
-    if (textByte != lastPatternByte) [[likely]] {
-      window += SharedShiftTable[textByte];
-      if (window > lastWindow) return -1;
-      continue;
+    // Last-byte loop. Its chain per window is two loads, 9 cycles on Zen 3: the text byte at
+    // windowEnd[move] (base + index, 4) and its table entry (scaled index, 5). The move is folded
+    // into the byte's address and windowEnd advances beside the chain; HideFromOptimizer keeps the
+    // compiler from sharing windowEnd + move between the two, which would put the addition back
+    // on the chain. Before: 12-13 cycles on x86-64 (offset plus base added in the chain) and about
+    // 12 in the 32-bit build (two loop-invariant values reloaded from the stack and added in).
+    std::uint32_t textByte;
+    for (;;) {
+      if (move > reinterpret_cast<std::uintptr_t>(lastWindowEnd) -
+                     reinterpret_cast<std::uintptr_t>(windowEnd)) {
+        return -1;
+      }
+      textByte = windowEnd[move];
+      HideFromOptimizer(move);
+      windowEnd += move;
+      // 32-bit GCC would otherwise hold windowEnd in EBP here, a 10-cycle chain.
+      KeepInPlainBaseRegister(windowEnd);
+      if (textByte == lastPatternByte) break;
+      move = SharedShiftTable[textByte];
     }
 
-    const std::uint32_t differing = HighestDifference(text + window, pattern, lastIndex);
-    if (differing == kNoDifference) return static_cast<std::int32_t>(window);
+    const std::uint8_t* const windowText = windowEnd - lastIndex;
+    const std::uint32_t differing = HighestDifference(windowText, pattern, lastIndex);
+    if (differing == kNoDifference) {
+      return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(windowEnd) -
+                                       reinterpret_cast<std::uintptr_t>(firstWindowEnd));
+    }
 
     // Move: max(T[c] - (m-1-k), 1), i.e. the part of T[c] - m + k at or above zero, plus one.
-    // The sign is taken in 64 bits, which holds T[c] - m + k exactly for every m.
+    // T[c] - m + k is negative exactly when T[c] <= m-1-k, so the sign mask is that comparison's
+    // borrow, and where it is not negative the 32-bit subtraction is exact. The byte is read at
+    // windowEnd - (m-1-k), and the 1 is taken at once (the test keeps windowEnd from passing the
+    // last window's end) so that only the masked part stays on the chain: compare with borrow,
+    // then mask, three cycles after the entry arrives.
     assert(differing < lastIndex);
-    const std::int64_t excess = std::int64_t{SharedShiftTable[text[window + differing]]} -
-                                std::int64_t{m} + std::int64_t{differing};
-    window += static_cast<std::uint32_t>(excess & ~(excess >> 63)) + 1;
-    if (window > lastWindow) return -1;
+    const std::uint32_t fromLast = lastIndex - differing;
+    // Indexed by a signed 64-bit offset: exact for every m, and an index register on x86-64,
+    // where subtracting the unsigned distance took an extra instruction on the chain.
+    const std::uint8_t mismatched = windowEnd[-std::int64_t{fromLast}];
+    const std::uint32_t entry = SharedShiftTable[mismatched];
+    const std::uint32_t keep = 0u - static_cast<std::uint32_t>(fromLast < entry);
+    if (windowEnd == lastWindowEnd) return -1;
+    ++windowEnd;
+    move = (entry - fromLast - 1) & keep;
   }
 }

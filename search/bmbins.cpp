@@ -8,12 +8,16 @@
 // window that could match, and windows are visited in increasing order, so the first match
 // found is the smallest offset at or after `start`.
 //
+// The window is held as the address of its last byte plus a move not yet made, and `room`,
+// how far it may still move: lastWindow - window once the move is made.
 // Invariant: 0 <= window <= lastWindow = n-m whenever a text byte is read.
 // READS: text[start .. n-1], pattern[0 .. m-1], SharedShiftTable; nothing when m < 2, no text
 //        byte when n < m or start lies outside 0 .. n-m.
 // Returns -2 when m < 2. A negative start gives -1, like any other start with no window.
 #include "search/search.h"
 #include "search/shift_table.h"
+
+#include "platform/compiler_barrier.h"
 
 std::int32_t BMBinS(std::int32_t start, const std::uint8_t* text, std::int32_t n,
                     const std::uint8_t* pattern, std::int32_t m) {
@@ -28,34 +32,51 @@ std::int32_t BMBinS(std::int32_t start, const std::uint8_t* text, std::int32_t n
 
   const std::int32_t lastIndex = m - 1;
   const std::uint8_t lastPatternByte = pattern[lastIndex];
-  std::int32_t window = start;
+  const std::uint8_t* windowEnd = text + start + lastIndex;
+  std::uintptr_t room = static_cast<std::uint32_t>(lastWindow - start);
+  std::uintptr_t move = 0;
   for (;;) {
-    std::uint8_t textByte = text[window + lastIndex];
-    while (textByte != lastPatternByte) {
-      window += static_cast<std::int32_t>(SharedShiftTable[textByte]);
-      if (window > lastWindow) return -1;
-      textByte = text[window + lastIndex];
-    }
-
-    // Unrolled four to a pass; `index` is the next position to compare, and the test after
-    // each byte ends the window as soon as all m bytes have matched.
-    std::int32_t index = lastIndex - 1;
+    // Last-byte loop. Its chain per window is two loads, 9 cycles on Zen 3: the text byte at
+    // windowEnd[move] (base + index, 4) and its table entry (scaled index, 5). The move is folded
+    // into the byte's address and windowEnd advances beside the chain; HideFromOptimizer keeps the
+    // compiler from sharing windowEnd + move between the load and the advance, which would put
+    // the addition back on the chain. Before: 13 cycles on x86-64 (lea, a cltq re-extending the
+    // signed offset, a byte load with an RBP base) and 10 in the 32-bit build.
+    std::uint8_t textByte;
     for (;;) {
-      if (index < 0) return window;
-      if (text[window + index] != pattern[index]) break;
-      if (--index < 0) return window;
-      if (text[window + index] != pattern[index]) break;
-      if (--index < 0) return window;
-      if (text[window + index] != pattern[index]) break;
-      if (--index < 0) return window;
-      if (text[window + index] != pattern[index]) break;
-      --index;
+      if (move > room) return -1;
+      room -= move;
+      textByte = windowEnd[move];
+      HideFromOptimizer(move);
+      windowEnd += move;
+      if (textByte == lastPatternByte) break;
+      move = SharedShiftTable[textByte];
     }
 
-    const std::uint8_t mismatched = text[window + index];
-    const std::int32_t shift =
-        static_cast<std::int32_t>(SharedShiftTable[mismatched]) - (lastIndex - index);
-    window += shift > 1 ? shift : 1;
-    if (window > lastWindow) return -1;
+    // Downward from index m-2, `windowByte` and `patternByte` just above the next pair. The
+    // differing byte stays in a register, so its entry load starts as soon as the byte arrives,
+    // and the move is a subtract and a select: from one move to the next such a window takes 12
+    // cycles (advance 1, byte 4, entry 5, subtract and select 2) against 9 for a plain window.
+    const std::uint8_t* windowByte = windowEnd;
+    const std::uint8_t* patternByte = pattern + lastIndex;
+    std::uint8_t differing;
+    for (;;) {
+      if (patternByte == pattern) return lastWindow - static_cast<std::int32_t>(room);
+      differing = *--windowByte;
+      if (differing != *--patternByte) break;
+      if (patternByte == pattern) return lastWindow - static_cast<std::int32_t>(room);
+      differing = *--windowByte;
+      if (differing != *--patternByte) break;
+      if (patternByte == pattern) return lastWindow - static_cast<std::int32_t>(room);
+      differing = *--windowByte;
+      if (differing != *--patternByte) break;
+      if (patternByte == pattern) return lastWindow - static_cast<std::int32_t>(room);
+      differing = *--windowByte;
+      if (differing != *--patternByte) break;
+    }
+
+    const std::uint32_t entry = SharedShiftTable[differing];
+    const std::uint32_t distance = static_cast<std::uint32_t>(windowEnd - windowByte);
+    move = entry > distance ? entry - distance : 1;
   }
 }
