@@ -1,4 +1,5 @@
-// Aligned 16-byte vector stores, for filling tables four 32-bit entries at a time.
+// Aligned 16-byte vector stores, for filling tables of 32-bit entries four at a time: one store
+// at a time (StoreFourLanes16), or a whole 256-entry table in one statement (FillTable256).
 //
 // SSE2 is part of every x86-64 processor; a 32-bit build must enable it (-msse2 or a -march
 // that has it), since the store is an SSE2 instruction. The broadcast is an intrinsic, so the
@@ -27,6 +28,29 @@
   asm("{movdqa %1, %0|movdqa %0, %1}"
       : "=m"(*reinterpret_cast<__m128i*>(alignedDestination))
       : "x"(lanes));
+}
+
+// Writes `value` into all 256 entries of the table with 64 aligned 16-byte stores (MOVDQA).
+// REQUIRES: the table is 16-byte aligned; otherwise the first store faults.
+// The whole fill is one assembly statement that names its vector register: the calling
+// function then holds no vector value of its own. A 32-bit Windows function that does (an
+// __m128i, even one that never leaves a register) must realign its stack, because Windows keeps
+// only 4 bytes of alignment, and realigning takes the frame pointer register away from it; in a
+// search routine with seven registers that register decides which loop values stay in memory.
+[[gnu::always_inline]] inline void FillTable256(std::uint32_t (&alignedTable)[256],
+                                                std::uint32_t value) {
+  // The output operand covers exactly the table's 1,024 bytes; %1 is their address.
+  asm("{movd %2, %%xmm0|movd xmm0, %2}\n\t"
+      "{pshufd $0, %%xmm0, %%xmm0|pshufd xmm0, xmm0, 0}\n\t"
+      ".irp offset, 0,16,32,48,64,80,96,112,128,144,160,176,192,208,224,240,"
+      "256,272,288,304,320,336,352,368,384,400,416,432,448,464,480,496,"
+      "512,528,544,560,576,592,608,624,640,656,672,688,704,720,736,752,"
+      "768,784,800,816,832,848,864,880,896,912,928,944,960,976,992,1008\n\t"
+      "{movdqa %%xmm0, \\offset(%1)|movdqa [%1 + \\offset], xmm0}\n\t"
+      ".endr"
+      : "=m"(alignedTable)
+      : "r"(alignedTable), "r"(value)
+      : "xmm0");
 }
 
 #else

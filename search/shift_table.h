@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cstdint>
 
-#include "platform/table_fill.h"
+#include "platform/vector_store.h"
 
 // Indexed by byte value. Rebuilt in full by every call of BMBinS or BMB2 that passes its
 // pattern-length test, so nothing carries over between calls; that sharing makes both
@@ -16,7 +16,7 @@ alignas(16) extern std::uint32_t SharedShiftTable[256];
 // the last pattern position, so the rightmost occurrence wins. The last byte is not entered.
 // REQUIRES: m >= 2.  READS: pattern[0 .. m-2].
 // Inline, so that each routine's call is no call at all and its hot loop keeps the registers a
-// call would take. The fill is 64 aligned 16-byte stores (platform/table_fill.h), which also
+// call would take. The fill is 64 aligned 16-byte stores (platform/vector_store.h), which also
 // keeps vector values out of the routines (see there). The pattern entries are written four to
 // a turn: 10-20 % less time for the whole table step than one to a turn on x86-64 at m = 27 to
 // 59, 22 % in the 32-bit build at m = 59 and no change there at m = 27 to 41.
