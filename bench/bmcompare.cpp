@@ -13,6 +13,7 @@
 
 #include "bench/candidates.h"
 #include "bench/summary.h"
+#include "bench/sweep.h"
 #include "bench/workload.h"
 
 namespace {
@@ -36,6 +37,7 @@ void PrintHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (WantsSweep(argc, argv)) return RunSweep(argc, argv);
   std::vector<char*> arguments{argv[0]};
   for (const char* flag : kDefaultFlags) arguments.push_back(const_cast<char*>(flag));
   arguments.insert(arguments.end(), argv + 1, argv + argc);
