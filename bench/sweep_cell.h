@@ -132,8 +132,12 @@ void TimeSweepCell(benchmark::State& state, const SweepCell& cell, const char* c
       SerializeExecution();
       const std::uint64_t before = ReadTimeStampCounter();
       for (std::uint64_t call = 0; call < callsPerSpan[k]; ++call) {
-        answer = search();
-        benchmark::DoNotOptimize(answer);
+        // Through a const: with GCC, Google Benchmark 1.7's DoNotOptimize of a writable value
+        // (an asm operand "+m,r") lost the calls' result in the -O1 sanitizer build, and the
+        // check below read 0.
+        const std::int32_t result = search();
+        benchmark::DoNotOptimize(result);
+        answer = result;
       }
       SerializeExecution();
       const std::uint64_t after = ReadTimeStampCounter();
