@@ -438,6 +438,10 @@ def main(argv):
             if "BMDor/english/m8/found failed" not in result.stderr:
                 fail("no warning of the failed cell: '%s'" % result.stderr)
             check_sweep_figures(document, out)
+            # The failed cell is a gap in its line, not a segment drawn across it.
+            line = read_svg(os.path.join(out, "sweep-english.svg"))["series:found:BMDor"]
+            if line.find(SVG + "path").get("d").count("M") != 2:
+                fail("the line of BMDor is drawn across its failed cell at m = 8")
         elif mode == "scenarios":
             path, document = run_bmcompare(program, work, [
                 "--benchmark_min_time=0.001", "--benchmark_repetitions=2"])
