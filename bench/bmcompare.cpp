@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/c_library.h"
 #include "bench/candidates.h"
 #include "bench/summary.h"
 #include "bench/workload.h"
@@ -27,7 +28,8 @@ const char* const kDefaultFlags[] = {
 };
 
 void PrintHelp() {
-  std::cout << WorkloadUsage() << "Defaults, each of them overridden by the same flag given:\n";
+  std::cout << WorkloadUsage() << CLibraryLeftOut()
+            << "Defaults, each of them overridden by the same flag given:\n";
   for (const char* flag : kDefaultFlags) std::cout << "  " << flag << '\n';
   std::cout << '\n';
   benchmark::PrintDefaultHelp();

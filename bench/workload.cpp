@@ -61,6 +61,11 @@ std::string ReadText(const std::string& path, std::vector<std::uint8_t>& bytes) 
              " bytes; the routines' 32-bit lengths allow at most " + std::to_string(kLongestText);
     }
   }
+  // Linux opens a folder and fails only on the read, Windows fails the open with "Permission
+  // denied": asked first, a folder gets the same one message on every target.
+  if (std::filesystem::is_directory(path, error)) {
+    return "text file " + Quoted(path) + " is a directory";
+  }
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return "cannot open text file " + Quoted(path) + ": " + std::strerror(errno);
   std::string problem;

@@ -15,6 +15,18 @@ trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL ($mode): $*" >&2; exit 1; }
 
+# Runs the program with its output in $work/out and $work/err as a Linux build writes them, and
+# sets `status`. A Windows program under Wine ends its lines with CR LF, and Wine itself may add
+# lines of its own to standard error ("0024:err:...", "wine: ..."); both are taken out here, so
+# that the checks below read the program's own lines on every target.
+run() {
+  "$@" >"$work/out.raw" 2>"$work/err.raw"
+  status=$?
+  sed 's/\r$//' "$work/out.raw" >"$work/out"
+  sed 's/\r$//' "$work/err.raw" | grep -Ev '^([0-9a-f]{4}:(err|fixme|warn|trace):|wine: )' \
+    >"$work/err"
+}
+
 # A tiny minimum time and one repetition: enough to run and check every candidate once.
 short=(--benchmark_min_time=0.001 --benchmark_repetitions=1)
 
@@ -28,7 +40,7 @@ case $mode in
     # Each case: the arguments, then a pattern the one error line must match.
     cases=(
       "--text $work/missing --pattern x|cannot open text file .*missing.*: No such file"
-      "--text $work/folder --pattern x|cannot read text file .*folder.*: Is a directory"
+      "--text $work/folder --pattern x|text file .*folder.* is a directory"
       "--text $work/empty --pattern x|text file .*empty.* is empty"
       "--text $work/text --pattern=|empty pattern"
       "--text $work/text --pattern x --pattern=|empty pattern"
@@ -45,8 +57,7 @@ case $mode in
       IFS='|' read -r arguments expected <<<"$case"
       # The arguments hold no spaces of their own, so word splitting is what is wanted here.
       # shellcheck disable=SC2086
-      "$@" $arguments >"$work/out" 2>"$work/err"
-      status=$?
+      run "$@" $arguments
       [ "$status" -eq 2 ] || fail "'$arguments': exit code $status, expected 2"
       [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$arguments': not one line on stderr: $(cat "$work/err")"
       grep -Eq "^bmcompare: .*$expected" "$work/err" ||
@@ -65,8 +76,7 @@ case $mode in
       arguments=(--text "$work/text" --pattern alpha --pattern 'echo foxtrot' --pattern kilo
                  --pattern 'lima lima' --pattern k --pattern "$long")
     fi
-    "$@" "${arguments[@]}" "${short[@]}" >"$work/out" 2>"$work/err"
-    status=$?
+    run "$@" "${arguments[@]}" "${short[@]}"
     [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err") $(grep -i error "$work/out")"
     grep -q 'ERROR OCCURRED' "$work/out" && fail "a check failed: $(grep 'ERROR' "$work/out")"
     grep -q '^bmcompare summary' "$work/out" || fail "no summary on standard output"
