@@ -1,5 +1,6 @@
 #include "bench/candidates.h"
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -119,9 +120,28 @@ const std::vector<Candidate>& Candidates() {
     std::vector<Candidate> all =
         RoutineCandidates(std::make_integer_sequence<std::uint32_t, kRoutineCount>{});
     all.insert(all.end(), std::begin(kOthers), std::end(kOthers));
+    const std::vector<Candidate> extra = ExtraCandidates();
+    all.insert(all.end(), extra.begin(), extra.end());
     return all;
   }();
   return candidates;
+}
+
+const Candidate& CandidateNamed(const std::vector<Candidate>& candidates, std::string_view name) {
+  for (const Candidate& candidate : candidates) {
+    if (name == candidate.name) return candidate;
+  }
+  throw std::logic_error("bmcompare: no candidate is named '" + std::string(name) + "'");
+}
+
+void TimeSearchCall(benchmark::State& state, const Workload& workload, const char* candidateName,
+                    SearchCall call) {
+  Stage(workload);
+  const std::uint8_t* const text = workload.text;
+  const std::uint32_t n = workload.n;
+  const std::uint8_t* const pattern = workload.patternSlot;
+  const std::uint32_t m = workload.m;
+  CheckAndTime(state, workload, candidateName, [=] { return call(0, text, n, pattern, m); });
 }
 
 void RunCandidate(benchmark::State& state, const Candidate& candidate, const Workload& workload) {
