@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/c_library.h"
 #include "bench/candidates.h"
 #include "bench/command_line.h"
 #include "bench/escape.h"
@@ -36,7 +37,8 @@ const char* const kDefaultFlags[] = {
 };
 
 void PrintHelp() {
-  std::cout << CommandLineUsage() << "Defaults, each of them overridden by the same flag given:\n";
+  std::cout << CommandLineUsage() << CLibraryLeftOut()
+            << "Defaults, each of them overridden by the same flag given:\n";
   for (const char* flag : kDefaultFlags) std::cout << "  " << flag << '\n';
   std::cout << '\n';
   benchmark::PrintDefaultHelp();

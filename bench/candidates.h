@@ -58,11 +58,6 @@ const Candidate& CandidateNamed(const std::vector<Candidate>& candidates, std::s
 // and the exit code that follows. No flag, setting or input of the real program adds one.
 std::vector<Candidate> ExtraCandidates();
 
-// The timing of every candidate, for a candidate defined outside candidates.cpp: checks the
-// answer of `call` with the workload's arguments, then times calls of it through the pointer.
-void TimeSearchCall(benchmark::State& state, const Workload& workload, const char* candidateName,
-                    SearchCall call);
-
 // Whether the candidate's answer for this workload is a search result it can be checked on.
 bool Applies(const Candidate& candidate, const Workload& workload);
 

@@ -1,5 +1,13 @@
-// Written for clarity, not speed: plain index loops, the way the algorithms are taught, so that
-// a routine's ratio to its class baseline measures what its own tricks buy.
+// The textbook searches as a careful programmer writes them: the algorithm as taught, with the
+// window held as a pointer (Horspool's to its last byte, tested first; Quick Search's to the
+// byte just past it) and the bound tested as a distance before each move, but no folded move
+// and no unrolling. Each window's chain is a byte load, a table load and the pointer's add,
+// about 9 cycles; the compares hang off that chain. So a routine's ratio to its class baseline
+// measures what its own tricks buy over a competent search, not over a careless one. The skip
+// chains below are the floor under both: the same moves, the add folded away, no compare.
+// Re-measure with
+//   taskset -c 4,5 bmcompare --benchmark_filter='(horspool|quick_search|skip_chain).*/not_found'
+// (ticks / windows is each one's cost per window).
 #include "bench/textbook.h"
 
 #include <benchmark/benchmark.h>
@@ -30,22 +38,32 @@ void BuildQuickSearchTable(ShiftTable& table, const std::uint8_t* pattern, std::
 
 }  // namespace
 
-// Horspool (1980): compare the window from its last byte down to its first; on any mismatch
-// move by the table entry of the window's last text byte, which lines up that byte with its
-// rightmost occurrence among the first m-1 pattern bytes, or moves past it when there is none.
-// O(n/m) windows on prose, O(nm) comparisons at worst.
+// Horspool (1980): test the window's last byte first, then the rest from the end down to the
+// first; on any mismatch move by the table entry of the window's last text byte, which lines up
+// that byte with its rightmost occurrence among the first m-1 pattern bytes, or moves past it
+// when there is none. O(n/m) windows on prose, O(nm) comparisons at worst.
 std::int32_t HorspoolSearch(std::int32_t, const std::uint8_t* text, std::uint32_t n,
                             const std::uint8_t* pattern, std::uint32_t m) {
   if (m == 0) return 0;
   if (m > n) return -1;
   ShiftTable table;
   BuildHorspoolTable(table, pattern, m);
-  for (std::uint32_t window = 0; window <= n - m; window += table[text[window + m - 1]]) {
-    std::uint32_t j = m;
-    while (j > 0 && text[window + j - 1] == pattern[j - 1]) --j;
-    if (j == 0) return static_cast<std::int32_t>(window);
+  const std::uint8_t lastPatternByte = pattern[m - 1];
+  const std::uint8_t* at = text + (m - 1);  // the current window's last byte
+  const std::uint8_t* const last = text + (n - 1);
+  for (;;) {
+    const std::uint8_t byte = *at;
+    if (byte == lastPatternByte) {
+      const std::uint8_t* const window = at - (m - 1);
+      std::uint32_t j = m - 1;  // pattern bytes still to compare, from j-1 down to 0
+      while (j > 0 && window[j - 1] == pattern[j - 1]) --j;
+      if (j == 0) return static_cast<std::int32_t>(window - text);
+    }
+    const std::uint32_t shift = table[byte];
+    // Compared as a distance before the move, so no address beyond the text is ever formed.
+    if (static_cast<std::ptrdiff_t>(shift) > last - at) return -1;
+    at += shift;
   }
-  return -1;
 }
 
 // Sunday (1990): compare the window from its first byte up; on a mismatch move by the table
@@ -58,14 +76,19 @@ std::int32_t QuickSearch(std::int32_t, const std::uint8_t* text, std::uint32_t n
   if (m > n) return -1;
   ShiftTable table;
   BuildQuickSearchTable(table, pattern, m);
-  for (std::uint32_t window = 0; window <= n - m;) {
-    std::uint32_t j = 0;
-    while (j < m && text[window + j] == pattern[j]) ++j;
-    if (j == m) return static_cast<std::int32_t>(window);
-    if (window == n - m) break;
-    window += table[text[window + m]];
+  const std::uint8_t* past = text + m;  // the byte just past the current window
+  const std::uint8_t* const end = text + n;
+  for (;;) {
+    const std::uint8_t* const window = past - m;
+    std::uint32_t j = 0;  // pattern bytes matched so far
+    while (j < m && window[j] == pattern[j]) ++j;
+    if (j == m) return static_cast<std::int32_t>(window - text);
+    if (past == end) return -1;
+    const std::uint32_t shift = table[*past];
+    // The next window may end at the text's end but not beyond it.
+    if (static_cast<std::ptrdiff_t>(shift) > end - past) return -1;
+    past += shift;
   }
-  return -1;
 }
 
 // Horspool's chain of moves over the whole text and nothing else: per window one byte load and

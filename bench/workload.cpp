@@ -70,6 +70,11 @@ std::string ReadBytes(const std::string& path, const char* what, std::uint64_t l
              std::to_string(limit);
     }
   }
+  // Linux opens a folder and fails only on the read, Windows fails the open with "Permission
+  // denied": asked first, a folder gets the same one message on every target.
+  if (std::filesystem::is_directory(path, error)) {
+    return named + " is a directory";
+  }
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return "cannot open " + named + ": " + std::strerror(errno);
   std::string problem;

@@ -22,6 +22,18 @@ trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL ($mode): $*" >&2; exit 1; }
 
+# Runs the program with its output in $work/out and $work/err as a Linux build writes them, and
+# sets `status`. A Windows program under Wine ends its lines with CR LF, and Wine itself may add
+# lines of its own to standard error ("0024:err:...", "wine: ..."); both are taken out here, so
+# that the checks below read the program's own lines on every target.
+run() {
+  "$@" >"$work/out.raw" 2>"$work/err.raw"
+  status=$?
+  sed 's/\r$//' "$work/out.raw" >"$work/out"
+  sed 's/\r$//' "$work/err.raw" | grep -Ev '^([0-9a-f]{4}:(err|fixme|warn|trace):|wine: )' \
+    >"$work/err"
+}
+
 # A tiny minimum time and one repetition: enough to run and check every candidate once.
 short=(--benchmark_min_time=0.001 --benchmark_repetitions=1)
 
@@ -38,7 +50,7 @@ case $mode in
     # Each case: the arguments, then a pattern the one error line must match.
     cases=(
       "--text $work/missing --pattern x|cannot open text file .*missing.*: No such file"
-      "--text $work/folder --pattern x|cannot read text file .*folder.*: Is a directory"
+      "--text $work/folder --pattern x|text file .*folder.* is a directory"
       "--text $work/empty --pattern x|text file .*empty.* is empty"
       "--text $work/text --pattern=|empty pattern"
       "--text $work/text --pattern x --pattern=|empty pattern"
@@ -65,8 +77,7 @@ case $mode in
       IFS='|' read -r arguments expected <<<"$case"
       # The arguments hold no spaces of their own, so word splitting is what is wanted here.
       # shellcheck disable=SC2086
-      "$@" $arguments >"$work/out" 2>"$work/err"
-      status=$?
+      run "$@" $arguments
       [ "$status" -eq 2 ] || fail "'$arguments': exit code $status, expected 2"
       [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$arguments': not one line on stderr: $(cat "$work/err")"
       grep -Eq "^bmcompare: .*$expected" "$work/err" ||
@@ -74,11 +85,15 @@ case $mode in
       [ ! -s "$work/out" ] || fail "'$arguments': wrote to standard output"
     done
     # -h is --help: the same usage on standard output, exit code 0.
-    "$@" -h >"$work/short-help" 2>"$work/err" || fail "-h: exit code $?"
-    "$@" --help >"$work/long-help" 2>>"$work/err" || fail "--help: exit code $?"
-    head -n 1 "$work/short-help" | grep -q '^usage: bmcompare' || fail "-h prints no usage"
-    cmp -s "$work/short-help" "$work/long-help" || fail "-h and --help print different texts"
-    [ ! -s "$work/err" ] || fail "help wrote to standard error: $(cat "$work/err")"
+    run "$@" --help
+    [ "$status" -eq 0 ] || fail "--help: exit code $status"
+    [ ! -s "$work/err" ] || fail "--help wrote to standard error: $(cat "$work/err")"
+    mv "$work/out" "$work/long-help"
+    run "$@" -h
+    [ "$status" -eq 0 ] || fail "-h: exit code $status"
+    [ ! -s "$work/err" ] || fail "-h wrote to standard error: $(cat "$work/err")"
+    head -n 1 "$work/out" | grep -q '^usage: bmcompare' || fail "-h prints no usage"
+    cmp -s "$work/out" "$work/long-help" || fail "-h and --help print different texts"
     echo "bmcompare bad input: ${#cases[@]} command lines refused with one line and exit code 2" ;;
   fixture|user-data)
     arguments=()
@@ -91,8 +106,7 @@ case $mode in
       arguments=(--text "$work/text" --pattern alpha --pattern 'echo foxtrot' --pattern kilo
                  --pattern 'lima lima' --pattern k --pattern "$long")
     fi
-    "$@" "${arguments[@]}" "${short[@]}" >"$work/out" 2>"$work/err"
-    status=$?
+    run "$@" "${arguments[@]}" "${short[@]}"
     [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err") $(grep -i error "$work/out")"
     grep -q 'ERROR OCCURRED' "$work/out" && fail "a check failed: $(grep 'ERROR' "$work/out")"
     grep -q '^bmcompare summary' "$work/out" || fail "no summary on standard output"
@@ -101,8 +115,7 @@ case $mode in
       fail "a summary line is longer than 100 columns"
     echo "bmcompare $mode: every candidate checked, summary printed, exit code 0" ;;
   summary-only)
-    "$@" --summary-only "${short[@]}" >"$work/out" 2>"$work/err"
-    status=$?
+    run "$@" --summary-only "${short[@]}"
     [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err")"
     [ "$(grep -m 1 . "$work/out")" = "bmcompare summary: median ticks per call, and the ratio to std::bmh_per_call" ] ||
       fail "standard output does not begin with the summary: $(head -n 3 "$work/out")"
@@ -119,9 +132,7 @@ case $mode in
     awk 'length > 100 { exit 1 }' "$work/out" || fail "a summary line is longer than 100 columns"
     echo "bmcompare summary-only: the summary alone, labelled, progress on standard error" ;;
   filtered)
-    "$@" --summary-only "${short[@]}" '--benchmark_filter=^(BMBinS|std::bmh_per_call)/(middle|end)$' \
-      >"$work/out" 2>"$work/err"
-    status=$?
+    run "$@" --summary-only "${short[@]}" '--benchmark_filter=^(BMBinS|std::bmh_per_call)/(middle|end)$'
     [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err")"
     # The table's rows: only the two candidates that ran, under a header of the two scenarios.
     sed -n '/^ *middle/,/^$/p' "$work/out" >"$work/table"
@@ -145,9 +156,8 @@ case $mode in
     # A text with a NUL byte, a newline and a flag-like word at offsets the test knows.
     printf 'pad pad x\0y pad a\nb pad --benchmark_repetitions=3 end' >"$work/text"
     printf 'a\nb' >"$work/newline-pattern"
-    "$@" --text "$work/text" --pattern 'x\x00y' --pattern-file "$work/newline-pattern" \
-      --pattern --benchmark_repetitions=3 --benchmark_format=json "${short[@]}" >"$work/out" 2>"$work/err"
-    status=$?
+    run "$@" --text "$work/text" --pattern 'x\x00y' --pattern-file "$work/newline-pattern" \
+      --pattern --benchmark_repetitions=3 --benchmark_format=json "${short[@]}"
     [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err")"
     python3 - "$work/out" "$work/text" <<'PYTHON' || fail "the JSON's context is wrong"
 import json, sys
@@ -170,7 +180,7 @@ wrong = {key: (context.get(key), value) for key, value in expected.items() if co
 if wrong:
     sys.exit(f"context (found, expected): {wrong}")
 names = {run["run_name"] for run in report["benchmarks"]}
-if not {"BMBinS/p1", "BMFen/p2", "memmem/p3"} <= names:
+if not {"BMBinS/p1", "BMFen/p2", "string_view::find/p3"} <= names:
     sys.exit(f"benchmarks missing: {sorted(names)}")
 PYTHON
     # The summary goes to standard error beside JSON; its legend shows each pattern escaped.
@@ -179,8 +189,7 @@ PYTHON
     grep -Fxq '  p3: 25 bytes, expected 24, "--benchmark_repetitions=3"' "$work/err" || fail "legend of p3"
     echo "bmcompare json: the context names the text and the escaped patterns, each found where it is" ;;
   wrong-candidate)
-    "$@" "${short[@]}" --summary-only '--benchmark_filter=^test::wrong_on_miss/' >"$work/out" 2>"$work/err"
-    status=$?
+    run "$@" "${short[@]}" --summary-only '--benchmark_filter=^test::wrong_on_miss/'
     [ "$status" -eq 1 ] || fail "exit code $status with one wrong result, expected 1"
     grep -q 'test::wrong_on_miss in not_found returned 0, expected -1' "$work/err" ||
       fail "the failed check is not reported: $(cat "$work/err")"

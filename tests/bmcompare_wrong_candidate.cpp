@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "bench/candidates.h"
+#include "bench/timed_call.h"
 
 namespace {
 
@@ -17,13 +18,9 @@ std::int32_t WrongOnMiss(std::int32_t, const std::uint8_t* text, std::uint32_t n
   return found == std::string_view::npos ? 0 : static_cast<std::int32_t>(found);
 }
 
-void TimeWrongOnMiss(benchmark::State& state, const Workload& workload, const char* name) {
-  TimeSearchCall(state, workload, name, &WrongOnMiss);
-}
-
 }  // namespace
 
 std::vector<Candidate> ExtraCandidates() {
-  return {{"test::wrong_on_miss", nullptr, 1, Scope::kEveryScenario, &TimeWrongOnMiss,
+  return {{"test::wrong_on_miss", nullptr, 1, Scope::kEveryScenario, &TimeCall<WrongOnMiss>,
            std::nullopt}};
 }
