@@ -1,6 +1,8 @@
 #include "bench/candidates.h"
 
 #include <iterator>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "bench/c_library.h"
@@ -70,9 +72,18 @@ const std::vector<Candidate>& Candidates() {
     all.insert(all.end(), std::begin(kOthers), std::end(kOthers));
     const std::vector<Candidate> cLibrary = CLibraryCandidates();
     all.insert(all.end(), cLibrary.begin(), cLibrary.end());
+    const std::vector<Candidate> extra = ExtraCandidates();
+    all.insert(all.end(), extra.begin(), extra.end());
     return all;
   }();
   return candidates;
+}
+
+const Candidate& CandidateNamed(const std::vector<Candidate>& candidates, std::string_view name) {
+  for (const Candidate& candidate : candidates) {
+    if (name == candidate.name) return candidate;
+  }
+  throw std::logic_error("bmcompare: no candidate is named '" + std::string(name) + "'");
 }
 
 void RunCandidate(benchmark::State& state, const Candidate& candidate, const Workload& workload) {
