@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/cycle_counter.h"
+#include "search/routines.h"
 
 enum class PatternSet : std::uint8_t {
   kFound,   // substrings cut from the text: the search stops at the first occurrence
@@ -150,4 +151,16 @@ void TimeSweepCell(benchmark::State& state, const SweepCell& cell, const char* c
     }
   }
   sweep_detail::SetCounters(state, cell, ticks, calls);
+}
+
+// A candidate behind the routines' common call in a sweep cell, on the pattern staged behind
+// the text. With a routine's own adapter as `Call` the loop calls the routine directly.
+template <SearchCall Call>
+void SweepCall(benchmark::State& state, const SweepCell& cell, const char* candidateName) {
+  const std::uint8_t* const text = cell.text->block.data();
+  const std::uint32_t n = cell.text->n;
+  const std::uint8_t* const pattern = text + n;
+  const std::uint32_t m = cell.m;
+  TimeSweepCell(state, cell, candidateName,
+                [=](std::size_t) { return [=] { return Call(0, text, n, pattern, m); }; });
 }

@@ -7,6 +7,9 @@
 #              progress line stays on standard error), every cell of every family and length
 #              measured with no failed check, the counters of each within their range, the
 #              context naming what was measured, and the summary and rank table printed
+#   wrong-candidate  PROGRAM is the test build with a candidate that answers a miss with 0:
+#              exit code 1, its absent cells failed with an error naming candidate, family, m,
+#              set and pattern, its found cells and every other candidate's cells measured
 set -u
 mode=$1
 python=$2
@@ -110,5 +113,22 @@ if "rand2" in families and "2" in lengths:
 assert any(key[2] == "absent" for key in seen), "no absent cell measured"
 EOF
     echo "bmcompare --sweep --quick: every cell checked and measured, summary printed, exit code 0" ;;
+  wrong-candidate)
+    "$@" --sweep --families=rand4,repetitive-last --lengths=8,16 --patterns=2 --text-size=4096 \
+      --benchmark_repetitions=1 >"$work/out" 2>"$work/err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "exit code $status, expected 1"
+    for cell in rand4/m8 rand4/m16 repetitive-last/m8 repetitive-last/m16; do
+      family=${cell%/*} m=${cell#*/m}
+      grep -q "test::wrong_on_miss/$cell/absent .*ERROR OCCURRED: 'test::wrong_on_miss in $family, m $m, absent pattern 0 returned 0, expected -1'" \
+        "$work/out" || fail "no error for test::wrong_on_miss in $cell/absent: $(grep ERROR "$work/out")"
+    done
+    [ "$(grep -c 'ERROR OCCURRED' "$work/out")" -eq 4 ] ||
+      fail "other cells failed too: $(grep ERROR "$work/out")"
+    grep -Eq '^test::wrong_on_miss/rand4/m16/found .* ticks_per_byte=' "$work/out" ||
+      fail "the wrong candidate's found cell was not measured"
+    tr '\r' '\n' <"$work/err" | grep -q '^bmcompare: 4 sweep cell(s) returned a wrong result' ||
+      fail "no closing line on standard error: $(tr '\r' '\n' <"$work/err" | tail -3)"
+    echo "bmcompare --sweep with a wrong candidate: its four absent cells failed, exit code 1" ;;
   *) fail "unknown mode" ;;
 esac
