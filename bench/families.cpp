@@ -130,7 +130,8 @@ constexpr std::uint32_t kListedTries = 1u << 12;
 // absent one almost always.
 constexpr std::uint32_t kSearchedTries = 256;
 
-// Every m-gram of the text as a number in base σ, digit i from pattern byte i.
+// Every m-gram of the text as a number in base σ, digit i from pattern byte i; below
+// kMostListedCodes, so it fits a size_t on every target.
 class GramCodes {
  public:
   GramCodes(const std::vector<std::uint8_t>& alphabet, std::uint32_t m)
@@ -150,17 +151,17 @@ class GramCodes {
     return count;
   }
 
-  std::uint64_t Code(const std::uint8_t* bytes) const {
-    std::uint64_t code = 0;
+  std::size_t Code(const std::uint8_t* bytes) const {
+    std::size_t code = 0;
     for (std::uint32_t i = m_; i-- > 0;) code = code * sigma_ + digit_[bytes[i]];
     return code;
   }
 
   // The bits of the codes that occur in the text.
-  std::vector<bool> Present(const SweepText& text, std::uint64_t codes) const {
+  std::vector<bool> Present(const SweepText& text, std::size_t codes) const {
     std::vector<bool> present(codes, false);
     const std::uint8_t* const bytes = text.block.data();
-    std::uint64_t code = Code(bytes);
+    std::size_t code = Code(bytes);
     present[code] = true;
     for (std::uint64_t at = 0; at + m_ < text.n; ++at) {
       code = code / sigma_ + digit_[bytes[at + m_]] * top_;
@@ -169,7 +170,7 @@ class GramCodes {
     return present;
   }
 
-  std::string Bytes(std::uint64_t code) const {
+  std::string Bytes(std::size_t code) const {
     std::string bytes(m_, '\0');
     for (std::uint32_t i = 0; i < m_; ++i) {
       bytes[i] = static_cast<char>(alphabet_[code % sigma_]);
@@ -179,11 +180,11 @@ class GramCodes {
   }
 
  private:
-  std::uint64_t sigma_;
+  std::size_t sigma_;
   std::uint32_t m_;
   std::vector<std::uint8_t> alphabet_;
-  std::array<std::uint64_t, 256> digit_{};
-  std::uint64_t top_;  // σ^(m-1), the weight of the last byte's digit
+  std::array<std::size_t, 256> digit_{};
+  std::size_t top_;  // σ^(m-1), the weight of the last byte's digit
 };
 
 // Changes one byte of `bytes` at a random position to another byte of the alphabet.
@@ -202,7 +203,8 @@ std::vector<std::string> ChangedUntilAbsent(const SweepText& text, std::uint32_t
   const std::vector<std::uint8_t> alphabet = TextAlphabet(text);
   if (alphabet.size() < 2) return {};
   std::vector<std::string> patterns;
-  const std::uint64_t codes = GramCodes::CountUpTo(alphabet.size(), m, kMostListedCodes);
+  const auto codes =
+      static_cast<std::size_t>(GramCodes::CountUpTo(alphabet.size(), m, kMostListedCodes));
   if (codes != 0) {
     const GramCodes gram(alphabet, m);
     const std::vector<bool> present = gram.Present(text, codes);
@@ -213,7 +215,7 @@ std::vector<std::string> ChangedUntilAbsent(const SweepText& text, std::uint32_t
            present[gram.Code(reinterpret_cast<const std::uint8_t*>(bytes.data()))]; ++tries) {
         if (tries == kListedTries) {
           // Absent m-grams are rare here: the next one after a random code.
-          std::uint64_t code = draws.Below(codes);
+          std::size_t code = draws.Below(codes);
           while (present[code]) code = (code + 1) % codes;
           bytes = gram.Bytes(code);
           break;
@@ -352,7 +354,8 @@ std::shared_ptr<SweepText> FamilyText(const Family& family, std::uint64_t size,
   auto text = std::make_shared<SweepText>();
   text->n = static_cast<std::uint32_t>(size);
   // The spare byte after the longest pattern, for BMFen.
-  text->block.assign(size + longest + 1, 0);
+  // Within the routines' 32-bit lengths (sweep_options.cpp), so within a 32-bit size_t too.
+  text->block.assign(static_cast<std::size_t>(size + longest + 1), 0);
   std::uint8_t* const bytes = text->block.data();
   Draws draws(StreamSeed(seed, family.name, 0, 0));
   switch (family.kind) {

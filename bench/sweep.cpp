@@ -8,6 +8,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -189,15 +190,23 @@ int RunSweep(int argc, char** argv) {
     }
   }
 
-  benchmark::BenchmarkReporter& display = *benchmark::CreateDefaultDisplayReporter();
-  SweepCollector collector(display, std::cerr, std::move(work));
+  std::unique_ptr<benchmark::BenchmarkReporter> display;
+  if (!options.summaryOnly) display.reset(benchmark::CreateDefaultDisplayReporter());
+  SweepCollector collector(display.get(), std::cerr, std::move(work));
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
 
   // Standard output belongs to JSON or CSV when one of them was asked for.
-  const bool console = dynamic_cast<benchmark::ConsoleReporter*>(&display) != nullptr;
-  PrintSweepSummary(console ? std::cout : std::cerr, collector, candidates, cells);
+  const bool toOutput =
+      options.summaryOnly || dynamic_cast<benchmark::ConsoleReporter*>(display.get()) != nullptr;
+  PrintSweepSummary(toOutput ? std::cout : std::cerr, collector, candidates, cells);
   if (collector.failures() != 0) {
+    // Without a display the errors have not been shown yet.
+    if (display == nullptr) {
+      for (const auto& [name, result] : collector.results()) {
+        if (result.failed) std::cerr << "bmcompare: " << result.error << '\n';
+      }
+    }
     std::cerr << "bmcompare: " << collector.failures()
               << " sweep cell(s) returned a wrong result; see the errors above\n";
     return 1;

@@ -68,6 +68,7 @@ SweepOptionsOrError ParseSweepOptions(int argc, char** argv) {
   std::string seed;
   std::string textPath;
   bool quick = false;
+  bool summaryOnly = false;
   struct Named {
     const char* name;
     std::string* value;
@@ -76,8 +77,9 @@ SweepOptionsOrError ParseSweepOptions(int argc, char** argv) {
                           {"--patterns", &patterns}, {"--text-size", &textSize},
                           {"--seed", &seed},         {"--text", &textPath}};
   for (int at = 1; at < argc;) {
-    if (std::string_view(argv[at]) == "--quick") {
-      quick = true;
+    const std::string_view argument = argv[at];
+    if (argument == "--quick" || argument == "--summary-only") {
+      (argument == "--quick" ? quick : summaryOnly) = true;
       ++at;
       continue;
     }
@@ -101,6 +103,7 @@ SweepOptionsOrError ParseSweepOptions(int argc, char** argv) {
   SweepOptionsOrError result;
   SweepOptions& options = result.options;
   options.quick = quick;
+  options.summaryOnly = summaryOnly;
   options.textPath = textPath;
   std::string error;
   options.families =
@@ -193,6 +196,7 @@ std::string SweepUsage() {
          std::to_string(kDefaultSeed) +
          ": the same seed, the same bytes and patterns\n"
          "  --text FILE      english is this file's text instead of bmbench's corpus\n"
+         "  --summary-only   no Google Benchmark table: a progress line, then the summary\n"
          "  --quick          families " +
          kQuickFamilies + ", lengths " + kQuickLengths + ",\n" + "                   K " +
          std::to_string(kQuickPatterns) + ", texts of " + std::to_string(kQuickTextSize) +

@@ -235,7 +235,7 @@ void PrintRankTable(std::ostream& out, const SweepCollector& collector,
 
 }  // namespace
 
-SweepCollector::SweepCollector(benchmark::BenchmarkReporter& display, std::ostream& progress,
+SweepCollector::SweepCollector(benchmark::BenchmarkReporter* display, std::ostream& progress,
                                std::map<std::string, double> work)
     : display_(display),
       progress_(progress),
@@ -245,8 +245,8 @@ SweepCollector::SweepCollector(benchmark::BenchmarkReporter& display, std::ostre
 }
 
 bool SweepCollector::ReportContext(const Context& context) {
-  const bool accepted = display_.ReportContext(context);
-  display_.GetOutputStream().flush();
+  const bool accepted = display_ == nullptr || display_->ReportContext(context);
+  if (display_ != nullptr) display_->GetOutputStream().flush();
   ShowProgress();
   return accepted;
 }
@@ -276,15 +276,17 @@ void SweepCollector::ReportRuns(const std::vector<Run>& runs) {
     result.ticksPerByteMax = counter("ticks_per_byte_max");
     result.measured = true;
   }
-  ClearProgress();
-  display_.ReportRuns(runs);
-  display_.GetOutputStream().flush();
+  if (display_ != nullptr) {
+    ClearProgress();
+    display_->ReportRuns(runs);
+    display_->GetOutputStream().flush();
+  }
   ShowProgress();
 }
 
 void SweepCollector::Finalize() {
   ClearProgress();
-  display_.Finalize();
+  if (display_ != nullptr) display_->Finalize();
 }
 
 std::uint32_t SweepCollector::failures() const {

@@ -34,7 +34,8 @@ class SweepCollector : public benchmark::BenchmarkReporter {
     std::string error;
   };
 
-  SweepCollector(benchmark::BenchmarkReporter& display, std::ostream& progress,
+  // `display` null: nothing is shown but the progress line.
+  SweepCollector(benchmark::BenchmarkReporter* display, std::ostream& progress,
                  std::map<std::string, double> work);
 
   bool ReportContext(const Context& context) override;
@@ -49,7 +50,7 @@ class SweepCollector : public benchmark::BenchmarkReporter {
   void ShowProgress();
   void ClearProgress();
 
-  benchmark::BenchmarkReporter& display_;
+  benchmark::BenchmarkReporter* display_;
   std::ostream& progress_;
   std::map<std::string, double> work_;
   double workTotal_ = 0;

@@ -94,7 +94,7 @@ TEST(SweepFamilies, EachRandomTextUsesExactlyItsSymbols) {
     for (const std::uint64_t size : {std::uint64_t{1} << 20, 2 * std::uint64_t{family.symbols}}) {
       const auto text = TextOf(family, 1, kSeed, english, size);
       ASSERT_EQ(text->n, size);
-      const std::set<std::uint8_t> used(text->block.begin(), text->block.begin() + text->n);
+      const std::set<std::uint8_t> used(text->block.data(), text->block.data() + text->n);
       EXPECT_EQ(used.size(), family.symbols) << family.name << ", " << size << " bytes";
       if (family.symbols < 256) {
         const std::string_view alphabet(kRandomAlphabet, family.symbols);

@@ -129,6 +129,14 @@ EOF
       fail "the wrong candidate's found cell was not measured"
     tr '\r' '\n' <"$work/err" | grep -q '^bmcompare: 4 sweep cell(s) returned a wrong result' ||
       fail "no closing line on standard error: $(tr '\r' '\n' <"$work/err" | tail -3)"
-    echo "bmcompare --sweep with a wrong candidate: its four absent cells failed, exit code 1" ;;
+    # With --summary-only there is no table to show the errors in: they come on standard error.
+    "$@" --sweep --summary-only --families=rand4 --lengths=16 --patterns=2 --text-size=4096 \
+      --benchmark_repetitions=1 >"$work/out" 2>"$work/err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "--summary-only: exit code $status, expected 1"
+    tr '\r' '\n' <"$work/err" | grep -q "^bmcompare: test::wrong_on_miss in rand4, m 16, absent pattern 0" ||
+      fail "--summary-only: the error is not on standard error"
+    grep -q '^bmcompare sweep summary' "$work/out" || fail "--summary-only: no summary on standard output"
+    echo "bmcompare --sweep with a wrong candidate: its absent cells failed, exit code 1" ;;
   *) fail "unknown mode" ;;
 esac
