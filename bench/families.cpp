@@ -309,28 +309,35 @@ std::vector<Family> FamiliesNamed(const std::string& list, std::string& error) {
   return families;
 }
 
+bool IsRepetitive(const std::string& familyName) {
+  return std::string_view(familyName).substr(0, kRepetitivePrefix.size()) == kRepetitivePrefix;
+}
+
 std::string FamilyDefinition(const Family& family, std::uint64_t textSize) {
   const std::string size = std::to_string(textSize);
   const std::string shrunk =
       "min(" + size + ", max(4m, " + std::to_string(kRepetitiveCompares) + "/m)) bytes";
+  const std::string changed = "; absent: found ones with bytes changed until they occur nowhere";
   switch (family.kind) {
     case FamilyKind::kEnglish:
-      return "natural-language text; found: substrings cut at random positions, absent: those "
-             "with bytes changed to bytes of the text until they occur nowhere";
-    case FamilyKind::kRandom:
-      return size + " uniform random bytes over " + std::to_string(family.symbols) +
-             (family.symbols == 256
-                  ? " byte values (every value, NUL included)"
-                  : " symbols (the first of '" + std::string(kRandomAlphabet) + "')") +
-             "; found: substrings cut at random positions, absent: those with bytes changed "
-             "to other symbols until they occur nowhere";
+      return "natural language" + changed + " (to bytes of the text)";
+    case FamilyKind::kRandom: {
+      std::string symbols = "every byte value, NUL included";
+      if (family.symbols == 64) {
+        symbols = "a-z A-Z 0-9 + /";
+      } else if (family.symbols < 64) {
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "'" + std::string.
+        symbols.assign(1, '\'');
+        symbols.append(kRandomAlphabet, family.symbols).push_back('\'');
+      }
+      return size + " uniform random bytes over " + symbols + changed;
+    }
     case FamilyKind::kRepeatedFirst:
       return "'a' repeated, " + shrunk + "; absent: one other byte, then m-1 'a'";
     case FamilyKind::kRepeatedLast:
       return "'a' repeated, " + shrunk + "; absent: m-1 'a', then one other byte";
     case FamilyKind::kPeriodic:
-      return "'ab' repeated, " + shrunk +
-             "; absent: the period with one byte between m/4 and 3m/4 changed";
+      return "'ab' repeated, " + shrunk + "; absent: the period with one byte in m/4..3m/4 changed";
   }
   return {};
 }

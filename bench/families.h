@@ -36,6 +36,9 @@ const char* FamilyNamesUsage();
 // names it.
 std::vector<Family> FamiliesNamed(const std::string& list, std::string& error);
 
+// Whether the family of that name is one of the repetitive worst cases.
+bool IsRepetitive(const std::string& familyName);
+
 // What the family's texts and patterns are, for the result file's context.
 std::string FamilyDefinition(const Family& family, std::uint64_t textSize);
 

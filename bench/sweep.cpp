@@ -90,7 +90,7 @@ void AddSweepContext(const SweepOptions& options, const std::vector<Candidate>& 
     if (family.kind == FamilyKind::kEnglish) {
       definition =
           (options.textPath.empty() ? "bmbench's corpus" : "the file " + options.textPath) + ", " +
-          std::to_string(englishSize) + " bytes: " + definition;
+          std::to_string(englishSize) + " bytes, " + definition;
     }
     benchmark::AddCustomContext("sweep.family." + family.name, definition);
   }
@@ -122,22 +122,21 @@ std::vector<SweepCell> BuildCells(const SweepOptions& options,
   return cells;
 }
 
-// A guess of what a cell costs each candidate, in text bytes, for the progress line's estimate:
-// a Boyer-Moore search moves by about min(m, σ) bytes a window over a text of σ symbols, and on
-// a repetitive text a search's worst case compares about m bytes a window, for every window.
-// Every pattern's span is at least kSweepSpanTicks, a few hundred kilobytes' worth.
+// A guess of what a cell costs each candidate, in ticks, for the progress line's estimate: a
+// search of a text of σ symbols moves about min(m, σ) bytes a window at a few ticks a window,
+// the worst cases of the repetitive texts compare about m/2 bytes for every byte, and every
+// pattern's span is at least kSweepSpanTicks.
 double WorkGuess(const SweepCell& cell) {
-  constexpr double kSpanBytes = 1 << 18;
   std::array<bool, 256> seen{};
   for (std::uint32_t at = 0; at < cell.text->n; ++at) seen[cell.text->block[at]] = true;
   const auto symbols = static_cast<double>(std::count(seen.begin(), seen.end(), true));
+  const auto m = static_cast<double>(cell.m);
+  const bool worstCase = IsRepetitive(cell.family) && cell.set == PatternSet::kAbsent;
+  const double perByte = worstCase ? m / 2 : 8 / std::min(m, symbols);
   double work = 0;
   for (const SweepPattern& pattern : cell.patterns) {
-    const auto bytes = static_cast<double>(pattern.bytesSearched);
-    const double perByte = symbols <= 2 && cell.set == PatternSet::kAbsent
-                               ? static_cast<double>(cell.m) / 4
-                               : 1 / std::min(static_cast<double>(cell.m), symbols);
-    work += std::max(bytes * perByte, kSpanBytes);
+    work += std::max(static_cast<double>(pattern.bytesSearched) * perByte,
+                     static_cast<double>(kSweepSpanTicks));
   }
   return work;
 }
