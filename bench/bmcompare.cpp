@@ -20,18 +20,20 @@
 #include "bench/progress.h"
 #include "bench/summary.h"
 #include "bench/workload.h"
+#include "platform/stack_placement.h"
 
 namespace {
 
 // Defaults that make a ratio repeat from one start to the next in about 30 seconds. Many short
 // repetitions in random order spread every benchmark over the whole run, so a disturbance of a
 // few seconds, or a drift of the clock rate, falls on a candidate and its reference alike, and
-// the median of each leaves out the repetitions it spoiled. They go in front of the user's
+// the median of each leaves out the repetitions it spoiled. How they were chosen, and what
+// they give, is in docs/bmcompare.md. They go in front of the user's
 // arguments, and Google Benchmark lets a later flag override an earlier one, so every one of
 // them can still be set on the command line.
 const char* const kDefaultFlags[] = {
-    "--benchmark_repetitions=20",
-    "--benchmark_min_time=0.02",
+    "--benchmark_repetitions=30",
+    "--benchmark_min_time=0.0125",
     "--benchmark_enable_random_interleaving=true",
     "--benchmark_display_aggregates_only=true",
 };
@@ -143,7 +145,21 @@ int main(int argc, char** argv) {
   std::ostringstream runErrors;
   collector.SetErrorStream(&runErrors);
   if (display) display->SetErrorStream(&runErrors);
-  const std::size_t ran = benchmark::RunSpecifiedBenchmarks(&collector);
+  // With the stack at one place modulo 4 KiB in every start, the candidates that build their
+  // tables in their own frames meet the text at the same distance each time: one cause of a
+  // start-to-start difference taken out of the measurement.
+  struct Run {
+    SummaryCollector* collector;
+    std::size_t ran;
+  } run{&collector, 0};
+  RunWithStackAt(
+      0,
+      [](void* context) {
+        Run& started = *static_cast<Run*>(context);
+        started.ran = benchmark::RunSpecifiedBenchmarks(started.collector);
+      },
+      &run);
+  const std::size_t ran = run.ran;
   benchmark::Shutdown();
   if (progress) progress->Finish();
   if (ran == 0) {

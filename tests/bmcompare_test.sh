@@ -147,10 +147,11 @@ case $mode in
       # The ratio shown is rounded to 0.01: the bar may be either of the lengths around it.
       ratio = $(NF - 1); sub(/x~?$/, "", ratio)
       low = int((ratio - 0.005) / 0.2 + 0.5); high = int((ratio + 0.005) / 0.2 + 0.5)
-      if (low < 1) low = 1
-      if (length($NF) < low || length($NF) > high) { print "bar " $NF " for ratio " ratio; bad = 1 }
-    } END { exit bad }' ||
-      fail "a bar is not its ratio's length"
+      if (low < 1) low = 1; if (high < 1) high = 1
+      # Past 2x the bar is full and ends in ">".
+      if ($NF ~ />$/) { if (high <= 10) { print "bar " $NF " for ratio " ratio; bad = 1 } }
+      else if (length($NF) < low || length($NF) > high) { print "bar " $NF " for ratio " ratio; bad = 1 }
+    } END { exit bad }' >"$work/bars" || fail "a bar is not its ratio's length: $(cat "$work/bars")"
     echo "bmcompare filtered: only the rows and columns that ran, each bar its ratio" ;;
   json)
     # A text with a NUL byte, a newline and a flag-like word at offsets the test knows.
@@ -195,7 +196,7 @@ PYTHON
       fail "the failed check is not reported: $(cat "$work/err")"
     tail -n 1 "$work/err" | grep -qx 'bmcompare: 1 benchmark(s) returned a wrong result; see the errors above' ||
       fail "the last line does not count one failure: $(tail -n 1 "$work/err")"
-    grep -Eq '^test::wrong_on_miss +[0-9]+ +[0-9]+ +[0-9]+ +FAILED$' "$work/out" ||
+    grep -Eq '^test::wrong_on_miss( +[0-9]+M?){3} +FAILED$' "$work/out" ||
       fail "the summary does not mark the one failed cell: $(cat "$work/out")"
     echo "bmcompare wrong-candidate: one wrong result, exit code 1" ;;
   *) fail "unknown mode" ;;
