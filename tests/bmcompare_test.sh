@@ -144,11 +144,13 @@ case $mode in
     grep -q 'Each against the textbook search' "$work/out" && fail "a class table with no baseline run"
     # The bar is the ratio, one # per 0.2x, whatever else ran.
     sed -n '3,$p' "$work/table" | awk 'NF {
-      # The ratio shown is rounded to 0.01: the bar may be either of the lengths around it.
+      # The ratio shown is rounded to 0.01: the bar may be either of the lengths around it. Every
+      # bar has at least one #, and at most ten characters (nine # and a > past 2x); a run
+      # disturbed by the load of the machine can give either end.
       ratio = $(NF - 1); sub(/x~?$/, "", ratio)
       low = int((ratio - 0.005) / 0.2 + 0.5); high = int((ratio + 0.005) / 0.2 + 0.5)
-      if (low < 1) low = 1; if (high < 1) high = 1
-      # Past 2x the bar is full and ends in ">".
+      if (low < 1) low = 1
+      if (high < 1) high = 1
       if ($NF ~ />$/) { if (high <= 10) { print "bar " $NF " for ratio " ratio; bad = 1 } }
       else if (length($NF) < low || length($NF) > high) { print "bar " $NF " for ratio " ratio; bad = 1 }
     } END { exit bad }' >"$work/bars" || fail "a bar is not its ratio's length: $(cat "$work/bars")"
