@@ -110,6 +110,9 @@ case $mode in
     [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err") $(grep -i error "$work/out")"
     grep -q 'ERROR OCCURRED' "$work/out" && fail "a check failed: $(grep 'ERROR' "$work/out")"
     grep -q '^bmcompare summary' "$work/out" || fail "no summary on standard output"
+    # The console's context, on standard error, names the scenarios as the JSON's does.
+    if [ "$mode" = fixture ]; then scenarios=beginning,middle,end,not_found; else scenarios=p1,p2,p3,p4,p5,p6; fi
+    grep -qx "bmcompare_scenarios: $scenarios" "$work/err" || fail "no context line names the scenarios"
     grep -Eq '(^| )FAILED( |$)' "$work/out" && fail "the summary marks a failure"
     sed -n '/^bmcompare summary/,$p' "$work/out" | awk 'length > 100 { exit 1 }' ||
       fail "a summary line is longer than 100 columns"
