@@ -20,6 +20,7 @@
 #include "bench/sweep_options.h"
 #include "bench/sweep_report.h"
 #include "driver/fixture.h"
+#include "platform/stack_placement.h"
 #include "search/routines.h"
 
 namespace {
@@ -192,8 +193,33 @@ int RunSweep(int argc, char** argv) {
   std::unique_ptr<benchmark::BenchmarkReporter> display;
   if (!options.summaryOnly) display.reset(benchmark::CreateDefaultDisplayReporter());
   SweepCollector collector(display.get(), std::cerr, std::move(work));
-  benchmark::RunSpecifiedBenchmarks(&collector);
+  // Google Benchmark's one line for a filter that matches nothing comes here, to be said as
+  // bmcompare's own.
+  std::ostringstream runErrors;
+  collector.SetErrorStream(&runErrors);
+  // The stack at one place modulo 4 KiB in every start, as in the scenario mode, so the tables
+  // built in the candidates' frames meet the text at the same distance each time.
+  struct Run {
+    SweepCollector* collector;
+    std::size_t ran;
+  } run{&collector, 0};
+  RunWithStackAt(
+      0,
+      [](void* context) {
+        Run& started = *static_cast<Run*>(context);
+        started.ran = benchmark::RunSpecifiedBenchmarks(started.collector);
+      },
+      &run);
   benchmark::Shutdown();
+  if (run.ran == 0) {
+    const std::string message = runErrors.str();
+    return Refuse("bmcompare: " + (message.empty()
+                                       ? std::string("--benchmark_filter matches no benchmark")
+                                       : message.substr(0, message.find('\n'))));
+  }
+  std::cerr << runErrors.str();
+  // Nothing was measured when Google Benchmark only listed the benchmarks.
+  if (collector.results().empty()) return 0;
 
   // Standard output belongs to JSON or CSV when one of them was asked for.
   const bool toOutput =

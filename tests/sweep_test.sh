@@ -47,6 +47,7 @@ case $mode in
       "--text $work/missing|cannot open text file"
       "--frobnicate|unknown option .*--frobnicate"
       "--benchmark_repetitions=x|unknown option .*--benchmark_repetitions=x"
+      "--quick --benchmark_filter=^nothing$|Failed to match any benchmarks against regex: \\^nothing\\$"
     )
     for case in "${cases[@]}"; do
       IFS='|' read -r arguments expected <<<"$case"
