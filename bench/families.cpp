@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "bench/workload.h"
+
 namespace {
 
 // SplitMix64: a 64-bit counter through a fixed mixing function. Its output is defined by these
@@ -97,7 +99,7 @@ void FillMissingSymbols(std::uint8_t* text, std::uint64_t n,
 }
 
 SweepPattern Pattern(const SweepText& text, std::string bytes) {
-  const std::int32_t expected = PlainSearch(text.block.data(), text.n, bytes);
+  const std::int32_t expected = ReferenceSearch(text.block.data(), text.n, bytes);
   const std::uint64_t searched =
       expected < 0 ? text.n : static_cast<std::uint64_t>(expected) + bytes.size();
   return {std::move(bytes), expected, searched};
@@ -228,7 +230,7 @@ std::vector<std::string> ChangedUntilAbsent(const SweepText& text, std::uint32_t
   }
   for (std::uint32_t k = 0; k < count; ++k) {
     std::string bytes = Cut(text, m, draws);
-    for (std::uint32_t tries = 0; PlainSearch(text.block.data(), text.n, bytes) >= 0; ++tries) {
+    for (std::uint32_t tries = 0; ReferenceSearch(text.block.data(), text.n, bytes) >= 0; ++tries) {
       if (tries == kSearchedTries) return {};
       ChangeOneByte(bytes, alphabet, draws);
     }
@@ -408,16 +410,4 @@ std::vector<SweepPattern> FamilyPatterns(const Family& family, const SweepText& 
     patterns.push_back(std::move(pattern));
   }
   return patterns;
-}
-
-std::int32_t PlainSearch(const std::uint8_t* text, std::uint64_t n, const std::string& pattern) {
-  const std::uint64_t m = pattern.size();
-  if (m > n) return -1;
-  const auto* const bytes = reinterpret_cast<const std::uint8_t*>(pattern.data());
-  for (std::uint64_t window = 0; window <= n - m; ++window) {
-    std::uint64_t j = 0;
-    while (j < m && text[window + j] == bytes[j]) ++j;
-    if (j == m) return static_cast<std::int32_t>(window);
-  }
-  return -1;
 }

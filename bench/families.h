@@ -68,10 +68,7 @@ std::shared_ptr<SweepText> FamilyText(const Family& family, std::uint64_t size,
 // positions, expected at their first occurrence. `absent`: for english and the random families
 // each found pattern with bytes changed (to bytes of the text) until it occurs nowhere; for the
 // repetitive families the case's own patterns. Every expected answer comes from a plain
-// reference search.
+// reference search (workload.h).
 std::vector<SweepPattern> FamilyPatterns(const Family& family, const SweepText& text,
                                          std::uint32_t m, PatternSet set, std::uint32_t count,
                                          std::uint64_t seed);
-
-// The first occurrence of `pattern` in text[0 .. n-1], window by window and byte by byte; -1.
-std::int32_t PlainSearch(const std::uint8_t* text, std::uint64_t n, const std::string& pattern);

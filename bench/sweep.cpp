@@ -4,9 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -19,6 +18,7 @@
 #include "bench/sweep_cell.h"
 #include "bench/sweep_options.h"
 #include "bench/sweep_report.h"
+#include "bench/workload.h"
 #include "driver/fixture.h"
 #include "platform/stack_placement.h"
 #include "search/routines.h"
@@ -49,18 +49,19 @@ int Refuse(const std::string& line) {
   return 2;
 }
 
-// The english family's text: the file's bytes, or bmbench's corpus.
-std::string ReadEnglish(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  if (path.empty()) {
+// The english family's text: the file's bytes, or bmbench's corpus. The file is refused when it
+// leaves no room for the longest pattern and the spare byte within the routines' 32-bit
+// lengths.
+std::string ReadEnglish(const SweepOptions& options, std::vector<std::uint8_t>& bytes) {
+  if (options.textPath.empty()) {
     bytes.assign(Corpus, Corpus + kCorpusSize);
     return {};
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return "bmcompare: cannot open text file '" + path + "'";
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (file.bad()) return "bmcompare: cannot read text file '" + path + "'";
-  if (bytes.empty()) return "bmcompare: text file '" + path + "' is empty";
-  return {};
+  const std::uint64_t limit =
+      std::uint64_t{std::numeric_limits<std::int32_t>::max()} - 1 - options.lengths.back();
+  const std::string problem =
+      ReadBytes(options.textPath, "text file", limit, "the routines' 32-bit lengths", bytes);
+  return problem.empty() ? problem : "bmcompare: " + problem;
 }
 
 std::string Joined(const std::vector<std::string>& items) {
@@ -170,7 +171,7 @@ int RunSweep(int argc, char** argv) {
   std::cerr << initializeErrors.str();
   const SweepOptions& options = parsed.options;
   std::vector<std::uint8_t> english;
-  std::string problem = ReadEnglish(options.textPath, english);
+  std::string problem = ReadEnglish(options, english);
   if (problem.empty()) problem = LengthsFitTexts(options, english.size());
   if (!problem.empty()) return Refuse(problem);
 
