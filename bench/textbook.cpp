@@ -10,9 +10,9 @@
 // (ticks / windows is each one's cost per window).
 #include "bench/textbook.h"
 
-#include <benchmark/benchmark.h>
-
 #include <cstddef>
+
+#include "search/skip_step.h"
 
 namespace {
 
@@ -91,11 +91,10 @@ std::int32_t QuickSearch(std::int32_t, const std::uint8_t* text, std::uint32_t n
   }
 }
 
-// Horspool's chain of moves over the whole text and nothing else: per window one byte load and
-// one table load, each depending on the one before. The move is folded into the next load's
-// address (`at[move]`), and `at` advances beside the chain rather than on it, so the chain is
-// exactly load, load. Any Horspool-class search visits at least these windows, so this is the
-// time its moves alone cost; the rest of its time is its compares.
+// Horspool's chain of moves over the whole text and nothing else, each move the folded skip step
+// (search/skip_step.h): per window one byte load and one table load, each depending on the one
+// before. Any Horspool-class search visits at least these windows, so this is the time its
+// moves alone cost; the rest of its time is its compares.
 std::int32_t HorspoolSkipChain(std::int32_t, const std::uint8_t* text, std::uint32_t n,
                                const std::uint8_t* pattern, std::uint32_t m) {
   if (m == 0 || m > n) return -1;
@@ -106,23 +105,14 @@ std::int32_t HorspoolSkipChain(std::int32_t, const std::uint8_t* text, std::uint
   std::uint32_t move = 0;
   // The test keeps every address inside the text: at + move is formed only once it is known to
   // be at most `last`.
-  while (static_cast<std::ptrdiff_t>(move) <= last - at) {
-    const std::uint32_t byte = at[move];
-    // The compiler would otherwise share one `at + move` between the load and the advance,
-    // putting the addition back on the chain; hiding that `step` equals `move` keeps the load
-    // addressed as at[move].
-    std::uint32_t step = move;
-    benchmark::DoNotOptimize(step);
-    at += step;
-    move = table[byte];
-  }
+  while (static_cast<std::ptrdiff_t>(move) <= last - at)
+    move = table[FoldedSkipStep<std::uint32_t>(at, move)];
   ChainEnd = at;
   return -1;
 }
 
-// Quick Search's chain of moves and nothing else, from the byte just past the first window, with
-// the move folded into the next load's address as in HorspoolSkipChain: per window one byte load
-// and one table load, and no addition on the chain.
+// Quick Search's chain of moves and nothing else, from the byte just past the first window, each
+// move the folded skip step as in HorspoolSkipChain.
 std::int32_t QuickSearchSkipChain(std::int32_t, const std::uint8_t* text, std::uint32_t n,
                                   const std::uint8_t* pattern, std::uint32_t m) {
   if (m == 0 || m >= n) return -1;
@@ -132,13 +122,8 @@ std::int32_t QuickSearchSkipChain(std::int32_t, const std::uint8_t* text, std::u
   const std::uint8_t* const end = text + n;
   std::uint32_t move = 0;
   // Compared as a distance, so no address beyond the text's end is ever formed.
-  while (static_cast<std::ptrdiff_t>(move) < end - past) {
-    const std::uint32_t byte = past[move];
-    std::uint32_t step = move;  // kept apart from `move`, as in HorspoolSkipChain
-    benchmark::DoNotOptimize(step);
-    past += step;
-    move = table[byte];
-  }
+  while (static_cast<std::ptrdiff_t>(move) < end - past)
+    move = table[FoldedSkipStep<std::uint32_t>(past, move)];
   ChainEnd = past;
   return -1;
 }

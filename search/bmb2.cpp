@@ -24,6 +24,7 @@
 #include "search/group.h"
 #include "search/search.h"
 #include "search/shift_table.h"
+#include "search/skip_step.h"
 
 #include "platform/compiler_barrier.h"
 
@@ -62,58 +63,58 @@ inline std::uint32_t HighestDifference(const std::uint8_t* windowText, const std
   // pass with `verified` unchanged; its lowest byte is then the fallback answer.
   std::uint32_t fallback = kNoDifference;
   while (verified >= kGroupSize) {
-    std::uint32_t upperWord = LoadGroup(windowText + verified - 4);
+    std::uint32_t upperWord = LoadGroup(windowText + verified - kGroupSize);
     if (verified < 2 * kGroupSize) {
-      if (upperWord != LoadGroup(pattern + verified - 4)) {
-        fallback = verified - 4;
+      if (upperWord != LoadGroup(pattern + verified - kGroupSize)) {
+        fallback = verified - kGroupSize;
       } else {
-        verified -= 4;
+        verified -= kGroupSize;
       }
       break;
     }
-    std::uint32_t lowerWord = LoadGroup(windowText + verified - 8);
-    if (upperWord != LoadGroup(pattern + verified - 4)) {
-      fallback = verified - 4;
+    std::uint32_t lowerWord = LoadGroup(windowText + verified - 2 * kGroupSize);
+    if (upperWord != LoadGroup(pattern + verified - kGroupSize)) {
+      fallback = verified - kGroupSize;
       break;
     }
-    verified -= 4;
+    verified -= kGroupSize;
 
     if (verified < 2 * kGroupSize) {
-      if (lowerWord != LoadGroup(pattern + verified - 4)) {
-        fallback = verified - 4;
+      if (lowerWord != LoadGroup(pattern + verified - kGroupSize)) {
+        fallback = verified - kGroupSize;
       } else {
-        verified -= 4;
+        verified -= kGroupSize;
       }
       break;
     }
-    upperWord = LoadGroup(windowText + verified - 8);
-    if (lowerWord != LoadGroup(pattern + verified - 4)) {
-      fallback = verified - 4;
+    upperWord = LoadGroup(windowText + verified - 2 * kGroupSize);
+    if (lowerWord != LoadGroup(pattern + verified - kGroupSize)) {
+      fallback = verified - kGroupSize;
       break;
     }
-    verified -= 4;
+    verified -= kGroupSize;
 
     if (verified < 2 * kGroupSize) {
-      if (upperWord != LoadGroup(pattern + verified - 4)) {
-        fallback = verified - 4;
+      if (upperWord != LoadGroup(pattern + verified - kGroupSize)) {
+        fallback = verified - kGroupSize;
       } else {
-        verified -= 4;
+        verified -= kGroupSize;
       }
       break;
     }
-    lowerWord = LoadGroup(windowText + verified - 8);
-    if (upperWord != LoadGroup(pattern + verified - 4)) {
-      fallback = verified - 4;
+    lowerWord = LoadGroup(windowText + verified - 2 * kGroupSize);
+    if (upperWord != LoadGroup(pattern + verified - kGroupSize)) {
+      fallback = verified - kGroupSize;
       break;
     }
-    verified -= 4;
+    verified -= kGroupSize;
 
     // The read ahead above made sure of a whole Group here; the next pass reads its own two.
-    if (lowerWord != LoadGroup(pattern + verified - 4)) {
-      fallback = verified - 4;
+    if (lowerWord != LoadGroup(pattern + verified - kGroupSize)) {
+      fallback = verified - kGroupSize;
       break;
     }
-    verified -= 4;
+    verified -= kGroupSize;
   }
 
   // Single-byte pass: the bytes below the last matching Group, or the upper three of the
@@ -152,22 +153,20 @@ std::int32_t BMB2(std::uint32_t start, const std::uint8_t* text, std::uint32_t n
   const std::uint8_t* windowEnd = firstWindowEnd + start;
   std::uintptr_t move = 0;
   for (;;) {
-    // Last-byte loop. Its chain per window is two loads, 9 cycles on Zen 3: the text byte at
-    // windowEnd[move] (base + index, 4) and its table entry (scaled index, 5). The move is folded
-    // into the byte's address and windowEnd advances beside the chain; HideFromOptimizer keeps the
-    // compiler from sharing windowEnd + move between the two, which would put the addition back
-    // on the chain. Before: 12-13 cycles on x86-64 (offset plus base added in the chain) and about
-    // 12 in the 32-bit build (two loop-invariant values reloaded from the stack and added in).
+    // Last-byte loop: the folded skip step (search/skip_step.h), two loads a window.
     std::uint32_t textByte;
     for (;;) {
       if (move > reinterpret_cast<std::uintptr_t>(lastWindowEnd) -
                      reinterpret_cast<std::uintptr_t>(windowEnd)) {
         return -1;
       }
-      textByte = windowEnd[move];
-      HideFromOptimizer(move);
-      windowEnd += move;
-      // 32-bit GCC would otherwise hold windowEnd in EBP here, a 10-cycle chain.
+      textByte = FoldedSkipStep<std::uint32_t>(windowEnd, move);
+      // 32-bit GCC would otherwise hold windowEnd in EBP, whose loads always carry a
+      // displacement: 10 cycles a window. Needed here alone: BMB2 keeps more values live across
+      // its last-byte loop than the others (both window ends' bounds, the pattern, the last
+      // byte), while BMBinS holds one room count and BMDor and BMFen keep their rare steps'
+      // values in memory (PatternView, SearchView); the 32-bit disassembly of those three shows
+      // a plain base register in their loops unasked.
       KeepInPlainBaseRegister(windowEnd);
       if (textByte == lastPatternByte) break;
       move = SharedShiftTable[textByte];

@@ -14,10 +14,17 @@
 // READS: text[start .. n-1], pattern[0 .. m-1], SharedShiftTable; nothing when m < 2, no text
 //        byte when n < m or start lies outside 0 .. n-m.
 // Returns -2 when m < 2. A negative start gives -1, like any other start with no window.
+#include "search/group.h"
 #include "search/search.h"
 #include "search/shift_table.h"
+#include "search/skip_step.h"
 
-#include "platform/compiler_barrier.h"
+namespace {
+
+// The downward compare's bytes to a pass of its loop, each with its own end test.
+constexpr std::uint32_t kBytesPerPass = 4;
+
+}  // namespace
 
 std::int32_t BMBinS(std::int32_t start, const std::uint8_t* text, std::int32_t n,
                     const std::uint8_t* pattern, std::int32_t m) {
@@ -36,19 +43,12 @@ std::int32_t BMBinS(std::int32_t start, const std::uint8_t* text, std::int32_t n
   std::uintptr_t room = static_cast<std::uint32_t>(lastWindow - start);
   std::uintptr_t move = 0;
   for (;;) {
-    // Last-byte loop. Its chain per window is two loads, 9 cycles on Zen 3: the text byte at
-    // windowEnd[move] (base + index, 4) and its table entry (scaled index, 5). The move is folded
-    // into the byte's address and windowEnd advances beside the chain; HideFromOptimizer keeps the
-    // compiler from sharing windowEnd + move between the load and the advance, which would put
-    // the addition back on the chain. Before: 13 cycles on x86-64 (lea, a cltq re-extending the
-    // signed offset, a byte load with an RBP base) and 10 in the 32-bit build.
+    // Last-byte loop: the folded skip step (search/skip_step.h), two loads a window.
     std::uint8_t textByte;
     for (;;) {
       if (move > room) return -1;
       room -= move;
-      textByte = windowEnd[move];
-      HideFromOptimizer(move);
-      windowEnd += move;
+      textByte = FoldedSkipStep(windowEnd, move);
       if (textByte == lastPatternByte) break;
       move = SharedShiftTable[textByte];
     }
@@ -59,21 +59,24 @@ std::int32_t BMBinS(std::int32_t start, const std::uint8_t* text, std::int32_t n
     // cycles (advance 1, byte 4, entry 5, subtract and select 2) against 9 for a plain window.
     const std::uint8_t* windowByte = windowEnd;
     const std::uint8_t* patternByte = pattern + lastIndex;
-    std::uint8_t differing;
+    std::uint8_t differing = 0;
+    bool matched = false;
     for (;;) {
-      if (patternByte == pattern) return lastWindow - static_cast<std::int32_t>(room);
-      differing = *--windowByte;
-      if (differing != *--patternByte) break;
-      if (patternByte == pattern) return lastWindow - static_cast<std::int32_t>(room);
-      differing = *--windowByte;
-      if (differing != *--patternByte) break;
-      if (patternByte == pattern) return lastWindow - static_cast<std::int32_t>(room);
-      differing = *--windowByte;
-      if (differing != *--patternByte) break;
-      if (patternByte == pattern) return lastWindow - static_cast<std::int32_t>(room);
-      differing = *--windowByte;
-      if (differing != *--patternByte) break;
+      const bool done = RunUnrolled<kBytesPerPass>([&](auto) {
+        if (patternByte == pattern) {
+          matched = true;
+          return true;
+        }
+        differing = *--windowByte;
+        if (differing != *--patternByte) {
+          matched = false;
+          return true;
+        }
+        return false;
+      });
+      if (done) break;
     }
+    if (matched) return lastWindow - static_cast<std::int32_t>(room);
 
     const std::uint32_t entry = SharedShiftTable[differing];
     const std::uint32_t distance = static_cast<std::uint32_t>(windowEnd - windowByte);

@@ -17,12 +17,15 @@
 #include "platform/compiler_barrier.h"
 #include "search/group.h"
 #include "search/search.h"
+#include "search/skip_step.h"
 
 namespace {
 
 bool GroupDiffers(const std::uint8_t* window, const std::uint8_t* pattern, std::uint32_t offset) {
   return LoadGroup(window + offset) != LoadGroup(pattern + offset);
 }
+
+constexpr std::uint32_t kGroupsPerPass = 4;
 
 enum class WindowCheck { kGroupDiffers, kTailDiffers, kMatch };
 
@@ -48,20 +51,23 @@ BMBENCH_KEEP_OUT_OF_LINE WindowCheck CheckRestOfWindow(const std::uint8_t* windo
   // test after each group stops the pass exactly at group 1. `offset` is the first byte of the
   // next group to compare; 0 means every group is done.
   std::uint32_t offset = (groupCount - 1) * kGroupSize;
+  bool groupDiffers = false;
   for (;;) {
-    if (offset == 0) break;
-    if (GroupDiffers(window, pattern, offset)) return WindowCheck::kGroupDiffers;
-    offset -= kGroupSize;
-    if (offset == 0) break;
-    if (GroupDiffers(window, pattern, offset)) return WindowCheck::kGroupDiffers;
-    offset -= kGroupSize;
-    if (offset == 0) break;
-    if (GroupDiffers(window, pattern, offset)) return WindowCheck::kGroupDiffers;
-    offset -= kGroupSize;
-    if (offset == 0) break;
-    if (GroupDiffers(window, pattern, offset)) return WindowCheck::kGroupDiffers;
-    offset -= kGroupSize;
+    const bool done = RunUnrolled<kGroupsPerPass>([&](auto) {
+      if (offset == 0) {
+        groupDiffers = false;
+        return true;
+      }
+      if (GroupDiffers(window, pattern, offset)) {
+        groupDiffers = true;
+        return true;
+      }
+      offset -= kGroupSize;
+      return false;
+    });
+    if (done) break;
   }
+  if (groupDiffers) return WindowCheck::kGroupDiffers;
 
   const std::uint32_t tailStart = groupCount * kGroupSize;
   for (std::uint32_t index = m; index > tailStart;) {
@@ -135,24 +141,16 @@ std::int32_t BMDor(const std::uint8_t* text, std::int32_t n, const std::uint8_t*
         byteAfterWindow = *past;  // loaded again rather than kept in a register over the call
       }
       // The filter loop: per window one group compare, one table entry, one byte, one bound
-      // test. The next window's byte is loaded as past[shift], from the old address, while past
-      // moves beside it, so the chain from one window to the next is two loads, the byte (4
-      // cycles) and its entry (5), and no add: 9 cycles a window on Zen 3, on x86-64 and 32-bit
-      // x86 alike, where the byte-add-reload shape took 10. `advance` is `shift` hidden from the
-      // compiler, which would otherwise compute past + shift once for both uses and put the add
-      // back into the chain.
+      // test, and the move as the folded skip step (search/skip_step.h).
       const std::uint32_t shift = quickSearchTable[byteAfterWindow];
       assert(shift >= 1 && shift <= m + 1);  // a move of 0 would never end
-      std::uintptr_t advance = shift;
-      HideFromOptimizer(advance);
-      room -= static_cast<std::ptrdiff_t>(advance);
+      room -= static_cast<std::ptrdiff_t>(shift);
       if (room <= 0) {
         // Moved onto the last window, or beyond it, where past would point past the text's end.
-        if (room == 0) past += advance;
+        if (room == 0) past += shift;
         break;
       }
-      byteAfterWindow = past[shift];
-      past += advance;
+      byteAfterWindow = FoldedSkipStep<std::uint32_t>(past, shift);
     }
   }
 

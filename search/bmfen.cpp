@@ -23,6 +23,7 @@
 #include "platform/vector_store.h"
 #include "search/group.h"
 #include "search/search.h"
+#include "search/skip_step.h"
 
 namespace {
 
@@ -66,29 +67,28 @@ struct SearchView {
 // first, of the window whose byte past it is at `past`. Eight to a pass: the offset test after
 // each group ends the compare where the groups run out, so the unrolling costs nothing for
 // short patterns.
+constexpr std::uint32_t kMiddleGroupsPerPass = 8;
 [[gnu::always_inline]] inline bool MiddleGroupsMatch(const std::uint8_t* past,
                                                      const SearchView& view) {
+  constexpr std::int32_t kStep = kGroupSize;
   const std::uint8_t* const window = past - view.m;
   const std::uint8_t* const pattern = view.pattern;
   std::int32_t offset = view.highestMiddleOffset;
   if (offset <= 0) return true;
+  bool match = false;
   for (;;) {
-    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
-    if ((offset -= 4) <= 0) return true;
-    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
-    if ((offset -= 4) <= 0) return true;
-    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
-    if ((offset -= 4) <= 0) return true;
-    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
-    if ((offset -= 4) <= 0) return true;
-    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
-    if ((offset -= 4) <= 0) return true;
-    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
-    if ((offset -= 4) <= 0) return true;
-    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
-    if ((offset -= 4) <= 0) return true;
-    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
-    if ((offset -= 4) <= 0) return true;
+    const bool done = RunUnrolled<kMiddleGroupsPerPass>([&](auto) {
+      if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) {
+        match = false;
+        return true;
+      }
+      if ((offset -= kStep) <= 0) {
+        match = true;
+        return true;
+      }
+      return false;
+    });
+    if (done) return match;
   }
 }
 
@@ -162,18 +162,9 @@ std::int32_t BMFen(const std::uint8_t* text, const std::uint8_t* pattern, std::u
   // Fetched as soon as the window moves, so the load overlaps the group compare. At the
   // pattern's copy this is pattern[m], which is read but never used.
   std::uint32_t byteAfterWindow = *past;  // widened once, used as an index
-  // The move. The next window's byte is loaded as past[shift], from the old address, while
-  // past itself moves beside it, so the chain from one window to the next is two loads, the
-  // byte (4 cycles) and its entry (5), and no add: 9 cycles a window on Zen 3, on x86-64 and
-  // 32-bit x86 alike, where the add-then-load shape took 10. `advance` is `shift` hidden from
-  // the compiler, which would otherwise compute past + shift once for both uses and put the
-  // add back into the chain.
+  // The move: the folded skip step (search/skip_step.h), two loads a window.
   auto move = [&] {
-    const std::uint32_t shift = table[byteAfterWindow];
-    std::uintptr_t advance = shift;
-    HideFromOptimizer(advance);
-    byteAfterWindow = past[shift];
-    past += advance;
+    byteAfterWindow = FoldedSkipStep<std::uint32_t>(past, table[byteAfterWindow]);
     assert(past <= pattern + m);
   };
 
