@@ -12,29 +12,14 @@
 
 #include <cstddef>
 
+#include "search/shift_table.h"
 #include "search/skip_step.h"
 
 namespace {
 
-using ShiftTable = std::uint32_t[256];
-
 // Where the last skip chain stopped. A chain has no other effect and always answers -1, so
 // without this store the compiler may drop the whole loop as one without side effects.
 const std::uint8_t* volatile ChainEnd;
-
-// Every byte moves the window by m; a byte among the first m-1 pattern bytes moves it by its
-// distance from the rightmost such occurrence to the last pattern position.
-void BuildHorspoolTable(ShiftTable& table, const std::uint8_t* pattern, std::uint32_t m) {
-  for (std::uint32_t& entry : table) entry = m;
-  for (std::uint32_t i = 0; i + 1 < m; ++i) table[pattern[i]] = m - 1 - i;
-}
-
-// Every byte moves the window by m+1; a pattern byte moves it by its distance from the
-// rightmost occurrence to the position just past the pattern.
-void BuildQuickSearchTable(ShiftTable& table, const std::uint8_t* pattern, std::uint32_t m) {
-  for (std::uint32_t& entry : table) entry = m + 1;
-  for (std::uint32_t i = 0; i < m; ++i) table[pattern[i]] = m - i;
-}
 
 }  // namespace
 
@@ -46,7 +31,7 @@ std::int32_t HorspoolSearch(std::int32_t, const std::uint8_t* text, std::uint32_
                             const std::uint8_t* pattern, std::uint32_t m) {
   if (m == 0) return 0;
   if (m > n) return -1;
-  ShiftTable table;
+  alignas(16) ShiftTable table;  // built on every call, in the call's frame
   BuildHorspoolTable(table, pattern, m);
   const std::uint8_t lastPatternByte = pattern[m - 1];
   const std::uint8_t* at = text + (m - 1);  // the current window's last byte
@@ -74,7 +59,7 @@ std::int32_t QuickSearch(std::int32_t, const std::uint8_t* text, std::uint32_t n
                          const std::uint8_t* pattern, std::uint32_t m) {
   if (m == 0) return 0;
   if (m > n) return -1;
-  ShiftTable table;
+  alignas(16) ShiftTable table;  // built on every call, in the call's frame
   BuildQuickSearchTable(table, pattern, m);
   const std::uint8_t* past = text + m;  // the byte just past the current window
   const std::uint8_t* const end = text + n;
@@ -98,7 +83,7 @@ std::int32_t QuickSearch(std::int32_t, const std::uint8_t* text, std::uint32_t n
 std::int32_t HorspoolSkipChain(std::int32_t, const std::uint8_t* text, std::uint32_t n,
                                const std::uint8_t* pattern, std::uint32_t m) {
   if (m == 0 || m > n) return -1;
-  ShiftTable table;
+  alignas(16) ShiftTable table;  // built on every call, in the call's frame
   BuildHorspoolTable(table, pattern, m);
   const std::uint8_t* at = text + (m - 1);  // the current window's last byte
   const std::uint8_t* const last = text + (n - 1);
@@ -116,7 +101,7 @@ std::int32_t HorspoolSkipChain(std::int32_t, const std::uint8_t* text, std::uint
 std::int32_t QuickSearchSkipChain(std::int32_t, const std::uint8_t* text, std::uint32_t n,
                                   const std::uint8_t* pattern, std::uint32_t m) {
   if (m == 0 || m >= n) return -1;
-  ShiftTable table;
+  alignas(16) ShiftTable table;  // built on every call, in the call's frame
   BuildQuickSearchTable(table, pattern, m);
   const std::uint8_t* past = text + m;  // the byte just past the current window
   const std::uint8_t* const end = text + n;
@@ -131,7 +116,7 @@ std::int32_t QuickSearchSkipChain(std::int32_t, const std::uint8_t* text, std::u
 std::uint64_t WindowsVisited(ShiftRule rule, const std::uint8_t* text, std::uint32_t n,
                              const std::uint8_t* pattern, std::uint32_t m, std::int32_t expected) {
   if (m == 0 || m > n) return 0;
-  ShiftTable table;
+  alignas(16) ShiftTable table;
   const bool horspool = rule == ShiftRule::kHorspool;
   if (horspool) {
     BuildHorspoolTable(table, pattern, m);

@@ -135,7 +135,7 @@ inline std::uint32_t HighestDifference(const std::uint8_t* windowText, const std
 std::int32_t BMB2(std::uint32_t start, const std::uint8_t* text, std::uint32_t n,
                   const std::uint8_t* pattern, std::uint32_t m) {
   if (m < 2) return -1;
-  BuildHorspoolTable(pattern, m);
+  BuildHorspoolTable(SharedShiftTable, pattern, m);
 
   // Testing m > n first keeps n-m from wrapping. Every move is at most m, so
   // window + move <= n never wraps either, whatever start and n are.

@@ -29,7 +29,7 @@ constexpr std::uint32_t kBytesPerPass = 4;
 std::int32_t BMBinS(std::int32_t start, const std::uint8_t* text, std::int32_t n,
                     const std::uint8_t* pattern, std::int32_t m) {
   if (m <= 1) return -2;
-  BuildHorspoolTable(pattern, static_cast<std::uint32_t>(m));
+  BuildHorspoolTable(SharedShiftTable, pattern, static_cast<std::uint32_t>(m));
 
   // Testing n < m first keeps n-m from overflowing for any n, INT32_MIN included. Every
   // move is at most m, so window + move <= n never overflows either.

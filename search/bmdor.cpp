@@ -17,6 +17,7 @@
 #include "platform/compiler_barrier.h"
 #include "search/group.h"
 #include "search/search.h"
+#include "search/shift_table.h"
 #include "search/skip_step.h"
 
 namespace {
@@ -100,16 +101,9 @@ std::int32_t BMDor(const std::uint8_t* text, std::int32_t n, const std::uint8_t*
   const std::int32_t lastOffset = n - static_cast<std::int32_t>(m);
   if (m < kGroupSize) return SearchBytewise(text, lastOffset, pattern, m);
 
-  // QuickSearchTable, written in full on every call; m + 1 <= 2^31 fits. Unrolled, the fill
-  // is eight 16-byte stores to a pass (the compiler vectorises it on both targets) and the
-  // pattern entries four to a pass; at the @111 scenario, where the table step is most of a
-  // call, that took 30 % off the call on x86-64 and on 32-bit Windows alike, against one store
-  // and one entry to a pass.
-  std::uint32_t quickSearchTable[256];
-#pragma GCC unroll 8
-  for (std::uint32_t& entry : quickSearchTable) entry = m + 1;
-#pragma GCC unroll 4
-  for (std::uint32_t index = 0; index < m; ++index) quickSearchTable[pattern[index]] = m - index;
+  // Written in full on every call; m + 1 <= 2^31 fits.
+  alignas(16) ShiftTable quickSearchTable;
+  BuildQuickSearchTable(quickSearchTable, pattern, m);
 
   const PatternView view{pattern, m, m / kGroupSize};
   const std::uint32_t firstGroup = LoadGroup(pattern);

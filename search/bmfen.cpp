@@ -20,17 +20,12 @@
 #include <cstddef>
 
 #include "platform/compiler_barrier.h"
-#include "platform/vector_store.h"
 #include "search/group.h"
 #include "search/search.h"
+#include "search/shift_table.h"
 #include "search/skip_step.h"
 
 namespace {
-
-constexpr std::uint32_t kTableEntries = 256;
-constexpr std::uint32_t kEntriesPerStore = 4;  // 16 bytes of 32-bit entries
-constexpr std::uint32_t kStoresPerPass = 16;
-static_assert(kTableEntries % (kEntriesPerStore * kStoresPerPass) == 0);
 
 // The window is an occurrence; it counts only when it ends before the pattern's copy begins.
 std::int32_t ResultFor(const std::uint8_t* text, const std::uint8_t* window,
@@ -116,36 +111,9 @@ std::int32_t BMFen(const std::uint8_t* text, const std::uint8_t* pattern, std::u
   // The compiler aligns the table in this routine's own frame: on 32-bit Windows, where the
   // stack is only 4-byte aligned, its prologue rounds the stack pointer down to 16 bytes, so
   // nothing depends on the caller's stack.
-  alignas(16) std::uint32_t table[kTableEntries];
+  alignas(16) ShiftTable table;
   assert(reinterpret_cast<std::uintptr_t>(table) % 16 == 0);
-
-  // Sixteen aligned stores to a pass, four passes. Kept a loop rather than 64 stores in a row:
-  // a quarter of the code, and one add and branch per sixteen stores costs next to nothing.
-  const std::uint32_t absentShift = m + 1;
-#pragma GCC unroll 1
-  for (std::uint32_t entry = 0; entry < kTableEntries; entry += kEntriesPerStore * kStoresPerPass) {
-    std::uint32_t* const pass = table + entry;
-    StoreFourLanes16(pass + 0, absentShift);
-    StoreFourLanes16(pass + 4, absentShift);
-    StoreFourLanes16(pass + 8, absentShift);
-    StoreFourLanes16(pass + 12, absentShift);
-    StoreFourLanes16(pass + 16, absentShift);
-    StoreFourLanes16(pass + 20, absentShift);
-    StoreFourLanes16(pass + 24, absentShift);
-    StoreFourLanes16(pass + 28, absentShift);
-    StoreFourLanes16(pass + 32, absentShift);
-    StoreFourLanes16(pass + 36, absentShift);
-    StoreFourLanes16(pass + 40, absentShift);
-    StoreFourLanes16(pass + 44, absentShift);
-    StoreFourLanes16(pass + 48, absentShift);
-    StoreFourLanes16(pass + 52, absentShift);
-    StoreFourLanes16(pass + 56, absentShift);
-    StoreFourLanes16(pass + 60, absentShift);
-  }
-  // Left to right, so the rightmost occurrence of a byte wins; the last byte gets 1. Four to a
-  // pass of the loop, as in BMDor.
-#pragma GCC unroll 4
-  for (std::uint32_t index = 0; index < m; ++index) table[pattern[index]] = m - index;
+  BuildQuickSearchTable(table, pattern, m);
 
   const SearchView view{text, pattern, m, static_cast<std::int32_t>(m) - 8};
   const std::uint32_t firstGroup = LoadGroup(pattern);

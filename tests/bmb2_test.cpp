@@ -118,7 +118,7 @@ TEST(BMB2, GivesTheSameResultAtEveryAddressRemainder) {
 
 // A null text or pattern proves that the routine did not read it: any read would fault.
 TEST(BMB2, PatternsShorterThanTwoBytesGiveMinusOneWithoutTouchingAnything) {
-  BuildHorspoolTable(Text("table before"), 12);
+  BuildHorspoolTable(SharedShiftTable, Text("table before"), 12);
   std::array<std::uint32_t, 256> before;
   std::copy_n(SharedShiftTable, 256, before.begin());
   for (std::uint32_t m : {0u, 1u}) {
@@ -150,7 +150,7 @@ TEST(BMB2, NoWindowGivesMinusOneWithoutReadingTheText) {
 }
 
 TEST(BMB2, BuildsTheHorspoolTableInTheSharedTable) {
-  BuildHorspoolTable(Text("zzzzzzzzzzzzzzzzzzzz"), 20);
+  BuildHorspoolTable(SharedShiftTable, Text("zzzzzzzzzzzzzzzzzzzz"), 20);
   EXPECT_EQ(BMB2(0, Text("xxabcab"), 7, Text("abcab"), 5), 2);
   for (std::uint32_t byte = 0; byte < 256; ++byte) {
     std::uint32_t expected = 5;

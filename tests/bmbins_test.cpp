@@ -44,8 +44,8 @@ TEST(BMBinS, ReadsNothingOutsideTextAndPatternWithTheLargestStart) {
 
 TEST(HorspoolTable, HoldsTheDistanceFromEachRightmostByteToTheLastPosition) {
   // Fill the table with another pattern's values first: nothing may carry over.
-  BuildHorspoolTable(Text("zzzzzzzzzzzzzzzzzzzz"), 20);
-  BuildHorspoolTable(Text("abcab"), 5);
+  BuildHorspoolTable(SharedShiftTable, Text("zzzzzzzzzzzzzzzzzzzz"), 20);
+  BuildHorspoolTable(SharedShiftTable, Text("abcab"), 5);
   for (std::uint32_t byte = 0; byte < 256; ++byte) {
     std::uint32_t expected = 5;
     if (byte == 'a') expected = 1;  // rightmost at index 3 of the first four
