@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "bench/workload.h"
@@ -41,8 +42,21 @@ inline constexpr char kQuickSearchName[] = "quick_search";
 // Every ratio in the summary is to this candidate.
 inline constexpr char kReferenceName[] = "std::bmh_per_call";
 
-// In summary order: the routines, their class baselines, the skip chains, the libraries.
+// In summary order: the routines, their class baselines, the skip chains, the libraries, then
+// ExtraCandidates().
 const std::vector<Candidate>& Candidates();
+
+// The candidate of that name in `candidates`. A miss is a fault in the candidate table (a class
+// baseline or the reference misspelt), never something to show as missing: it throws
+// std::logic_error naming the candidate.
+const Candidate& CandidateNamed(const std::vector<Candidate>& candidates, std::string_view name);
+
+// Candidates that exist only in a test build, appended to Candidates(). This is a link-time
+// seam: the program a user runs links bench/no_extra_candidates.cpp, which defines it to return
+// none, and only a test executable built from the same library links a tests/ source that
+// returns a deliberately wrong candidate instead, so that a test can watch a result check fail
+// and the exit code that follows. No flag, setting or input of the real program adds one.
+std::vector<Candidate> ExtraCandidates();
 
 // Whether the candidate's answer for this workload is a search result it can be checked on.
 bool Applies(const Candidate& candidate, const Workload& workload);

@@ -1,6 +1,5 @@
 #include "bench/peers.h"
 
-#include <string.h>  // memmem, a GNU and BSD extension that <cstring> need not declare
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -47,12 +46,4 @@ std::int32_t StringViewFind(std::int32_t, const std::uint8_t* text, std::uint32_
   const std::size_t found =
       haystack.find(std::string_view(reinterpret_cast<const char*>(pattern), m));
   return found == std::string_view::npos ? -1 : static_cast<std::int32_t>(found);
-}
-
-std::int32_t Memmem(std::int32_t, const std::uint8_t* text, std::uint32_t n,
-                    const std::uint8_t* pattern, std::uint32_t m) {
-  const void* found = memmem(text, n, pattern, m);
-  return found == nullptr
-             ? -1
-             : static_cast<std::int32_t>(static_cast<const std::uint8_t*>(found) - text);
 }

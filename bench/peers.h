@@ -1,8 +1,9 @@
-// What the C++ standard library and the C library already offer for the same question, each
-// behind the routines' common call (routines.h) or, for the searchers built once, a call that
-// takes the built searcher. Every function lives in its own translation unit and the build has
-// no link-time optimisation, so a timed loop makes one real call per iteration, as it does for
-// the routines: nothing can be inlined into the loop and hoisted out of it.
+// What the C++ standard library already offers for the same question (the C library's search is
+// in c_library.h), each behind the routines' common call (routines.h) or, for the searchers built
+// once, a call that takes the built searcher. Every function lives in a translation unit of its
+// own and the build has no link-time optimisation, so a timed loop makes one real call per
+// iteration, as it does for the routines: nothing can be inlined into the loop and hoisted out
+// of it.
 // REQUIRES: text holds n bytes, pattern m >= 1 bytes. `start` is ignored: every search starts
 // at offset 0. Each returns the offset of the first occurrence, or -1.
 #pragma once
@@ -30,5 +31,3 @@ std::int32_t StdSearch(std::int32_t start, const std::uint8_t* text, std::uint32
                        const std::uint8_t* pattern, std::uint32_t m);
 std::int32_t StringViewFind(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
                             const std::uint8_t* pattern, std::uint32_t m);
-std::int32_t Memmem(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
-                    const std::uint8_t* pattern, std::uint32_t m);

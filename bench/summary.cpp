@@ -5,18 +5,29 @@
 #include <cstdio>
 #include <string_view>
 
+#include "bench/escape.h"
+
 namespace {
 
 constexpr std::size_t kLabelWidth = 23;  // the longest candidate name
-// "candidate / baseline" in the class table, which has no bar.
-constexpr std::size_t kClassLabelWidth = 38;
-constexpr std::size_t kCellWidth = 15;  // " 12345678 1.23x"
+constexpr std::size_t kTicksWidth = 9;   // " 12345678"
+constexpr std::size_t kRatioWidth = 5;   // "1.23x", "12.3x", " 123x"
+// Ticks, a space, the ratio and the noise mark.
+constexpr std::size_t kCellWidth = kTicksWidth + 1 + kRatioWidth + 1;
 constexpr std::size_t kColumnsPerTable = 4;
-constexpr std::size_t kBarWidth = 14;
+// The bar's scale is the reference's time in the bar's scenario, whatever else ran: its length
+// is the ratio in steps of kBarStep, kBarWidth steps at most.
+constexpr std::size_t kBarWidth = 10;
+constexpr double kBarStep = 0.2;
+static_assert(kBarStep == 0.2, "the bar's header and the legend say 0.2x");
 static_assert(kLabelWidth + kColumnsPerTable * kCellWidth + 2 + kBarWidth <= 100,
               "a summary row fits in 100 columns");
-static_assert(kClassLabelWidth + kColumnsPerTable * kCellWidth <= 100,
+// "candidate / baseline" in the class table, whose cells hold a ratio and its mark.
+constexpr std::size_t kClassLabelWidth = 38;
+constexpr std::size_t kClassCellWidth = 11;
+static_assert(kClassLabelWidth + kColumnsPerTable * kClassCellWidth <= 100,
               "a class table row fits in 100 columns");
+constexpr char kNoiseMark = '~';
 
 const SummaryCollector::Cell* Find(const SummaryCollector& collector, const Candidate& candidate,
                                    const Workload& workload) {
@@ -24,11 +35,43 @@ const SummaryCollector::Cell* Find(const SummaryCollector& collector, const Cand
   return found == collector.cells().end() ? nullptr : &found->second;
 }
 
-const Candidate* Named(const std::vector<Candidate>& candidates, std::string_view name) {
-  for (const Candidate& candidate : candidates) {
-    if (name == candidate.name) return &candidate;
+bool Measured(const SummaryCollector::Cell* cell) {
+  return cell != nullptr && cell->measured && !cell->failed;
+}
+
+bool Noisy(const SummaryCollector::Cell& cell) { return cell.cv > kNoisyCv; }
+
+SummaryCell ComputeCell(const SummaryCollector& collector, const Candidate& candidate,
+                        const Candidate* baseline, const Workload& workload) {
+  SummaryCell shown;
+  const SummaryCollector::Cell* cell = Find(collector, candidate, workload);
+  if (!Applies(candidate, workload)) {
+    shown.kind = SummaryCell::Kind::kNotApplicable;
+  } else if (cell != nullptr && cell->failed) {
+    shown.kind = SummaryCell::Kind::kFailed;
+  } else if (!Measured(cell)) {
+    shown.kind = SummaryCell::Kind::kNotRun;
+  } else if (workload.LongerThanText()) {
+    shown.kind = SummaryCell::Kind::kChecked;
+  } else {
+    shown.kind = SummaryCell::Kind::kMeasured;
+    shown.ticks = cell->medianTicks;
+    const SummaryCollector::Cell* base =
+        baseline == nullptr ? nullptr : Find(collector, *baseline, workload);
+    if (Measured(base) && base->medianTicks > 0) {
+      shown.ratio = cell->medianTicks / base->medianTicks;
+      shown.noisy = Noisy(*cell) || Noisy(*base);
+    }
   }
-  return nullptr;
+  return shown;
+}
+
+// Whether the candidate has any benchmark in this run among the shown columns.
+bool Ran(const SummaryCollector& collector, const Candidate& candidate,
+         const std::vector<Workload>& workloads, const std::vector<std::size_t>& columns) {
+  return std::any_of(columns.begin(), columns.end(), [&](std::size_t index) {
+    return Find(collector, candidate, workloads[index]) != nullptr;
+  });
 }
 
 std::string Padded(std::string text, std::size_t width, bool right) {
@@ -56,69 +99,118 @@ std::string Ratio(double ratio) {
   return text;
 }
 
-// What a summary cell shows for a pairing that has no measured time.
-std::string Unmeasured(const Candidate& candidate, const Workload& workload,
-                       const SummaryCollector::Cell* cell) {
-  if (!Applies(candidate, workload)) return "n/a";
-  if (cell != nullptr && cell->failed) return "FAILED";
-  return "-";  // filtered out by --benchmark_filter
+// The ratio and its mark (or the space where the mark would be), `width` columns in all.
+std::string RatioText(const SummaryCell& cell, std::size_t width) {
+  if (!cell.ratio) return std::string(width, ' ');
+  return Padded(Ratio(*cell.ratio), width - 1, true) + (cell.noisy ? kNoiseMark : ' ');
 }
 
-// One cell: the candidate's median ticks, and its ratio to `baseline` in the same workload.
-std::string CellText(const SummaryCollector& collector, const Candidate& candidate,
-                     const Candidate* baseline, const Workload& workload, bool withTicks) {
-  const SummaryCollector::Cell* cell = Find(collector, candidate, workload);
-  if (cell == nullptr || !cell->measured || cell->failed) {
-    return Unmeasured(candidate, workload, cell);
+// A cell that holds no figure: what it shows instead, right-aligned where the ticks stand.
+const char* Placeholder(SummaryCell::Kind kind) {
+  switch (kind) {
+    case SummaryCell::Kind::kNotRun: return "-";
+    case SummaryCell::Kind::kNotApplicable: return "n/a";
+    case SummaryCell::Kind::kFailed: return "FAILED";
+    case SummaryCell::Kind::kChecked: return "checked";
+    case SummaryCell::Kind::kMeasured: break;
   }
-  std::string text = withTicks ? Ticks(cell->medianTicks) : "";
-  const SummaryCollector::Cell* base =
-      baseline == nullptr ? nullptr : Find(collector, *baseline, workload);
-  if (base != nullptr && base->measured && !base->failed && base->medianTicks > 0) {
-    if (withTicks) text += ' ';
-    text += Ratio(cell->medianTicks / base->medianTicks);
-  }
-  return text.empty() ? "-" : text;
+  return "";
 }
 
-void PrintHeader(std::ostream& out, const char* first, std::size_t labelWidth,
-                 const std::vector<Workload>& workloads, std::size_t begin, std::size_t end,
-                 bool withBar) {
-  out << Padded(first, labelWidth, false);
-  for (std::size_t index = begin; index < end; ++index) {
-    out << Padded(workloads[index].name, kCellWidth, true);
+std::string MainCellText(const SummaryCell& cell) {
+  if (cell.kind != SummaryCell::Kind::kMeasured) {
+    return Padded(Placeholder(cell.kind), kTicksWidth, true) + std::string(kRatioWidth + 2, ' ');
   }
-  if (withBar) out << "  " << workloads.back().name;
-  out << '\n';
+  return Padded(Ticks(cell.ticks), kTicksWidth, true) + ' ' + RatioText(cell, kRatioWidth + 1);
 }
 
-// A bar per row for the last workload, its length proportional to the row's median ticks
-// against the slowest measured row, so the ranking shows without reading numbers.
-std::string Bar(const SummaryCollector& collector, const std::vector<Candidate>& candidates,
-                const Candidate& candidate, const Workload& workload) {
-  double slowest = 0;
-  for (const Candidate& other : candidates) {
-    const SummaryCollector::Cell* cell = Find(collector, other, workload);
-    if (cell != nullptr && cell->measured && !cell->failed)
-      slowest = std::max(slowest, cell->medianTicks);
+std::string ClassCellText(const SummaryCell& cell) {
+  if (cell.kind != SummaryCell::Kind::kMeasured) {
+    return Padded(Placeholder(cell.kind), kClassCellWidth - 1, true) + ' ';
   }
-  const SummaryCollector::Cell* cell = Find(collector, candidate, workload);
-  if (cell == nullptr || !cell->measured || cell->failed || slowest <= 0) {
-    return cell != nullptr && cell->failed ? "FAILED" : "";
+  if (!cell.ratio) return Padded("-", kClassCellWidth - 1, true) + ' ';
+  return RatioText(cell, kClassCellWidth);
+}
+
+std::string Bar(const SummaryCell& cell) {
+  if (cell.kind != SummaryCell::Kind::kMeasured || !cell.ratio) return "";
+  const double steps = std::round(*cell.ratio / kBarStep);
+  if (steps > static_cast<double>(kBarWidth)) return std::string(kBarWidth - 1, '#') + '>';
+  return std::string(static_cast<std::size_t>(std::max(1.0, steps)), '#');
+}
+
+std::string Trimmed(const std::string& row) { return row.substr(0, row.find_last_not_of(' ') + 1); }
+
+void PrintMainTable(std::ostream& out, const SummaryFigures& figures,
+                    const std::vector<Workload>& workloads) {
+  const std::vector<std::size_t>& columns = figures.columns;
+  // The bar stands beside the last column of times that can be compared, which is the last
+  // column shown unless that is a pattern longer than the text.
+  std::optional<std::size_t> barColumn;
+  if (figures.referenceRan) {
+    for (std::size_t at = columns.size(); at-- > 0;) {
+      if (!workloads[columns[at]].LongerThanText()) {
+        barColumn = at;
+        break;
+      }
+    }
   }
-  const auto length = static_cast<std::size_t>(
-      std::max(1.0, std::round(static_cast<double>(kBarWidth) * cell->medianTicks / slowest)));
-  return std::string(std::min(length, kBarWidth), '#');
+  for (std::size_t begin = 0; begin < columns.size(); begin += kColumnsPerTable) {
+    const std::size_t end = std::min(begin + kColumnsPerTable, columns.size());
+    const bool withBar = barColumn && end == columns.size();
+    std::string names = std::string(kLabelWidth, ' ');
+    std::string units = Padded("candidate", kLabelWidth, false);
+    for (std::size_t at = begin; at < end; ++at) {
+      names += Padded(workloads[columns[at]].name, kCellWidth - 1, true) + ' ';
+      units += Padded("ticks", kTicksWidth, true) + ' ' +
+               (figures.referenceRan ? Padded("ratio", kRatioWidth, true) : std::string(5, ' ')) +
+               ' ';
+    }
+    if (withBar) {
+      names += "  bar";
+      units += "  # = 0.2x";
+    }
+    out << '\n' << Trimmed(names) << '\n' << Trimmed(units) << '\n';
+    for (const SummaryRow& row : figures.rows) {
+      std::string line = Padded(row.candidate->name, kLabelWidth, false);
+      for (std::size_t at = begin; at < end; ++at) line += MainCellText(row.cells[at]);
+      if (withBar) line += "  " + Bar(row.cells[*barColumn]);
+      out << Trimmed(line) << '\n';
+    }
+  }
+}
+
+void PrintClassTable(std::ostream& out, const SummaryFigures& figures,
+                     const std::vector<Workload>& workloads) {
+  const std::vector<std::size_t>& columns = figures.columns;
+  for (std::size_t begin = 0; begin < columns.size(); begin += kColumnsPerTable) {
+    const std::size_t end = std::min(begin + kColumnsPerTable, columns.size());
+    std::string names = Padded("candidate / baseline: ratio", kClassLabelWidth, false);
+    for (std::size_t at = begin; at < end; ++at) {
+      names += Padded(workloads[columns[at]].name, kClassCellWidth - 1, true) + ' ';
+    }
+    out << '\n' << Trimmed(names) << '\n';
+    for (const SummaryRow& row : figures.classRows) {
+      std::string line = Padded(std::string(row.candidate->name) + " / " + row.baseline->name,
+                                kClassLabelWidth, false);
+      for (std::size_t at = begin; at < end; ++at) line += ClassCellText(row.cells[at]);
+      out << Trimmed(line) << '\n';
+    }
+  }
 }
 
 void PrintLegend(std::ostream& out, const SummaryCollector& collector, const WorkloadSet& set) {
   out << "ticks: time-stamp-counter ticks per call, a constant-rate clock rather than core "
          "cycles;\n"
-         "  median over the repetitions. std::bmh / std::bm: std::boyer_moore_horspool_searcher /\n"
-         "  std::boyer_moore_searcher, per_call: built inside every timed call, prebuilt: built\n"
-         "  once outside the timing. n/a: the answer is fixed by the candidate's contract (a\n"
-         "  pattern too short for it), or a skip chain outside a not-found scenario. FAILED: a\n"
-         "  wrong result, see the error above. -: not run.\n";
+         "  median over the repetitions. ratio: ticks / the reference's (or the class baseline's)\n"
+         "  ticks in the same scenario. ~: the coefficient of variation of either side's ticks is\n"
+         "  above 5 %, so the ratio may be off by more than 2 %. bar: the ratio of the last column\n"
+         "  of times, one # per 0.2x, > past 2x. std::bmh / std::bm:\n"
+         "  std::boyer_moore_horspool_searcher / std::boyer_moore_searcher, per_call: built inside\n"
+         "  every timed call, prebuilt: built once outside the timing. n/a: the answer is fixed by\n"
+         "  the candidate's contract (a pattern too short for it), or a skip chain outside a\n"
+         "  not-found scenario. FAILED: a wrong result, see the error above. -: not run. checked:\n"
+         "  a pattern longer than the text, its answer checked and its time not compared.\n";
   double worstCv = -1;
   std::string worstName;
   for (const auto& [name, cell] : collector.cells()) {
@@ -136,10 +228,17 @@ void PrintLegend(std::ostream& out, const SummaryCollector& collector, const Wor
   if (!set.textSource.empty()) {
     out << "Text: " << set.textSource << ", " << set.workloads.front().n << " bytes.\n";
     for (const Workload& workload : set.workloads) {
-      std::string pattern =
-          workload.pattern.size() <= 48 ? workload.pattern : workload.pattern.substr(0, 45) + "...";
-      out << "  " << workload.name << ": " << workload.m << (workload.m == 1 ? " byte" : " bytes")
-          << ", expected " << workload.expected << ", '" << pattern << "'\n";
+      std::string line = "  " + workload.name + ": " + std::to_string(workload.m) +
+                         (workload.m == 1 ? " byte" : " bytes") + ", expected " +
+                         std::to_string(workload.expected);
+      if (workload.LongerThanText()) {
+        line += ", longer than the text: answers checked, times not compared";
+      }
+      std::string literal = CLiteral(workload.pattern);
+      // One line each, within 100 columns: a long pattern is cut, the cut marked.
+      const std::size_t room = line.size() + 2 < 100 ? 100 - line.size() - 2 : 0;
+      if (literal.size() > room) literal = literal.substr(0, room > 3 ? room - 3 : 0) + "...";
+      out << line << (literal.empty() ? "" : ", " + literal) << '\n';
     }
   }
 }
@@ -147,7 +246,7 @@ void PrintLegend(std::ostream& out, const SummaryCollector& collector, const Wor
 }  // namespace
 
 bool SummaryCollector::ReportContext(const Context& context) {
-  return display_.ReportContext(context);
+  return display_ == nullptr || display_->ReportContext(context);
 }
 
 void SummaryCollector::ReportRuns(const std::vector<Run>& runs) {
@@ -172,10 +271,13 @@ void SummaryCollector::ReportRuns(const std::vector<Run>& runs) {
       cell.cv = ticks->second.value;
     }
   }
-  display_.ReportRuns(runs);
+  if (display_ != nullptr) display_->ReportRuns(runs);
+  if (done_ && !runs.empty()) done_(runs.front().run_name.function_name);
 }
 
-void SummaryCollector::Finalize() { display_.Finalize(); }
+void SummaryCollector::Finalize() {
+  if (display_ != nullptr) display_->Finalize();
+}
 
 std::uint32_t SummaryCollector::failures() const {
   std::uint32_t count = 0;
@@ -187,44 +289,58 @@ std::string BenchmarkName(const Candidate& candidate, const Workload& workload) 
   return std::string(candidate.name) + "/" + workload.name;
 }
 
+SummaryFigures ComputeSummary(const SummaryCollector& collector,
+                              const std::vector<Candidate>& candidates, const WorkloadSet& set) {
+  const std::vector<Workload>& workloads = set.workloads;
+  const Candidate& reference = CandidateNamed(candidates, kReferenceName);
+  SummaryFigures figures;
+  for (std::size_t index = 0; index < workloads.size(); ++index) {
+    const bool ran = std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& c) {
+      return Find(collector, c, workloads[index]) != nullptr;
+    });
+    if (ran) figures.columns.push_back(index);
+  }
+  figures.referenceRan = std::any_of(
+      figures.columns.begin(), figures.columns.end(),
+      [&](std::size_t index) { return Measured(Find(collector, reference, workloads[index])); });
+
+  for (const Candidate& candidate : candidates) {
+    if (!Ran(collector, candidate, workloads, figures.columns)) continue;
+    SummaryRow row{&candidate, &reference, {}};
+    for (const std::size_t index : figures.columns) {
+      row.cells.push_back(ComputeCell(collector, candidate, &reference, workloads[index]));
+    }
+    figures.rows.push_back(std::move(row));
+  }
+  for (const Candidate& candidate : candidates) {
+    if (candidate.classBaseline == nullptr) continue;
+    const Candidate& baseline = CandidateNamed(candidates, candidate.classBaseline);
+    if (!Ran(collector, candidate, workloads, figures.columns) ||
+        !Ran(collector, baseline, workloads, figures.columns)) {
+      continue;
+    }
+    SummaryRow row{&candidate, &baseline, {}};
+    for (const std::size_t index : figures.columns) {
+      row.cells.push_back(ComputeCell(collector, candidate, &baseline, workloads[index]));
+    }
+    figures.classRows.push_back(std::move(row));
+  }
+  return figures;
+}
+
 void PrintSummary(std::ostream& out, const SummaryCollector& collector,
                   const std::vector<Candidate>& candidates, const WorkloadSet& set) {
-  const std::vector<Workload>& workloads = set.workloads;
-  const Candidate* reference = Named(candidates, kReferenceName);
-
-  out << "\nbmcompare summary: median ticks per call, and the ratio to " << kReferenceName << '\n';
-  for (std::size_t begin = 0; begin < workloads.size(); begin += kColumnsPerTable) {
-    const std::size_t end = std::min(begin + kColumnsPerTable, workloads.size());
-    const bool withBar = end == workloads.size();
-    out << '\n';
-    PrintHeader(out, "candidate", kLabelWidth, workloads, begin, end, withBar);
-    for (const Candidate& candidate : candidates) {
-      std::string row = Padded(candidate.name, kLabelWidth, false);
-      for (std::size_t index = begin; index < end; ++index) {
-        row += Padded(CellText(collector, candidate, reference, workloads[index], true), kCellWidth,
-                      true);
-      }
-      if (withBar) row += "  " + Bar(collector, candidates, candidate, workloads.back());
-      out << row.substr(0, row.find_last_not_of(' ') + 1) << '\n';
-    }
+  const SummaryFigures figures = ComputeSummary(collector, candidates, set);
+  out << "\nbmcompare summary: median ticks per call";
+  if (figures.referenceRan) {
+    out << ", and the ratio to " << kReferenceName << '\n';
+  } else {
+    out << "; " << kReferenceName << " did not run, so there are no ratios\n";
   }
-
-  out << "\nEach against the textbook search of its class (its ratio to that search's ticks)\n";
-  for (std::size_t begin = 0; begin < workloads.size(); begin += kColumnsPerTable) {
-    const std::size_t end = std::min(begin + kColumnsPerTable, workloads.size());
-    out << '\n';
-    PrintHeader(out, "candidate / baseline", kClassLabelWidth, workloads, begin, end, false);
-    for (const Candidate& candidate : candidates) {
-      if (candidate.classBaseline == nullptr) continue;
-      const Candidate* baseline = Named(candidates, candidate.classBaseline);
-      out << Padded(std::string(candidate.name) + " / " + candidate.classBaseline, kClassLabelWidth,
-                    false);
-      for (std::size_t index = begin; index < end; ++index) {
-        out << Padded(CellText(collector, candidate, baseline, workloads[index], false), kCellWidth,
-                      true);
-      }
-      out << '\n';
-    }
+  PrintMainTable(out, figures, set.workloads);
+  if (!figures.classRows.empty()) {
+    out << "\nEach against the textbook search of its class\n";
+    PrintClassTable(out, figures, set.workloads);
   }
   out << '\n';
   PrintLegend(out, collector, set);

@@ -1,5 +1,6 @@
 #include "bench/workload.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,7 +19,7 @@ namespace {
 // byte, must stay within INT32_MAX bytes.
 constexpr std::uint64_t kLongestBlock = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint64_t kSpareBytes = 1;
-// The longest text that leaves room for a one-byte pattern and the spare byte.
+// The longest text, or pattern, that leaves room for a one-byte partner and the spare byte.
 constexpr std::uint64_t kLongestText = kLongestBlock - 1 - kSpareBytes;
 
 // The answer every candidate is checked against: each window in turn, byte by byte. Slow on
@@ -39,7 +40,11 @@ std::uint64_t BytesSearched(std::uint32_t n, std::uint32_t m, std::int32_t expec
   return expected < 0 ? n : static_cast<std::uint64_t>(expected) + m;
 }
 
-WorkloadsOrError Failure(std::string message) { return {{}, "bmcompare: " + std::move(message)}; }
+WorkloadsOrError Failure(const std::string& message) {
+  std::string line = "bmcompare: ";
+  line += message;
+  return {{}, std::move(line)};
+}
 
 // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "'" + std::string.
 std::string Quoted(std::string_view text) {
@@ -49,59 +54,47 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
-// Reads the whole file into `bytes`. Returns an error line, or an empty string.
-std::string ReadText(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  // A regular file's size is checked before anything is read, so a huge file is refused at
-  // once instead of after reading two gigabytes.
+// Reads the whole file into `bytes`, refusing it when it holds more than `limit` bytes. A
+// regular file's size is checked before anything is read, so a huge file is refused at once
+// instead of after reading two gigabytes; a file of unknown size (a pipe) is checked as it is
+// read. `what` names the file in messages, `limitReason` says where the limit comes from.
+// Returns an error line, or an empty string.
+std::string ReadBytes(const std::string& path, const char* what, std::uint64_t limit,
+                      const std::string& limitReason, std::vector<std::uint8_t>& bytes) {
+  const std::string named = std::string(what) + " " + Quoted(path);
   std::error_code error;
   if (std::filesystem::is_regular_file(path, error)) {
     const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error && size > kLongestText) {
-      return "text file " + Quoted(path) + " is " + std::to_string(size) +
-             " bytes; the routines' 32-bit lengths allow at most " + std::to_string(kLongestText);
+    if (!error && size > limit) {
+      return named + " is " + std::to_string(size) + " bytes; " + limitReason + " allow at most " +
+             std::to_string(limit);
     }
   }
+  // Linux opens a folder and fails only on the read, Windows fails the open with "Permission
+  // denied": asked first, a folder gets the same one message on every target.
+  if (std::filesystem::is_directory(path, error)) {
+    return named + " is a directory";
+  }
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return "cannot open text file " + Quoted(path) + ": " + std::strerror(errno);
+  if (file == nullptr) return "cannot open " + named + ": " + std::strerror(errno);
   std::string problem;
   std::uint8_t chunk[1 << 16];
   for (;;) {
     const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
-    if (got > 0 && bytes.size() + got > kLongestText) {
-      problem = "text file " + Quoted(path) +
-                " is longer than the routines' 32-bit lengths allow (" +
-                std::to_string(kLongestText) + " bytes)";
+    if (got > 0 && bytes.size() + got > limit) {
+      problem = named + " is longer than " + limitReason + " allow (" + std::to_string(limit) +
+                " bytes)";
       break;
     }
     bytes.insert(bytes.end(), chunk, chunk + got);
     if (got < sizeof chunk) {
-      if (std::ferror(file))
-        problem = "cannot read text file " + Quoted(path) + ": " + std::strerror(errno);
+      if (std::ferror(file)) problem = "cannot read " + named + ": " + std::strerror(errno);
       break;
     }
   }
   std::fclose(file);
-  if (problem.empty() && bytes.empty()) problem = "text file " + Quoted(path) + " is empty";
+  if (problem.empty() && bytes.empty()) problem = named + " is empty";
   return problem;
-}
-
-// `--name VALUE` or `--name=VALUE` at argv[at]; advances `at` past what it took.
-enum class Match { kNo, kYes, kMissingValue };
-Match TakeOption(std::string_view name, int argc, char** argv, int& at, std::string& value) {
-  const std::string_view argument = argv[at];
-  if (argument == name) {
-    if (at + 1 >= argc) return Match::kMissingValue;
-    value = argv[at + 1];
-    at += 2;
-    return Match::kYes;
-  }
-  if (argument.size() > name.size() && argument.substr(0, name.size()) == name &&
-      argument[name.size()] == '=') {
-    value = argument.substr(name.size() + 1);
-    at += 1;
-    return Match::kYes;
-  }
-  return Match::kNo;
 }
 
 }  // namespace
@@ -126,65 +119,55 @@ WorkloadSet FixtureWorkloads() {
   return set;
 }
 
-WorkloadsOrError WorkloadsFromArguments(int argc, char** argv) {
-  std::string textPath;
-  bool haveText = false;
-  std::vector<std::string> patterns;
-  for (int at = 1; at < argc;) {
-    std::string value;
-    Match match = TakeOption("--text", argc, argv, at, value);
-    if (match == Match::kYes) {
-      if (haveText) return Failure("--text given twice; bmcompare searches one text at a time");
-      if (value.empty()) return Failure("--text needs a file name");
-      textPath = value;
-      haveText = true;
-      continue;
-    }
-    if (match == Match::kMissingValue) return Failure("--text needs a file name");
-    match = TakeOption("--pattern", argc, argv, at, value);
-    if (match == Match::kYes) {
-      if (value.empty()) return Failure("empty pattern: every --pattern needs at least one byte");
-      patterns.push_back(value);
-      continue;
-    }
-    if (match == Match::kMissingValue) return Failure("--pattern needs a text to search for");
-    // Google Benchmark leaves its own flags here too when their value does not parse.
-    return Failure("unknown option or bad flag value " + Quoted(argv[at]) + " (see --help)");
-  }
-
-  if (!haveText && patterns.empty()) return {FixtureWorkloads(), {}};
-  if (!haveText) return Failure("--pattern needs --text FILE: the text to search");
-  if (patterns.empty()) return Failure("--text needs at least one --pattern TEXT to search for");
+WorkloadsOrError WorkloadsFromCommandLine(const CommandLine& line) {
+  if (!line.haveText && line.patterns.empty()) return {FixtureWorkloads(), {}};
+  if (!line.haveText) return Failure("--pattern needs --text FILE: the text to search");
+  if (line.patterns.empty())
+    return Failure("--text needs at least one --pattern TEXT or --pattern-file FILE");
 
   WorkloadsOrError result;
   WorkloadSet& set = result.set;
-  set.textSource = textPath;
+  set.textSource = line.textPath;
+  std::vector<std::string> patterns;
   std::uint64_t n = 0;  // the text's length; the block holds the pattern slot behind it
   try {
-    std::string problem = ReadText(textPath, set.block);
-    if (!problem.empty()) return Failure(std::move(problem));
-    n = set.block.size();
+    // The patterns first: the longest of them decides how long the text may be.
     std::uint64_t longestPattern = 0;
-    for (std::size_t index = 0; index < patterns.size(); ++index) {
-      const std::uint64_t m = patterns[index].size();
-      if (n + m + kSpareBytes > kLongestBlock) {
-        return Failure("pattern " + std::to_string(index + 1) + " of " + std::to_string(m) +
-                       " bytes and the text of " + std::to_string(n) +
-                       " bytes exceed the routines' 32-bit lengths together");
+    for (const PatternSource& source : line.patterns) {
+      if (source.fromFile) {
+        std::vector<std::uint8_t> bytes;
+        std::string problem = ReadBytes(source.value, "pattern file", kLongestText,
+                                        "the routines' 32-bit lengths", bytes);
+        if (!problem.empty()) return Failure(problem);
+        patterns.emplace_back(bytes.begin(), bytes.end());
+      } else {
+        patterns.push_back(source.value);
       }
-      longestPattern = std::max(longestPattern, m);
+      longestPattern = std::max<std::uint64_t>(longestPattern, patterns.back().size());
     }
+    const std::uint64_t longestText = kLongestBlock - kSpareBytes - longestPattern;
+    std::string reason = "the routines' 32-bit lengths";
+    if (longestPattern > 1) {
+      reason += " beside a pattern of ";
+      reason += std::to_string(longestPattern);
+      reason += " bytes";
+    }
+    std::string problem = ReadBytes(line.textPath, "text file", longestText, reason, set.block);
+    if (!problem.empty()) return Failure(problem);
+    n = set.block.size();
     // Within kLongestBlock, so the sum fits a 32-bit size_t too.
     set.block.resize(static_cast<std::size_t>(n + longestPattern + kSpareBytes));
   } catch (const std::bad_alloc&) {
-    return Failure("not enough memory to hold text file " + Quoted(textPath));
+    return Failure("not enough memory to hold text file " + Quoted(line.textPath));
   }
   for (std::size_t index = 0; index < patterns.size(); ++index) {
     const std::string& pattern = patterns[index];
     const auto textLength = static_cast<std::uint32_t>(n);
     const auto m = static_cast<std::uint32_t>(pattern.size());
     const std::int32_t expected = ReferenceSearch(set.block.data(), textLength, pattern);
-    set.workloads.push_back({"p" + std::to_string(index + 1), pattern, set.block.data(), textLength,
+    std::string name = "p";
+    name += std::to_string(index + 1);
+    set.workloads.push_back({std::move(name), pattern, set.block.data(), textLength,
                              set.block.data() + n, m, expected, 0,
                              BytesSearched(textLength, m, expected)});
   }
@@ -197,13 +180,4 @@ void Stage(const Workload& workload) {
   } else {
     std::memcpy(workload.patternSlot, workload.pattern.data(), workload.m);
   }
-}
-
-const char* WorkloadUsage() {
-  return "usage: bmcompare [--text FILE --pattern TEXT [--pattern TEXT ...]] [benchmark flags]\n"
-         "  Without --text: bmbench's four scenarios on its own 30,094-byte text.\n"
-         "  --text FILE      search the whole file, read as bytes\n"
-         "  --pattern TEXT   one scenario per pattern, its bytes as given; the expected offset\n"
-         "                   comes from a plain reference search\n"
-         "  Bad input ends the program with one line on standard error and exit code 2.\n";
 }

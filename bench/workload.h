@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/command_line.h"
+
 struct Workload {
   std::string name;     // in benchmark names and column heads: "beginning", "p1", ...
   std::string pattern;  // the pattern's bytes, staged at `patternSlot` before every timing
@@ -24,6 +26,10 @@ struct Workload {
   // What any correct search must look at: the text up to the end of the first occurrence, or
   // all of it when there is none. The bytes-per-second counter counts these.
   std::uint64_t bytesSearched;
+
+  // A pattern longer than the text has the answer -1 whatever is searched: it is checked, but
+  // its time is table building against nothing and is not a comparison.
+  bool LongerThanText() const { return m > n; }
 };
 
 struct WorkloadSet {
@@ -41,14 +47,12 @@ struct WorkloadsOrError {
   std::string error;  // empty on success
 };
 
-// Reads bmcompare's own options (`--text FILE`, `--pattern TEXT` ..., each also as
-// `--option=VALUE`) from what Google Benchmark left of the command line. Without options the
-// fixture's scenarios are used; with them the file is read whole and each pattern becomes one
-// scenario, its expected result found by a plain reference search.
-WorkloadsOrError WorkloadsFromArguments(int argc, char** argv);
+// The workloads the command line asks for. Without --text and patterns, the fixture's scenarios;
+// with them, the file read whole and one scenario per pattern, its expected result found by a
+// plain reference search. Every file's size is checked against the routines' 32-bit limit
+// before it is read: the patterns' alone, then the text's together with the longest pattern.
+WorkloadsOrError WorkloadsFromCommandLine(const CommandLine& line);
 
 // Copies the workload's pattern into its slot, where every candidate reads it.
 void Stage(const Workload& workload);
 
-// The usage lines for --help.
-const char* WorkloadUsage();

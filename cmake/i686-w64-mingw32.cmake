@@ -10,8 +10,11 @@ set(CMAKE_C_COMPILER ${BMBENCH_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${BMBENCH_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${BMBENCH_MINGW_TRIPLE}-windres)
 
-# Headers and libraries come from the MinGW-w64 sysroot only; build tools from the host.
-set(CMAKE_FIND_ROOT_PATH /usr/${BMBENCH_MINGW_TRIPLE})
+# Headers and libraries come from the MinGW-w64 sysroot only, and from the prefix where
+# .ci/install-windows-benchmark installs Google Benchmark built for this target; build tools
+# from the host.
+set(BMBENCH_MINGW_BENCHMARK_PREFIX /opt/bmbench/${BMBENCH_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH /usr/${BMBENCH_MINGW_TRIPLE} ${BMBENCH_MINGW_BENCHMARK_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

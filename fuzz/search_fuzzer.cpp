@@ -1,5 +1,6 @@
-// libFuzzer target: every routine of kRoutines against the naive search, each under its own
-// contract, on inputs decoded by DecodeSearchInput.
+// libFuzzer target: every routine of FuzzedRoutines() (kRoutines, or in the oracle's own check
+// one wrong routine) against the naive search, each under its own contract, on inputs decoded
+// by DecodeSearchInput.
 //
 // Text and pattern are copied into heap buffers of exactly their size (for a routine that takes
 // one block, text, pattern and spare byte into one buffer of n+m+1 bytes), so AddressSanitizer
@@ -18,8 +19,8 @@
 #include <span>
 #include <string>
 
+#include "fuzz/fuzzed_routines.h"
 #include "fuzz/search_input.h"
-#include "search/routines.h"
 #include "tests/search_harness.h"
 
 namespace {
@@ -84,7 +85,7 @@ std::string Shown(std::span<const std::uint8_t> bytes, std::size_t limit = 160) 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const SearchInput input = DecodeSearchInput({data, size});
-  for (const RoutineInfo& routine : kRoutines) {
+  for (const RoutineInfo& routine : FuzzedRoutines()) {
     const std::int32_t expected = Expected(routine, input);
     const Outcome outcome = Search(routine, input);
     if (outcome.result == expected && outcome.inputUnchanged) continue;

@@ -7,6 +7,13 @@
 #               the summary printed
 #   user-data   the same on a small generated text, with patterns found at the start, in the
 #               middle, at the end, not at all, one byte long and longer than the text
+#   summary-only  --summary-only: the summary alone on standard output, its columns labelled,
+#               standard error only the progress line
+#   filtered    under --benchmark_filter only the rows and columns that ran, each bar its ratio
+#   json        the JSON's context names the text and every pattern, escaped, with its expected
+#               offset; patterns with a NUL byte, a newline and a leading "--" found where they are
+#   wrong-candidate  PROGRAM has one deliberately wrong candidate: exactly one failed check ends
+#               in exit code 1, and the summary marks that one cell
 set -u
 mode=$1
 shift
@@ -14,6 +21,18 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL ($mode): $*" >&2; exit 1; }
+
+# Runs the program with its output in $work/out and $work/err as a Linux build writes them, and
+# sets `status`. A Windows program under Wine ends its lines with CR LF, and Wine itself may add
+# lines of its own to standard error ("0024:err:...", "wine: ..."); both are taken out here, so
+# that the checks below read the program's own lines on every target.
+run() {
+  "$@" >"$work/out.raw" 2>"$work/err.raw"
+  status=$?
+  sed 's/\r$//' "$work/out.raw" >"$work/out"
+  sed 's/\r$//' "$work/err.raw" | grep -Ev '^([0-9a-f]{4}:(err|fixme|warn|trace):|wine: )' \
+    >"$work/err"
+}
 
 # A tiny minimum time and one repetition: enough to run and check every candidate once.
 short=(--benchmark_min_time=0.001 --benchmark_repetitions=1)
@@ -25,10 +44,13 @@ case $mode in
     mkdir "$work/folder"
     # 2^31 bytes, sparse, so nothing is written: refused on its size before it is read.
     truncate -s 2147483648 "$work/huge"
+    # Short enough alone, too long beside a 2-byte pattern: refused before it is read too (a
+    # read would end in a different message).
+    truncate -s 2147483645 "$work/nearly-huge"
     # Each case: the arguments, then a pattern the one error line must match.
     cases=(
       "--text $work/missing --pattern x|cannot open text file .*missing.*: No such file"
-      "--text $work/folder --pattern x|cannot read text file .*folder.*: Is a directory"
+      "--text $work/folder --pattern x|text file .*folder.* is a directory"
       "--text $work/empty --pattern x|text file .*empty.* is empty"
       "--text $work/text --pattern=|empty pattern"
       "--text $work/text --pattern x --pattern=|empty pattern"
@@ -38,21 +60,40 @@ case $mode in
       "--pattern x --text|--text needs a file name"
       "--text $work/text --text $work/text --pattern x|--text given twice"
       "--text $work/huge --pattern x|is 2147483648 bytes; the routines' 32-bit lengths allow at most"
+      "--text $work/nearly-huge --pattern xy|is 2147483645 bytes; the routines' 32-bit lengths beside a pattern of 2 bytes allow at most 2147483644"
       "--frobnicate|unknown option .*--frobnicate"
       "stray|unknown option .*stray"
+      "--textX|unknown option .*'--textX'"
+      "--text= --pattern x|--text needs a file name"
+      "--text $work/text --pattern a\\q|pattern 1: unknown escape"
+      "--text $work/text --pattern a\\x4|pattern 1: .x needs exactly two hex digits"
+      "--text $work/text --pattern-file $work/missing|cannot open pattern file .*missing"
+      "--text $work/text --pattern-file $work/empty|pattern file .*empty.* is empty"
+      "--summary-only=yes|--summary-only takes no value"
+      "--benchmark_filter=nomatch|Failed to match any benchmarks"
+      "--benchmark_min_time=0.5s|unknown option or bad flag value '--benchmark_min_time=0.5s'"
     )
     for case in "${cases[@]}"; do
       IFS='|' read -r arguments expected <<<"$case"
       # The arguments hold no spaces of their own, so word splitting is what is wanted here.
       # shellcheck disable=SC2086
-      "$@" $arguments >"$work/out" 2>"$work/err"
-      status=$?
+      run "$@" $arguments
       [ "$status" -eq 2 ] || fail "'$arguments': exit code $status, expected 2"
       [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$arguments': not one line on stderr: $(cat "$work/err")"
       grep -Eq "^bmcompare: .*$expected" "$work/err" ||
         fail "'$arguments': stderr '$(cat "$work/err")' does not match '$expected'"
       [ ! -s "$work/out" ] || fail "'$arguments': wrote to standard output"
     done
+    # -h is --help: the same usage on standard output, exit code 0.
+    run "$@" --help
+    [ "$status" -eq 0 ] || fail "--help: exit code $status"
+    [ ! -s "$work/err" ] || fail "--help wrote to standard error: $(cat "$work/err")"
+    mv "$work/out" "$work/long-help"
+    run "$@" -h
+    [ "$status" -eq 0 ] || fail "-h: exit code $status"
+    [ ! -s "$work/err" ] || fail "-h wrote to standard error: $(cat "$work/err")"
+    head -n 1 "$work/out" | grep -q '^usage: bmcompare' || fail "-h prints no usage"
+    cmp -s "$work/out" "$work/long-help" || fail "-h and --help print different texts"
     echo "bmcompare bad input: ${#cases[@]} command lines refused with one line and exit code 2" ;;
   fixture|user-data)
     arguments=()
@@ -65,8 +106,7 @@ case $mode in
       arguments=(--text "$work/text" --pattern alpha --pattern 'echo foxtrot' --pattern kilo
                  --pattern 'lima lima' --pattern k --pattern "$long")
     fi
-    "$@" "${arguments[@]}" "${short[@]}" >"$work/out" 2>"$work/err"
-    status=$?
+    run "$@" "${arguments[@]}" "${short[@]}"
     [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err") $(grep -i error "$work/out")"
     grep -q 'ERROR OCCURRED' "$work/out" && fail "a check failed: $(grep 'ERROR' "$work/out")"
     grep -q '^bmcompare summary' "$work/out" || fail "no summary on standard output"
@@ -74,5 +114,89 @@ case $mode in
     sed -n '/^bmcompare summary/,$p' "$work/out" | awk 'length > 100 { exit 1 }' ||
       fail "a summary line is longer than 100 columns"
     echo "bmcompare $mode: every candidate checked, summary printed, exit code 0" ;;
+  summary-only)
+    run "$@" --summary-only "${short[@]}"
+    [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err")"
+    [ "$(grep -m 1 . "$work/out")" = "bmcompare summary: median ticks per call, and the ratio to std::bmh_per_call" ] ||
+      fail "standard output does not begin with the summary: $(head -n 3 "$work/out")"
+    grep -Eq '^-{20}|Iterations|ERROR' "$work/out" && fail "Google Benchmark's table is on standard output"
+    # Standard error holds the progress line's states, each after a carriage return, and the
+    # blanks that clear it: nothing else.
+    tr '\r' '\n' <"$work/err" | grep -Ev '^ *$|^bmcompare: [0-9]+( of [0-9]+)? benchmarks done, [0-9]+ s(; running [^ ]+)? *$' >"$work/rest"
+    [ ! -s "$work/rest" ] || fail "standard error holds more than the progress line: $(cat "$work/rest")"
+    grep -q 'bmcompare: [0-9]* of [0-9]* benchmarks done' "$work/err" || fail "no progress line"
+    # Every column labelled: the scenarios over the cells, then the unit of each half of a cell
+    # and of the bar.
+    grep -Eq '^ +beginning +middle +end +not_found +bar$' "$work/out" || fail "no scenario header"
+    grep -Eq '^candidate( +ticks ratio){4} +# = 0\.2x$' "$work/out" || fail "no unit header"
+    awk 'length > 100 { exit 1 }' "$work/out" || fail "a summary line is longer than 100 columns"
+    echo "bmcompare summary-only: the summary alone, labelled, progress on standard error" ;;
+  filtered)
+    run "$@" --summary-only "${short[@]}" '--benchmark_filter=^(BMBinS|std::bmh_per_call)/(middle|end)$'
+    [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err")"
+    # The table's rows: only the two candidates that ran, under a header of the two scenarios.
+    sed -n '/^ *middle/,/^$/p' "$work/out" >"$work/table"
+    [ "$(sed -n 1p "$work/table" | tr -s ' ')" = " middle end bar" ] ||
+      fail "the columns are not those that ran: $(sed -n 1p "$work/table")"
+    [ "$(sed -n '3,$p' "$work/table" | awk 'NF { print $1 }' | tr '\n' ' ')" = "BMBinS std::bmh_per_call " ] ||
+      fail "the rows are not those that ran: $(cat "$work/table")"
+    grep -Eq '(^| )-( |$)' "$work/table" && fail "a cell that did not run is shown: $(cat "$work/table")"
+    grep -q 'Each against the textbook search' "$work/out" && fail "a class table with no baseline run"
+    # The bar is the ratio, one # per 0.2x, whatever else ran.
+    sed -n '3,$p' "$work/table" | awk 'NF {
+      # The ratio shown is rounded to 0.01: the bar may be either of the lengths around it.
+      ratio = $(NF - 1); sub(/x~?$/, "", ratio)
+      low = int((ratio - 0.005) / 0.2 + 0.5); high = int((ratio + 0.005) / 0.2 + 0.5)
+      if (low < 1) low = 1
+      if (length($NF) < low || length($NF) > high) { print "bar " $NF " for ratio " ratio; bad = 1 }
+    } END { exit bad }' ||
+      fail "a bar is not its ratio's length"
+    echo "bmcompare filtered: only the rows and columns that ran, each bar its ratio" ;;
+  json)
+    # A text with a NUL byte, a newline and a flag-like word at offsets the test knows.
+    printf 'pad pad x\0y pad a\nb pad --benchmark_repetitions=3 end' >"$work/text"
+    printf 'a\nb' >"$work/newline-pattern"
+    run "$@" --text "$work/text" --pattern 'x\x00y' --pattern-file "$work/newline-pattern" \
+      --pattern --benchmark_repetitions=3 --benchmark_format=json "${short[@]}"
+    [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err")"
+    python3 - "$work/out" "$work/text" <<'PYTHON' || fail "the JSON's context is wrong"
+import json, sys
+report = json.load(open(sys.argv[1]))
+context = report["context"]
+size = len(open(sys.argv[2], "rb").read())
+expected = {
+    "bmcompare_text": '"' + sys.argv[2] + '"',
+    "bmcompare_text_bytes": str(size),
+    "bmcompare_scenarios": "p1,p2,p3",
+    "bmcompare_pattern_p1": '"x\\x00y"',
+    "bmcompare_expected_p1": "8",
+    "bmcompare_pattern_p2": '"a\\nb"',
+    "bmcompare_expected_p2": "16",
+    "bmcompare_pattern_p3": '"--benchmark_repetitions=3"',
+    "bmcompare_expected_p3": "24",
+    "bmcompare_seed": "none",
+}
+wrong = {key: (context.get(key), value) for key, value in expected.items() if context.get(key) != value}
+if wrong:
+    sys.exit(f"context (found, expected): {wrong}")
+names = {run["run_name"] for run in report["benchmarks"]}
+if not {"BMBinS/p1", "BMFen/p2", "string_view::find/p3"} <= names:
+    sys.exit(f"benchmarks missing: {sorted(names)}")
+PYTHON
+    # The summary goes to standard error beside JSON; its legend shows each pattern escaped.
+    grep -Fxq '  p1: 3 bytes, expected 8, "x\x00y"' "$work/err" || fail "legend of p1: $(cat "$work/err")"
+    grep -Fxq '  p2: 3 bytes, expected 16, "a\nb"' "$work/err" || fail "legend of p2"
+    grep -Fxq '  p3: 25 bytes, expected 24, "--benchmark_repetitions=3"' "$work/err" || fail "legend of p3"
+    echo "bmcompare json: the context names the text and the escaped patterns, each found where it is" ;;
+  wrong-candidate)
+    run "$@" "${short[@]}" --summary-only '--benchmark_filter=^test::wrong_on_miss/'
+    [ "$status" -eq 1 ] || fail "exit code $status with one wrong result, expected 1"
+    grep -q 'test::wrong_on_miss in not_found returned 0, expected -1' "$work/err" ||
+      fail "the failed check is not reported: $(cat "$work/err")"
+    tail -n 1 "$work/err" | grep -qx 'bmcompare: 1 benchmark(s) returned a wrong result; see the errors above' ||
+      fail "the last line does not count one failure: $(tail -n 1 "$work/err")"
+    grep -Eq '^test::wrong_on_miss +[0-9]+ +[0-9]+ +[0-9]+ +FAILED$' "$work/out" ||
+      fail "the summary does not mark the one failed cell: $(cat "$work/out")"
+    echo "bmcompare wrong-candidate: one wrong result, exit code 1" ;;
   *) fail "unknown mode" ;;
 esac

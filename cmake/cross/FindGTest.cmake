@@ -1,11 +1,14 @@
-# GoogleTest for a cross-compiled build, built from source with the project's own compiler.
+# GoogleTest for a target that has no GoogleTest installed, built from source with the project's
+# own compiler and flags: the Windows cross build and the 32-bit Linux build.
 #
-# The toolchain file puts this folder first on CMAKE_MODULE_PATH, so `find_package(GTest)`
-# ends here instead of in CMake's module, which would look for a GoogleTest installed for
-# the host. Debian's googletest package ships the sources in /usr/src/googletest; another
-# tree can be named with GTEST_SOURCE_DIR. The result is the same imported names a native
-# build has: GTest::gtest, GTest::gtest_main, GTest::gmock, GTest::gmock_main.
-set(GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources for a cross-compiled build")
+# The MinGW-w64 toolchain file and the linux-x86 preset put this folder first on
+# CMAKE_MODULE_PATH, so `find_package(GTest)` ends here instead of in CMake's module, which would
+# look for an installed GoogleTest, and Debian installs one for 64-bit Linux only. Debian's
+# googletest package ships the sources in /usr/src/googletest; another tree can be named with
+# GTEST_SOURCE_DIR. The result is the same imported names a native build has: GTest::gtest,
+# GTest::gtest_main, GTest::gmock, GTest::gmock_main.
+set(GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH
+    "GoogleTest sources for a target with no GoogleTest installed")
 
 if(NOT TARGET GTest::gtest AND EXISTS ${GTEST_SOURCE_DIR}/CMakeLists.txt)
   set(INSTALL_GTEST OFF)

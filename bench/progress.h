@@ -1,0 +1,35 @@
+// A one-line progress display for runs whose standard output shows nothing until the end
+// (--summary-only, and the JSON and CSV formats): on standard error, rewritten in place with a
+// carriage return at most a few times a second, and blanked when the run ends so that what
+// follows starts on a clean line.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <ostream>
+#include <string>
+
+class ProgressLine {
+ public:
+  // `total`: how many benchmarks will run; 0 when not known.
+  ProgressLine(std::ostream& out, std::size_t total);
+
+  // A repetition of this benchmark is about to run.
+  void Started(const std::string& name);
+  // Every repetition of this benchmark is done.
+  void Done();
+  // Blanks the line; nothing is written after this.
+  void Finish();
+
+ private:
+  void Show(bool force);
+
+  std::ostream& out_;
+  std::size_t total_;
+  std::size_t done_ = 0;
+  std::string current_;
+  std::size_t shownLength_ = 0;
+  bool finished_ = false;
+  std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point lastShown_;
+};

@@ -1,0 +1,152 @@
+// bmcompare's own options as a table of spellings, accepted and refused, and the C escapes that
+// let a pattern hold any byte.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/command_line.h"
+#include "bench/escape.h"
+
+namespace {
+
+struct Parsed {
+  CommandLine line;
+  std::vector<std::string> rest;  // what is left for Google Benchmark, argv[0] left out
+};
+
+Parsed Parse(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "bmcompare");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  Parsed parsed{ParseCommandLine(static_cast<int>(argv.size()), argv.data()), {}};
+  for (std::size_t at = 1; at < parsed.line.rest.size(); ++at) {
+    parsed.rest.emplace_back(parsed.line.rest[at]);
+  }
+  return parsed;
+}
+
+struct Accepted {
+  std::vector<std::string> arguments;
+  std::string text;                   // --text's file, empty for none
+  std::vector<std::string> patterns;  // bytes, or "file:" and the file's name
+  std::vector<std::string> rest;
+  bool summaryOnly;
+  bool help;
+};
+
+TEST(CommandLineTest, AcceptedSpellings) {
+  const std::string nul("a\0b", 3);
+  const Accepted table[] = {
+      {{}, "", {}, {}, false, false},
+      {{"--text", "t.txt", "--pattern", "ab"}, "t.txt", {"ab"}, {}, false, false},
+      {{"--text=t.txt", "--pattern=ab"}, "t.txt", {"ab"}, {}, false, false},
+      // A value is whatever follows its option, a flag of Google Benchmark's included.
+      {{"--text", "t", "--pattern", "--benchmark_repetitions=3"}, "t",
+       {"--benchmark_repetitions=3"}, {}, false, false},
+      {{"--text", "t", "--pattern=--text"}, "t", {"--text"}, {}, false, false},
+      {{"--text", "--pattern", "--pattern", "x"}, "--pattern", {"x"}, {}, false, false},
+      // Escapes are read in --pattern, never in a pattern file's name.
+      {{"--text", "t", "--pattern", "a\\x00b"}, "t", {nul}, {}, false, false},
+      {{"--text", "t", "--pattern", "a\\0b", "--pattern-file", "p\\x41"}, "t",
+       {nul, "file:p\\x41"}, {}, false, false},
+      {{"--text", "t", "--pattern-file=p", "--pattern", "x"}, "t", {"file:p", "x"}, {}, false,
+       false},
+      // Everything else is Google Benchmark's, in order: an option is its whole name, never
+      // the beginning of a longer word.
+      {{"--benchmark_filter=BMB", "--textX", "--patterns", "x", "--summary-onlyX"}, "", {},
+       {"--benchmark_filter=BMB", "--textX", "--patterns", "x", "--summary-onlyX"}, false, false},
+      {{"--summary-only", "--benchmark_format=json"}, "", {}, {"--benchmark_format=json"}, true,
+       false},
+      {{"-h"}, "", {}, {}, false, true},
+      {{"--help"}, "", {}, {}, false, true},
+  };
+  for (const Accepted& row : table) {
+    const Parsed parsed = Parse(row.arguments);
+    std::string shown;
+    for (const std::string& argument : row.arguments) shown += " '" + argument + "'";
+    SCOPED_TRACE(shown);
+    ASSERT_EQ(parsed.line.error, "");
+    EXPECT_EQ(parsed.line.haveText, !row.text.empty());
+    EXPECT_EQ(parsed.line.textPath, row.text);
+    std::vector<std::string> patterns;
+    for (const PatternSource& source : parsed.line.patterns) {
+      patterns.push_back(source.fromFile ? "file:" + source.value : source.value);
+    }
+    EXPECT_EQ(patterns, row.patterns);
+    EXPECT_EQ(parsed.rest, row.rest);
+    EXPECT_EQ(parsed.line.summaryOnly, row.summaryOnly);
+    EXPECT_EQ(parsed.line.help, row.help);
+  }
+}
+
+TEST(CommandLineTest, RefusedSpellings) {
+  struct Refused {
+    std::vector<std::string> arguments;
+    const char* error;  // the one line, in full
+  };
+  const Refused table[] = {
+      {{"--text="}, "--text needs a file name"},
+      {{"--text=", "--pattern", "x"}, "--text needs a file name"},
+      {{"--pattern", "x", "--text"}, "--text needs a file name"},
+      {{"--text", "t", "--text", "t"}, "--text given twice; bmcompare searches one text at a time"},
+      {{"--text", "t", "--pattern"}, "--pattern needs a text to search for"},
+      {{"--text", "t", "--pattern="}, "empty pattern: every --pattern needs at least one byte"},
+      {{"--text", "t", "--pattern-file"}, "--pattern-file needs a file name"},
+      {{"--text", "t", "--pattern-file="}, "--pattern-file needs a file name"},
+      {{"--summary-only=true"}, "--summary-only takes no value"},
+      {{"--text", "t", "--pattern", "x", "--pattern", "a\\q"},
+       "pattern 2: unknown escape \\q (see --help for the escapes)"},
+      {{"--text", "t", "--pattern", "a\\"},
+       "pattern 1: a backslash ends the pattern; write \\\\ for a backslash"},
+  };
+  for (const Refused& row : table) {
+    std::string shown;
+    for (const std::string& argument : row.arguments) shown += " '" + argument + "'";
+    SCOPED_TRACE(shown);
+    EXPECT_EQ(Parse(row.arguments).line.error, row.error);
+  }
+}
+
+TEST(EscapeTest, ReadsEveryEscape) {
+  struct Row {
+    const char* typed;
+    std::string bytes;
+  };
+  const Row table[] = {
+      {"plain", "plain"},
+      {"\\\\ \\\" \\' \\?", "\\ \" ' ?"},
+      {"\\a\\b\\f\\n\\r\\t\\v", "\a\b\f\n\r\t\v"},
+      {"\\x00\\x7f\\xFF\\x41b", std::string("\0\x7f\xff" "Ab", 5)},
+      {"\\0\\01\\101\\1010", std::string("\0\1AA0", 5)},  // at most three octal digits
+      {"\\377", "\xff"},
+  };
+  for (const Row& row : table) {
+    std::string bytes;
+    std::string error;
+    EXPECT_TRUE(CUnescape(row.typed, bytes, error)) << row.typed << ": " << error;
+    EXPECT_EQ(bytes, row.bytes) << row.typed;
+  }
+  for (const char* bad : {"\\", "a\\x", "\\x4", "\\xg0", "\\400", "\\e", "\\u0041"}) {
+    std::string bytes;
+    std::string error;
+    EXPECT_FALSE(CUnescape(bad, bytes, error)) << bad;
+    EXPECT_FALSE(error.empty()) << bad;
+  }
+}
+
+TEST(EscapeTest, ShowsEveryByteAsAPrintableLiteralThatReadsBack) {
+  EXPECT_EQ(CLiteral(std::string("a\nb\0\x7f\"\\", 7)), "\"a\\nb\\x00\\x7f\\\"\\\\\"");
+  // A hex escape followed by a hex digit would read as one longer escape in C.
+  EXPECT_EQ(CEscaped(std::string("\x01" "a9g", 4)), "\\x01\\x61\\x39g");
+  std::string every;
+  for (int byte = 0; byte < 256; ++byte) every += static_cast<char>(byte);
+  const std::string escaped = CEscaped(every + every);
+  for (const char c : escaped) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << static_cast<int>(c);
+  std::string back;
+  std::string error;
+  ASSERT_TRUE(CUnescape(escaped, back, error)) << error;
+  EXPECT_EQ(back, every + every);
+}
+
+}  // namespace

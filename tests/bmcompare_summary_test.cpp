@@ -1,0 +1,201 @@
+// bmcompare's summary computed from a known set of Google Benchmark runs, fed to the collector
+// as Google Benchmark reports them: the figures it takes (the median, not the mean), the ratio
+// (the cell over its baseline), what it leaves out (rows and columns that did not run) and what
+// it marks (n/a, FAILED, noise, a pattern longer than the text).
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/candidates.h"
+#include "bench/summary.h"
+
+namespace {
+
+using BenchmarkRun = benchmark::BenchmarkReporter::Run;
+using Kind = SummaryCell::Kind;
+
+BenchmarkRun TicksRun(const std::string& name, double ticks, const char* aggregate = nullptr) {
+  BenchmarkRun run;
+  run.run_name.function_name = name;
+  run.run_type = aggregate == nullptr ? BenchmarkRun::RT_Iteration : BenchmarkRun::RT_Aggregate;
+  if (aggregate != nullptr) run.aggregate_name = aggregate;
+  run.counters["ticks"] = benchmark::Counter(ticks);
+  return run;
+}
+
+// One benchmark's report with repetitions: its runs, then the mean, median and cv aggregates,
+// the mean far from the median so that taking one for the other shows.
+std::vector<BenchmarkRun> Repeated(const std::string& name, std::vector<double> ticks, double mean,
+                          double median, double cv) {
+  std::vector<BenchmarkRun> runs;
+  for (const double value : ticks) runs.push_back(TicksRun(name, value));
+  runs.push_back(TicksRun(name, mean, "mean"));
+  runs.push_back(TicksRun(name, median, "median"));
+  runs.push_back(TicksRun(name, cv, "cv"));
+  return runs;
+}
+
+class SummaryTest : public testing::Test {
+ protected:
+  SummaryTest() {
+    text_ = "abcabcxyz";
+    block_.assign(text_.begin(), text_.end());
+    block_.resize(block_.size() + 32);
+    set_.textSource = "known.txt";
+    AddWorkload("two", "ab", 0);    // as long as needs_two's shortest pattern
+    AddWorkload("one", "x", 6);     // shorter than it
+    AddWorkload("miss", "zz", -1);  // where the skip chain applies
+    AddWorkload("idle", "bc", 1);   // nothing runs here
+    AddWorkload("long", std::string(12, 'a'), -1);  // longer than the text
+    AddWorkload("shown", std::string("a\nb\0\x7f", 5), -1);
+
+    const auto every = Scope::kEveryScenario;
+    candidates_ = {
+        {"needs_two", "textbook", 2, every, nullptr, std::nullopt},
+        {"textbook", nullptr, 1, every, nullptr, std::nullopt},
+        {"chain", "textbook", 1, Scope::kNotFoundOnly, nullptr, std::nullopt},
+        {"never_run", nullptr, 1, every, nullptr, std::nullopt},
+        {kReferenceName, nullptr, 1, every, nullptr, std::nullopt},
+    };
+  }
+
+  void AddWorkload(const char* name, const std::string& pattern, std::int32_t expected) {
+    const auto n = static_cast<std::uint32_t>(text_.size());
+    set_.workloads.push_back({name, pattern, block_.data(), n, block_.data() + n,
+                              static_cast<std::uint32_t>(pattern.size()), expected, 0, n});
+  }
+
+  // The runs of the test: needs_two, textbook and the reference in "two" with repetitions,
+  // single runs in "one", the chain in "miss" with a noisy cv, a failure and a long pattern.
+  void ReportKnownRuns() {
+    collector_.ReportRuns(Repeated("needs_two/two", {50, 55, 200}, 101.7, 55, 0.01));
+    collector_.ReportRuns(Repeated("textbook/two", {100, 100, 100}, 100, 100, 0.0));
+    collector_.ReportRuns(Repeated(std::string(kReferenceName) + "/two", {110, 300, 100}, 170,
+                                   110, 0.02));
+    collector_.ReportRuns({TicksRun("textbook/one", 30)});
+    collector_.ReportRuns({TicksRun(std::string(kReferenceName) + "/one", 40)});
+    collector_.ReportRuns(Repeated("chain/miss", {30, 60, 40}, 43.3, 40, 0.08));
+    collector_.ReportRuns(Repeated(std::string(kReferenceName) + "/miss", {80, 80, 80}, 80, 80,
+                                   0.0));
+    BenchmarkRun failed = TicksRun("textbook/miss", 1);
+    failed.error_occurred = true;
+    failed.error_message = "textbook in miss returned 3, expected -1";
+    collector_.ReportRuns({failed});
+    collector_.ReportRuns({TicksRun("needs_two/long", 500)});
+    collector_.ReportRuns({TicksRun(std::string(kReferenceName) + "/long", 400)});
+    collector_.ReportRuns({TicksRun(std::string(kReferenceName) + "/shown", 400)});
+  }
+
+  const SummaryCell& Cell(const std::vector<SummaryRow>& rows, const char* candidate,
+                          const char* workload) const {
+    for (const SummaryRow& row : rows) {
+      if (std::string(row.candidate->name) != candidate) continue;
+      for (std::size_t at = 0; at < figures_.columns.size(); ++at) {
+        if (set_.workloads[figures_.columns[at]].name == workload) return row.cells.at(at);
+      }
+    }
+    ADD_FAILURE() << "no cell for " << candidate << " in " << workload;
+    static const SummaryCell none;
+    return none;
+  }
+
+  std::string text_;
+  std::vector<std::uint8_t> block_;
+  WorkloadSet set_;
+  std::vector<Candidate> candidates_;
+  SummaryCollector collector_{nullptr};
+  SummaryFigures figures_;
+};
+
+TEST_F(SummaryTest, TakesTheMedianAndDividesByTheBaseline) {
+  ReportKnownRuns();
+  figures_ = ComputeSummary(collector_, candidates_, set_);
+  ASSERT_TRUE(figures_.referenceRan);
+
+  // With repetitions the median aggregate, not the mean; without them the single run.
+  const SummaryCell& repeated = Cell(figures_.rows, "needs_two", "two");
+  ASSERT_EQ(repeated.kind, Kind::kMeasured);
+  EXPECT_EQ(repeated.ticks, 55);
+  ASSERT_TRUE(repeated.ratio);
+  EXPECT_DOUBLE_EQ(*repeated.ratio, 55.0 / 110.0);  // the cell over the reference
+  const SummaryCell& single = Cell(figures_.rows, "textbook", "one");
+  EXPECT_EQ(single.ticks, 30);
+  EXPECT_DOUBLE_EQ(single.ratio.value_or(0), 30.0 / 40.0);
+  // The class table divides by the class baseline instead.
+  EXPECT_DOUBLE_EQ(Cell(figures_.classRows, "needs_two", "two").ratio.value_or(0), 55.0 / 100.0);
+  EXPECT_DOUBLE_EQ(Cell(figures_.rows, kReferenceName, "two").ratio.value_or(0), 1.0);
+}
+
+TEST_F(SummaryTest, MarksWhatHasNoComparableTime) {
+  ReportKnownRuns();
+  figures_ = ComputeSummary(collector_, candidates_, set_);
+  // A pattern as long as the candidate's shortest is searched; a shorter one has its answer
+  // fixed by the contract, as has a skip chain in a scenario that finds the pattern.
+  EXPECT_TRUE(Applies(candidates_[0], set_.workloads[0]));
+  EXPECT_EQ(Cell(figures_.rows, "needs_two", "two").kind, Kind::kMeasured);
+  EXPECT_FALSE(Applies(candidates_[0], set_.workloads[1]));
+  EXPECT_EQ(Cell(figures_.rows, "needs_two", "one").kind, Kind::kNotApplicable);
+  EXPECT_EQ(Cell(figures_.rows, "chain", "two").kind, Kind::kNotApplicable);
+  EXPECT_EQ(Cell(figures_.rows, "chain", "miss").kind, Kind::kMeasured);
+  // Applicable but not in this run.
+  EXPECT_EQ(Cell(figures_.rows, "needs_two", "miss").kind, Kind::kNotRun);
+  EXPECT_EQ(Cell(figures_.rows, "textbook", "miss").kind, Kind::kFailed);
+  EXPECT_EQ(collector_.failures(), 1u);
+  const SummaryCell& longer = Cell(figures_.rows, "needs_two", "long");
+  EXPECT_EQ(longer.kind, Kind::kChecked);
+  EXPECT_FALSE(longer.ratio);
+}
+
+TEST_F(SummaryTest, MarksARatioWhenEitherSideIsNoisy) {
+  ReportKnownRuns();
+  figures_ = ComputeSummary(collector_, candidates_, set_);
+  EXPECT_TRUE(Cell(figures_.rows, "chain", "miss").noisy);      // its own cv 8 %
+  EXPECT_FALSE(Cell(figures_.rows, "needs_two", "two").noisy);  // 1 % and 2 %
+  EXPECT_FALSE(Cell(figures_.rows, kReferenceName, "miss").noisy);
+  std::ostringstream out;
+  PrintSummary(out, collector_, candidates_, set_);
+  EXPECT_NE(out.str().find(" 0.50x "), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find(" 0.50x~"), std::string::npos) << out.str();  // chain / reference
+}
+
+TEST_F(SummaryTest, ShowsOnlyTheRowsAndColumnsThatRan) {
+  ReportKnownRuns();
+  figures_ = ComputeSummary(collector_, candidates_, set_);
+  std::vector<std::string> columns;
+  for (const std::size_t index : figures_.columns) columns.push_back(set_.workloads[index].name);
+  EXPECT_EQ(columns, (std::vector<std::string>{"two", "one", "miss", "long", "shown"}));
+  std::vector<std::string> rows;
+  for (const SummaryRow& row : figures_.rows) rows.emplace_back(row.candidate->name);
+  EXPECT_EQ(rows, (std::vector<std::string>{"needs_two", "textbook", "chain", kReferenceName}));
+  std::vector<std::string> classRows;
+  for (const SummaryRow& row : figures_.classRows) classRows.emplace_back(row.candidate->name);
+  EXPECT_EQ(classRows, (std::vector<std::string>{"needs_two", "chain"}));
+}
+
+TEST_F(SummaryTest, LegendShowsPatternsAsCStringLiterals) {
+  ReportKnownRuns();
+  std::ostringstream out;
+  PrintSummary(out, collector_, candidates_, set_);
+  EXPECT_NE(out.str().find("  shown: 5 bytes, expected -1, \"a\\nb\\x00\\x7f\"\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("  long: 12 bytes, expected -1, longer than the text"),
+            std::string::npos);
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
+}
+
+TEST_F(SummaryTest, AMisspeltBaselineFailsLoudly) {
+  ReportKnownRuns();
+  EXPECT_THROW(CandidateNamed(candidates_, "textbok"), std::logic_error);
+  candidates_[0].classBaseline = "textbok";
+  EXPECT_THROW(ComputeSummary(collector_, candidates_, set_), std::logic_error);
+  candidates_[0].classBaseline = "textbook";
+  candidates_.pop_back();  // the reference
+  EXPECT_THROW(ComputeSummary(collector_, candidates_, set_), std::logic_error);
+}
+
+}  // namespace
