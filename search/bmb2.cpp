@@ -60,13 +60,13 @@ inline std::uint32_t HighestDifference(const std::uint8_t* windowText, const std
   // read ahead (is there a whole Group below the next one?) is the index test of the Group
   // compared next, and keeps every read inside the window: a window that starts right after
   // an unreadable page must not be read below its first byte. A differing Group ends the
-  // pass with `verified` unchanged; its lowest byte is then the fallback answer.
-  std::uint32_t fallback = kNoDifference;
+  // pass with `verified` unchanged; its lowest byte is then the answer, kept in `differingGroup`.
+  std::uint32_t differingGroup = kNoDifference;
   while (verified >= kGroupSize) {
     std::uint32_t upperWord = LoadGroup(windowText + verified - kGroupSize);
     if (verified < 2 * kGroupSize) {
       if (upperWord != LoadGroup(pattern + verified - kGroupSize)) {
-        fallback = verified - kGroupSize;
+        differingGroup = verified - kGroupSize;
       } else {
         verified -= kGroupSize;
       }
@@ -74,14 +74,14 @@ inline std::uint32_t HighestDifference(const std::uint8_t* windowText, const std
     }
     std::uint32_t lowerWord = LoadGroup(windowText + verified - 2 * kGroupSize);
     if (upperWord != LoadGroup(pattern + verified - kGroupSize)) {
-      fallback = verified - kGroupSize;
+      differingGroup = verified - kGroupSize;
       break;
     }
     verified -= kGroupSize;
 
     if (verified < 2 * kGroupSize) {
       if (lowerWord != LoadGroup(pattern + verified - kGroupSize)) {
-        fallback = verified - kGroupSize;
+        differingGroup = verified - kGroupSize;
       } else {
         verified -= kGroupSize;
       }
@@ -89,14 +89,14 @@ inline std::uint32_t HighestDifference(const std::uint8_t* windowText, const std
     }
     upperWord = LoadGroup(windowText + verified - 2 * kGroupSize);
     if (lowerWord != LoadGroup(pattern + verified - kGroupSize)) {
-      fallback = verified - kGroupSize;
+      differingGroup = verified - kGroupSize;
       break;
     }
     verified -= kGroupSize;
 
     if (verified < 2 * kGroupSize) {
       if (upperWord != LoadGroup(pattern + verified - kGroupSize)) {
-        fallback = verified - kGroupSize;
+        differingGroup = verified - kGroupSize;
       } else {
         verified -= kGroupSize;
       }
@@ -104,14 +104,14 @@ inline std::uint32_t HighestDifference(const std::uint8_t* windowText, const std
     }
     lowerWord = LoadGroup(windowText + verified - 2 * kGroupSize);
     if (upperWord != LoadGroup(pattern + verified - kGroupSize)) {
-      fallback = verified - kGroupSize;
+      differingGroup = verified - kGroupSize;
       break;
     }
     verified -= kGroupSize;
 
     // The read ahead above made sure of a whole Group here; the next pass reads its own two.
     if (lowerWord != LoadGroup(pattern + verified - kGroupSize)) {
-      fallback = verified - kGroupSize;
+      differingGroup = verified - kGroupSize;
       break;
     }
     verified -= kGroupSize;
@@ -120,14 +120,14 @@ inline std::uint32_t HighestDifference(const std::uint8_t* windowText, const std
   // Single-byte pass: the bytes below the last matching Group, or the upper three of the
   // differing one. A Group whose upper three bytes match differs in its lowest, which is
   // therefore not compared again.
-  const std::uint32_t lowestSingle = fallback == kNoDifference ? 0 : fallback + 1;
+  const std::uint32_t lowestSingle = differingGroup == kNoDifference ? 0 : differingGroup + 1;
   assert(verified - lowestSingle < kGroupSize);
   while (verified > lowestSingle) {
     --verified;
     if (windowText[verified] != pattern[verified]) return verified;
   }
-  assert(fallback == kNoDifference || windowText[fallback] != pattern[fallback]);
-  return fallback;
+  assert(differingGroup == kNoDifference || windowText[differingGroup] != pattern[differingGroup]);
+  return differingGroup;
 }
 
 }  // namespace
@@ -165,7 +165,7 @@ std::int32_t BMB2(std::uint32_t start, const std::uint8_t* text, std::uint32_t n
       // displacement: 10 cycles a window. Needed here alone: BMB2 keeps more values live across
       // its last-byte loop than the others (both window ends' bounds, the pattern, the last
       // byte), while BMBinS holds one room count and BMDor and BMFen keep their rare steps'
-      // values in memory (PatternView, SearchView); the 32-bit disassembly of those three shows
+      // values in memory (RareStepView); the 32-bit disassembly of those three shows
       // a plain base register in their loops unasked.
       KeepInPlainBaseRegister(windowEnd);
       if (textByte == lastPatternByte) break;
@@ -173,8 +173,8 @@ std::int32_t BMB2(std::uint32_t start, const std::uint8_t* text, std::uint32_t n
     }
 
     const std::uint8_t* const windowText = windowEnd - lastIndex;
-    const std::uint32_t differing = HighestDifference(windowText, pattern, lastIndex);
-    if (differing == kNoDifference) {
+    const std::uint32_t differingIndex = HighestDifference(windowText, pattern, lastIndex);
+    if (differingIndex == kNoDifference) {
       return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(windowEnd) -
                                        reinterpret_cast<std::uintptr_t>(firstWindowEnd));
     }
@@ -185,8 +185,8 @@ std::int32_t BMB2(std::uint32_t start, const std::uint8_t* text, std::uint32_t n
     // windowEnd - (m-1-k), and the 1 is taken at once (the test keeps windowEnd from passing the
     // last window's end) so that only the masked part stays on the chain: compare with borrow,
     // then mask, three cycles after the entry arrives.
-    assert(differing < lastIndex);
-    const std::uint32_t fromLast = lastIndex - differing;
+    assert(differingIndex < lastIndex);
+    const std::uint32_t fromLast = lastIndex - differingIndex;
     // Indexed by a signed 64-bit offset: exact for every m, and an index register on x86-64,
     // where subtracting the unsigned distance took an extra instruction on the chain.
     const std::uint8_t mismatched = windowEnd[-std::int64_t{fromLast}];

@@ -59,7 +59,7 @@ std::int32_t BMBinS(std::int32_t start, const std::uint8_t* text, std::int32_t n
     // cycles (advance 1, byte 4, entry 5, subtract and select 2) against 9 for a plain window.
     const std::uint8_t* windowByte = windowEnd;
     const std::uint8_t* patternByte = pattern + lastIndex;
-    std::uint8_t differing = 0;
+    std::uint8_t differingByte = 0;
     bool matched = false;
     for (;;) {
       const bool done = RunUnrolled<kBytesPerPass>([&](auto) {
@@ -67,8 +67,8 @@ std::int32_t BMBinS(std::int32_t start, const std::uint8_t* text, std::int32_t n
           matched = true;
           return true;
         }
-        differing = *--windowByte;
-        if (differing != *--patternByte) {
+        differingByte = *--windowByte;
+        if (differingByte != *--patternByte) {
           matched = false;
           return true;
         }
@@ -78,7 +78,7 @@ std::int32_t BMBinS(std::int32_t start, const std::uint8_t* text, std::int32_t n
     }
     if (matched) return lastWindow - static_cast<std::int32_t>(room);
 
-    const std::uint32_t entry = SharedShiftTable[differing];
+    const std::uint32_t entry = SharedShiftTable[differingByte];
     const std::uint32_t distance = static_cast<std::uint32_t>(windowEnd - windowByte);
     move = entry > distance ? entry - distance : 1;
   }

@@ -33,7 +33,7 @@ enum class WindowCheck { kGroupDiffers, kTailDiffers, kMatch };
 // What the check of a window's rest needs of the pattern, kept in the search's frame and passed
 // by address. None of it then has to stay in a register through the filter loop, which on
 // 32-bit x86 needs six of the seven.
-struct PatternView {
+struct RareStepView {
   const std::uint8_t* pattern;
   std::uint32_t m;
   std::uint32_t groupCount;  // m / 4
@@ -44,7 +44,7 @@ struct PatternView {
 // Out of line: it runs for a few windows in a thousand, and inlined it took registers from the
 // filter loop.
 BMBENCH_KEEP_OUT_OF_LINE WindowCheck CheckRestOfWindow(const std::uint8_t* window,
-                                                       const PatternView& view) {
+                                                       const RareStepView& view) {
   const std::uint8_t* const pattern = view.pattern;
   const std::uint32_t m = view.m;
   const std::uint32_t groupCount = view.groupCount;
@@ -98,14 +98,14 @@ std::int32_t BMDor(const std::uint8_t* text, std::int32_t n, const std::uint8_t*
   // Every negative n is shorter than any pattern; for n >= 0 the unsigned comparison is exact,
   // m > INT32_MAX included. Past this test m <= n <= INT32_MAX, so n - m cannot overflow.
   if (n < 0 || static_cast<std::uint32_t>(n) < m) return -1;
-  const std::int32_t lastOffset = n - static_cast<std::int32_t>(m);
-  if (m < kGroupSize) return SearchBytewise(text, lastOffset, pattern, m);
+  const std::int32_t lastWindow = n - static_cast<std::int32_t>(m);
+  if (m < kGroupSize) return SearchBytewise(text, lastWindow, pattern, m);
 
   // Written in full on every call; m + 1 <= 2^31 fits.
   alignas(16) ShiftTable quickSearchTable;
   BuildQuickSearchTable(quickSearchTable, pattern, m);
 
-  const PatternView view{pattern, m, m / kGroupSize};
+  const RareStepView view{pattern, m, m / kGroupSize};
   const std::uint32_t firstGroup = LoadGroup(pattern);
 
   // A window is held as the address of the byte just past it, `past`, and `room`, how far it
@@ -118,13 +118,13 @@ std::int32_t BMDor(const std::uint8_t* text, std::int32_t n, const std::uint8_t*
   std::ptrdiff_t toWindow = -static_cast<std::ptrdiff_t>(m);  // past + toWindow: the window
   HideFromOptimizer(toWindow);
   const std::uint8_t* past = text + m;
-  std::ptrdiff_t room = lastOffset;
+  std::ptrdiff_t room = lastWindow;
   if (room > 0) {
     std::uint32_t byteAfterWindow = *past;
     for (;;) {
       if (LoadGroup(past + toWindow) == firstGroup) [[unlikely]] {
         const WindowCheck check = CheckRestOfWindow(past + toWindow, view);
-        if (check == WindowCheck::kMatch) return static_cast<std::int32_t>(lastOffset - room);
+        if (check == WindowCheck::kMatch) return static_cast<std::int32_t>(lastWindow - room);
         if (check == WindowCheck::kTailDiffers) {
           // Only the tail differed: the next window is the next offset, without a table lookup.
           ++past;
@@ -150,10 +150,10 @@ std::int32_t BMDor(const std::uint8_t* text, std::int32_t n, const std::uint8_t*
 
   // Any difference at the last window ends the search: a group move would read past the text
   // and a tail move leaves no window. A move beyond it (room < 0) leaves no window at all.
-  const std::uint8_t* const lastWindow = past + toWindow;
-  if (room == 0 && LoadGroup(lastWindow) == firstGroup &&
-      CheckRestOfWindow(lastWindow, view) == WindowCheck::kMatch) {
-    return lastOffset;
+  const std::uint8_t* const lastWindowText = past + toWindow;
+  if (room == 0 && LoadGroup(lastWindowText) == firstGroup &&
+      CheckRestOfWindow(lastWindowText, view) == WindowCheck::kMatch) {
+    return lastWindow;
   }
   return -1;
 }

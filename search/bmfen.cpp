@@ -51,7 +51,7 @@ std::int32_t ScanForShortPattern(const std::uint8_t* text, const std::uint8_t* p
 
 // What the out-of-line steps need of the search, kept in the search's frame and passed by
 // address, so that none of it has to stay in a register through the filter loops.
-struct SearchView {
+struct RareStepView {
   const std::uint8_t* text;
   const std::uint8_t* pattern;
   std::uint32_t m;
@@ -64,7 +64,7 @@ struct SearchView {
 // short patterns.
 constexpr std::uint32_t kMiddleGroupsPerPass = 8;
 [[gnu::always_inline]] inline bool MiddleGroupsMatch(const std::uint8_t* past,
-                                                     const SearchView& view) {
+                                                     const RareStepView& view) {
   constexpr std::int32_t kStep = kGroupSize;
   const std::uint8_t* const window = past - view.m;
   const std::uint8_t* const pattern = view.pattern;
@@ -94,9 +94,9 @@ constexpr std::int32_t kMiddleGroupDiffers = INT32_MIN;
 // when its middle groups match too, else kMiddleGroupDiffers. One out-of-line call, called as
 // written, for the few windows that get this far: inlined, or with the view's fields passed as
 // values, the filter loops gave up registers to what only this step uses; with the result in a
-// second call, BMFen took 8 % longer than BMDor at the @111 scenario on 32-bit x86.
+// second call, BMFen took 8 % longer than BMDor in the beginning scenario on 32-bit x86.
 BMBENCH_KEEP_OUT_OF_LINE std::int32_t ResultIfMiddleGroupsMatch(const std::uint8_t* past,
-                                                                const SearchView& view) {
+                                                                const RareStepView& view) {
   if (!MiddleGroupsMatch(past, view)) return kMiddleGroupDiffers;
   return ResultFor(view.text, past - view.m, view.pattern, view.m);
 }
@@ -115,7 +115,7 @@ std::int32_t BMFen(const std::uint8_t* text, const std::uint8_t* pattern, std::u
   assert(reinterpret_cast<std::uintptr_t>(table) % 16 == 0);
   BuildQuickSearchTable(table, pattern, m);
 
-  const SearchView view{text, pattern, m, static_cast<std::int32_t>(m) - 8};
+  const RareStepView view{text, pattern, m, static_cast<std::int32_t>(m) - 8};
   const std::uint32_t firstGroup = LoadGroup(pattern);
   const std::uint32_t lastGroup = LoadGroup(pattern + (m - 4));
 
