@@ -148,6 +148,9 @@ case $mode in
       ratio = $(NF - 1); sub(/x~?$/, "", ratio)
       low = int((ratio - 0.005) / 0.2 + 0.5); high = int((ratio + 0.005) / 0.2 + 0.5)
       if (low < 1) low = 1
+      # Past ten steps the bar stops at its width, nine # and a >.
+      if (low > 10) { if ($NF != "#########>") { print "bar " $NF " for ratio " ratio; bad = 1 }; next }
+      if (high > 10) high = 10
       if (length($NF) < low || length($NF) > high) { print "bar " $NF " for ratio " ratio; bad = 1 }
     } END { exit bad }' ||
       fail "a bar is not its ratio's length"
