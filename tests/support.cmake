@@ -3,4 +3,5 @@
 # GoogleTest suites (tests/) and the fuzzer (fuzz/) link it; a build configures one of the two.
 add_library(bmsearch_testing STATIC
   ${CMAKE_CURRENT_LIST_DIR}/search_cases.cpp ${CMAKE_CURRENT_LIST_DIR}/search_reference.cpp)
-target_include_directories(bmsearch_testing PUBLIC ${PROJECT_SOURCE_DIR})
+bmbench_include_folder(bmsearch_testing PUBLIC tests)
+target_link_libraries(bmsearch_testing PUBLIC bmsearch)
