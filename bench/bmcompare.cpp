@@ -20,18 +20,20 @@
 #include "bench/progress.h"
 #include "bench/summary.h"
 #include "bench/workload.h"
+#include "platform/stack_placement.h"
 
 namespace {
 
 // Defaults that make a ratio repeat from one start to the next in about 30 seconds. Many short
 // repetitions in random order spread every benchmark over the whole run, so a disturbance of a
 // few seconds, or a drift of the clock rate, falls on a candidate and its reference alike, and
-// the median of each leaves out the repetitions it spoiled. They go in front of the user's
+// the median of each leaves out the repetitions it spoiled. How they were chosen, and what
+// they give, is in docs/bmcompare.md. They go in front of the user's
 // arguments, and Google Benchmark lets a later flag override an earlier one, so every one of
 // them can still be set on the command line.
 const char* const kDefaultFlags[] = {
-    "--benchmark_repetitions=20",
-    "--benchmark_min_time=0.02",
+    "--benchmark_repetitions=30",
+    "--benchmark_min_time=0.0125",
     "--benchmark_enable_random_interleaving=true",
     "--benchmark_display_aggregates_only=true",
 };
@@ -43,6 +45,49 @@ void PrintHelp() {
   std::cout << '\n';
   benchmark::PrintDefaultHelp();
 }
+
+// A stream buffer that keeps what is written until Release(), then writes it and everything
+// after it to `target`.
+class HeldBackStream : public std::streambuf {
+ public:
+  explicit HeldBackStream(std::ostream& target) : target_(target) {}
+  void Release() {
+    if (released_) return;
+    released_ = true;
+    target_ << held_;
+    held_.clear();
+  }
+  const std::string& held() const { return held_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    if (released_) {
+      target_.put(byte);
+    } else {
+      held_ += byte;
+    }
+    return c;
+  }
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+    if (released_) {
+      target_.write(bytes, count);
+    } else {
+      held_.append(bytes, static_cast<std::size_t>(count));
+    }
+    return count;
+  }
+  int sync() override {
+    if (released_) target_.flush();
+    return 0;
+  }
+
+ private:
+  std::ostream& target_;
+  std::string held_;
+  bool released_ = false;
+};
 
 int Refuse(const std::string& message) {
   std::cerr << "bmcompare: " << message << '\n';
@@ -138,26 +183,46 @@ int main(int argc, char** argv) {
 
   SummaryCollector collector(display.get());
   if (progress) collector.OnBenchmarkDone([&progress](const std::string&) { progress->Done(); });
-  // The library's one line for a filter that matches nothing is caught here and said as
-  // bmcompare's own.
-  std::ostringstream runErrors;
+  // Google Benchmark's one line for a filter that matches nothing is held back and said as
+  // bmcompare's own; once a run starts, everything on the reporters' error stream (the console's
+  // context lines among it) goes straight through.
+  HeldBackStream heldErrors(std::cerr);
+  std::ostream runErrors(&heldErrors);
   collector.SetErrorStream(&runErrors);
   if (display) display->SetErrorStream(&runErrors);
-  const std::size_t ran = benchmark::RunSpecifiedBenchmarks(&collector);
+  collector.OnContext([&heldErrors] { heldErrors.Release(); });
+  // With the stack at one place modulo 4 KiB in every start, the candidates that build their
+  // tables in their own frames meet the text at the same distance each time: one cause of a
+  // start-to-start difference taken out of the measurement.
+  struct Run {
+    SummaryCollector* collector;
+    std::size_t ran;
+  } run{&collector, 0};
+  RunWithStackAt(
+      0,
+      [](void* context) {
+        Run& started = *static_cast<Run*>(context);
+        started.ran = benchmark::RunSpecifiedBenchmarks(started.collector);
+      },
+      &run);
+  const std::size_t ran = run.ran;
   benchmark::Shutdown();
   if (progress) progress->Finish();
   if (ran == 0) {
-    std::string message = runErrors.str();
+    std::string message = heldErrors.held();
     while (!message.empty() && message.back() == '\n') message.pop_back();
     if (message.empty()) message = "--benchmark_filter matches no benchmark";
     return Refuse(message.substr(0, message.find('\n')));
   }
-  std::cerr << runErrors.str();
+  heldErrors.Release();
 
   // Standard output belongs to JSON or CSV when one of them was asked for; the summary then
   // goes to standard error, where it cannot break a reader of that format.
   const bool summaryToOutput = console || line.summaryOnly;
-  PrintSummary(summaryToOutput ? std::cout : std::cerr, collector, candidates, set);
+  // Nothing was measured when Google Benchmark only listed the benchmarks.
+  if (!collector.cells().empty()) {
+    PrintSummary(summaryToOutput ? std::cout : std::cerr, collector, candidates, set);
+  }
   if (collector.failures() != 0) {
     // Without a display the errors have not been shown yet.
     if (!display) {

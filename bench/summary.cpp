@@ -246,6 +246,7 @@ void PrintLegend(std::ostream& out, const SummaryCollector& collector, const Wor
 }  // namespace
 
 bool SummaryCollector::ReportContext(const Context& context) {
+  if (started_) started_();
   return display_ == nullptr || display_->ReportContext(context);
 }
 

@@ -36,6 +36,9 @@ class SummaryCollector : public benchmark::BenchmarkReporter {
 
   // Called with each benchmark's name once all its runs are in (a progress display's hook).
   void OnBenchmarkDone(std::function<void(const std::string&)> done) { done_ = std::move(done); }
+  // Called when the run starts, before the display reporter shows the run's context: Google
+  // Benchmark reports a context only when some benchmark matched the filter.
+  void OnContext(std::function<void()> started) { started_ = std::move(started); }
 
   bool ReportContext(const Context& context) override;
   void ReportRuns(const std::vector<Run>& runs) override;
@@ -48,6 +51,7 @@ class SummaryCollector : public benchmark::BenchmarkReporter {
  private:
   benchmark::BenchmarkReporter* display_;
   std::function<void(const std::string&)> done_;
+  std::function<void()> started_;
   std::map<std::string, Cell> cells_;
 };
 

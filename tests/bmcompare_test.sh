@@ -110,6 +110,9 @@ case $mode in
     [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err") $(grep -i error "$work/out")"
     grep -q 'ERROR OCCURRED' "$work/out" && fail "a check failed: $(grep 'ERROR' "$work/out")"
     grep -q '^bmcompare summary' "$work/out" || fail "no summary on standard output"
+    # The console's context, on standard error, names the scenarios as the JSON's does.
+    if [ "$mode" = fixture ]; then scenarios=beginning,middle,end,not_found; else scenarios=p1,p2,p3,p4,p5,p6; fi
+    grep -qx "bmcompare_scenarios: $scenarios" "$work/err" || fail "no context line names the scenarios"
     grep -Eq '(^| )FAILED( |$)' "$work/out" && fail "the summary marks a failure"
     sed -n '/^bmcompare summary/,$p' "$work/out" | awk 'length > 100 { exit 1 }' ||
       fail "a summary line is longer than 100 columns"
@@ -144,16 +147,16 @@ case $mode in
     grep -q 'Each against the textbook search' "$work/out" && fail "a class table with no baseline run"
     # The bar is the ratio, one # per 0.2x, whatever else ran.
     sed -n '3,$p' "$work/table" | awk 'NF {
-      # The ratio shown is rounded to 0.01: the bar may be either of the lengths around it.
+      # The ratio shown is rounded to 0.01: the bar may be either of the lengths around it. Every
+      # bar has at least one #, and at most ten characters (nine # and a > past 2x); a run
+      # disturbed by the load of the machine can give either end.
       ratio = $(NF - 1); sub(/x~?$/, "", ratio)
       low = int((ratio - 0.005) / 0.2 + 0.5); high = int((ratio + 0.005) / 0.2 + 0.5)
       if (low < 1) low = 1
-      # Past ten steps the bar stops at its width, nine # and a >.
-      if (low > 10) { if ($NF != "#########>") { print "bar " $NF " for ratio " ratio; bad = 1 }; next }
-      if (high > 10) high = 10
-      if (length($NF) < low || length($NF) > high) { print "bar " $NF " for ratio " ratio; bad = 1 }
-    } END { exit bad }' ||
-      fail "a bar is not its ratio's length"
+      if (high < 1) high = 1
+      if ($NF ~ />$/) { if (high <= 10) { print "bar " $NF " for ratio " ratio; bad = 1 } }
+      else if (length($NF) < low || length($NF) > high) { print "bar " $NF " for ratio " ratio; bad = 1 }
+    } END { exit bad }' >"$work/bars" || fail "a bar is not its ratio's length: $(cat "$work/bars")"
     echo "bmcompare filtered: only the rows and columns that ran, each bar its ratio" ;;
   json)
     # A text with a NUL byte, a newline and a flag-like word at offsets the test knows.
@@ -198,7 +201,7 @@ PYTHON
       fail "the failed check is not reported: $(cat "$work/err")"
     tail -n 1 "$work/err" | grep -qx 'bmcompare: 1 benchmark(s) returned a wrong result; see the errors above' ||
       fail "the last line does not count one failure: $(tail -n 1 "$work/err")"
-    grep -Eq '^test::wrong_on_miss +[0-9]+ +[0-9]+ +[0-9]+ +FAILED$' "$work/out" ||
+    grep -Eq '^test::wrong_on_miss( +[0-9]+M?){3} +FAILED$' "$work/out" ||
       fail "the summary does not mark the one failed cell: $(cat "$work/out")"
     echo "bmcompare wrong-candidate: one wrong result, exit code 1" ;;
   *) fail "unknown mode" ;;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs bmbench at a pseudo-terminal, as a user at the keyboard meets it.
 
-    terminal_test.py MODE EXPECTED_REPORT PROGRAM...
+    terminal_test.py [--windows-console] MODE EXPECTED_REPORT PROGRAM...
 
 MODE is one session at the keyboard:
   typed-line   the terminal has echo, line input and the signal keys switched off before the
@@ -10,6 +10,10 @@ MODE is one session at the keyboard:
   ctrl-c       the signal keys switched off before the start; Ctrl+C at the start prompt
   long-line    200 characters and ENTER at the start prompt: the first wait takes 128 bytes,
                the exit wait the rest at once, so the program ends without a second ENTER
+  line-126, line-127, line-128
+               that many characters and ENTER at the start prompt, at the edge of the 128-byte
+               wait: where ENTER gives LF, 127 characters still fit and 128 end the program
+               after the exit prompt, as long-line does; where it gives CR LF, 127 already do
 
 What the program writes is compared byte for byte with EXPECTED_REPORT (clock counts masked),
 with the echo of what was typed in its place. The terminal turns every line feed the program
@@ -18,6 +22,11 @@ writes into CR LF, so the program's CR LF reaches the screen as CR CR LF.
 Reads wait generously (READ_TIMEOUT), since a loaded machine may be slow; a check that nothing
 happens waits QUIET seconds and passes on silence, so slowness can only let it pass, never fail.
 Timing is checked only from below.
+
+With --windows-console the program is the Windows build under Wine, at Wine's console, which
+sets the terminal up itself and draws with escape sequences of its own; ENTER gives CR LF. Only
+the line-NNN modes run there, and the screen is not compared: the prompts must appear and the
+program must wait for a second ENTER, or end with exit code 0 without one, as the mode says.
 """
 
 import fcntl
@@ -37,6 +46,22 @@ LINE_MODE = termios.ICANON | termios.ECHO | termios.ISIG
 
 START_PROMPT = b" Please terminate any high-priority tasks and press ENTER to begin."
 EXIT_PROMPT = b"\r\n Press ENTER to exit..."
+# What is typed at the start prompt before ENTER, and whether the exit wait then returns at
+# once because the line with its LF did not fit the 128-byte wait and its rest is pending.
+START_LINES = {
+    "typed-line": (b"hello", False),
+    "enter-alone": (b"", False),
+    "long-line": (b"7" * 200, True),
+    "line-126": (b"7" * 126, False),
+    "line-127": (b"7" * 127, False),
+    "line-128": (b"7" * 128, True),
+}
+# The same at a Windows console, where the line's end is CR LF.
+WINDOWS_START_LINES = {
+    "line-126": (b"7" * 126, False),
+    "line-127": (b"7" * 127, True),
+    "line-128": (b"7" * 128, True),
+}
 CLOCKS = re.compile(rb"\): (0|-?[1-9][0-9]*) clocks;")
 RUN_LINE_END = re.compile(rb"clocks; Return value: -?[0-9]+ \r\r\n")
 
@@ -125,6 +150,13 @@ class Session:
         if self.process.poll() is not None:
             raise Failure(f"{what}: the program ended (exit code {self.process.returncode})")
 
+    def expect_running(self, since, what):
+        """The program still runs after QUIET seconds; what it draws meanwhile is not checked."""
+        self.read_for(QUIET)
+        if self.process.poll() is not None:
+            raise Failure(f"{what}: the program ended (exit code {self.process.returncode}) "
+                          f"after {bytes(self.screen[since:])!r}")
+
     def press(self, keys):
         os.write(self.master, keys)
 
@@ -200,7 +232,7 @@ def run(mode, report, program):
             session.expect_left_in_line_mode()
             return
 
-        typed = {"typed-line": b"hello", "long-line": b"7" * 200}.get(mode, b"")
+        typed, ends_at_once = START_LINES[mode]
         if typed:
             session.press(typed)
             shown = session.wait_for(typed, shown, "the echo of what was typed")
@@ -209,7 +241,7 @@ def run(mode, report, program):
         expected = screen_of(start) + typed + b"\r\n"
         header = len(expected)
 
-        if mode == "long-line":
+        if ends_at_once:
             # The rest of the long line is still pending, so the exit wait returns at once.
             expected += screen_of(rest)
             session.wait_for(screen_of(EXIT_PROMPT), header, "the exit prompt")
@@ -230,15 +262,42 @@ def run(mode, report, program):
         session.close()
 
 
+def run_at_windows_console(mode, program):
+    typed, ends_at_once = WINDOWS_START_LINES[mode]
+    session = Session(program, 0)
+    try:
+        shown = session.wait_for(START_PROMPT, 0, "the start prompt")
+        session.expect_running(shown, "before anything is typed")
+        session.press(typed + b"\r")
+        shown = session.wait_for(b" Press ENTER to exit...", shown, "the exit prompt")
+        if not ends_at_once:
+            session.expect_running(shown, "after the exit prompt, before ENTER")
+            session.press(b"\r")
+        status = session.wait_for_end("after the exit prompt" if ends_at_once
+                                      else "after ENTER at the exit prompt")
+        if status != 0:
+            raise Failure(f"exit code {status}")
+    finally:
+        session.close()
+
+
 def main():
-    mode, expected_path, program = sys.argv[1], sys.argv[2], sys.argv[3:]
-    if mode not in ("typed-line", "enter-alone", "ctrl-c", "long-line"):
+    arguments = sys.argv[1:]
+    windows_console = arguments[:1] == ["--windows-console"]
+    if windows_console:
+        arguments = arguments[1:]
+    mode, expected_path, program = arguments[0], arguments[1], arguments[2:]
+    modes = WINDOWS_START_LINES if windows_console else ("ctrl-c", *START_LINES)
+    if mode not in modes:
         print(f"FAIL ({mode}): unknown mode", file=sys.stderr)
         return 1
     with open(expected_path, "rb") as expected:
         report = expected.read()
     try:
-        run(mode, report, program)
+        if windows_console:
+            run_at_windows_console(mode, program)
+        else:
+            run(mode, report, program)
     except Failure as failure:
         print(f"FAIL ({mode}): {failure}", file=sys.stderr)
         return 1
