@@ -14,17 +14,9 @@
 // READS: text[start .. n-1], pattern[0 .. m-1], SharedShiftTable; nothing when m < 2, no text
 //        byte when n < m or start lies outside 0 .. n-m.
 // Returns -2 when m < 2. A negative start gives -1, like any other start with no window.
-#include "search/group.h"
 #include "search/search.h"
 #include "search/shift_table.h"
 #include "search/skip_step.h"
-
-namespace {
-
-// The downward compare's bytes to a pass of its loop, each with its own end test.
-constexpr std::uint32_t kBytesPerPass = 4;
-
-}  // namespace
 
 std::int32_t BMBinS(std::int32_t start, const std::uint8_t* text, std::int32_t n,
                     const std::uint8_t* pattern, std::int32_t m) {
@@ -59,24 +51,25 @@ std::int32_t BMBinS(std::int32_t start, const std::uint8_t* text, std::int32_t n
     // cycles (advance 1, byte 4, entry 5, subtract and select 2) against 9 for a plain window.
     const std::uint8_t* windowByte = windowEnd;
     const std::uint8_t* patternByte = pattern + lastIndex;
-    std::uint8_t differingByte = 0;
-    bool matched = false;
+    // Four bytes to a pass, written out. Through RunUnrolled (search/group.h), as the group
+    // compares are, GCC lays this loop's blocks out otherwise, and side by side the beginning
+    // scenario (the table step and a few such windows) took 0-3 % longer; written out, the code
+    // is the one measured.
+    std::uint8_t differingByte;
     for (;;) {
-      const bool done = RunUnrolled<kBytesPerPass>([&](auto) {
-        if (patternByte == pattern) {
-          matched = true;
-          return true;
-        }
-        differingByte = *--windowByte;
-        if (differingByte != *--patternByte) {
-          matched = false;
-          return true;
-        }
-        return false;
-      });
-      if (done) break;
+      if (patternByte == pattern) return lastWindow - static_cast<std::int32_t>(room);
+      differingByte = *--windowByte;
+      if (differingByte != *--patternByte) break;
+      if (patternByte == pattern) return lastWindow - static_cast<std::int32_t>(room);
+      differingByte = *--windowByte;
+      if (differingByte != *--patternByte) break;
+      if (patternByte == pattern) return lastWindow - static_cast<std::int32_t>(room);
+      differingByte = *--windowByte;
+      if (differingByte != *--patternByte) break;
+      if (patternByte == pattern) return lastWindow - static_cast<std::int32_t>(room);
+      differingByte = *--windowByte;
+      if (differingByte != *--patternByte) break;
     }
-    if (matched) return lastWindow - static_cast<std::int32_t>(room);
 
     const std::uint32_t entry = SharedShiftTable[differingByte];
     const std::uint32_t distance = static_cast<std::uint32_t>(windowEnd - windowByte);

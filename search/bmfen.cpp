@@ -113,7 +113,8 @@ std::int32_t BMFen(const std::uint8_t* text, const std::uint8_t* pattern, std::u
   // nothing depends on the caller's stack.
   alignas(16) ShiftTable table;
   assert(reinterpret_cast<std::uintptr_t>(table) % 16 == 0);
-  BuildQuickSearchTable(table, pattern, m);
+  // The fill sixteen aligned stores to a pass, four passes.
+  BuildQuickSearchTable<FillShape::kSixteenToAPass>(table, pattern, m);
 
   const RareStepView view{text, pattern, m, static_cast<std::int32_t>(m) - 8};
   const std::uint32_t firstGroup = LoadGroup(pattern);

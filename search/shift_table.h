@@ -51,12 +51,14 @@ alignas(16) extern ShiftTable SharedShiftTable;
 // Every entry m+1, then, for each pattern byte from left to right, its distance m-i to the
 // position just past the pattern; the last byte gets 1.
 // REQUIRES: 1 <= m < 2^32-1, alignedTable 16-byte aligned.  READS: pattern[0 .. m-1].
-// The pattern entries are written four to a pass of the loop.
+// The pattern entries are written four to a pass of the loop. The fill's shape is the caller's
+// (BMFen's is sixteen stores to a pass).
+template <FillShape kFillShape = FillShape::kInARow>
 [[gnu::always_inline]] inline void BuildQuickSearchTable(ShiftTable& alignedTable,
                                                          const std::uint8_t* pattern,
                                                          std::uint32_t m) {
   assert(m >= 1);
-  FillTable256(alignedTable, m + 1);
+  FillTable256<kFillShape>(alignedTable, m + 1);
 #pragma GCC unroll 4
   for (std::uint32_t index = 0; index < m; ++index) alignedTable[pattern[index]] = m - index;
 }
