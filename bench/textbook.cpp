@@ -2,9 +2,10 @@
 // window held as a pointer (Horspool's to its last byte, tested first; Quick Search's to the
 // byte just past it) and the bound tested as a distance before each move, but no folded move
 // and no unrolling. Each window's chain is a byte load, a table load and the pointer's add,
-// about 9 cycles; the compares hang off that chain. So a routine's ratio to its class baseline
-// measures what its own tricks buy over a competent search, not over a careless one. The skip
-// chains below are the floor under both: the same moves, the add folded away, no compare.
+// about 10 cycles (4 + 5 + 1); the compares hang off that chain. So a routine's ratio to its
+// class baseline measures what its own tricks buy over a competent search, not over a careless
+// one. The skip chains below are the floor under both: the same moves, the add folded away, no
+// compare.
 // Re-measure with
 //   taskset -c 4,5 bmcompare --benchmark_filter='(horspool|quick_search|skip_chain).*/not_found'
 // (ticks / windows is each one's cost per window).

@@ -162,11 +162,11 @@ std::int32_t BMB2(std::uint32_t start, const std::uint8_t* text, std::uint32_t n
       }
       textByte = FoldedSkipStep<std::uint32_t>(windowEnd, move);
       // 32-bit GCC would otherwise hold windowEnd in EBP, whose loads always carry a
-      // displacement: 10 cycles a window. Needed here alone: BMB2 keeps more values live across
-      // its last-byte loop than the others (both window ends' bounds, the pattern, the last
-      // byte), while BMBinS holds one room count and BMDor and BMFen keep their rare steps'
-      // values in memory (RareStepView); the 32-bit disassembly of those three shows
-      // a plain base register in their loops unasked.
+      // displacement: 10 cycles a window. BMB2 keeps more values live across its last-byte loop
+      // than BMBinS (both window ends' bounds, the pattern, the last byte), which holds one room
+      // count; BMFen keeps its rare step's values in memory (RareStepView) and its realigned
+      // frame keeps EBP; the 32-bit disassembly shows a plain base register in both loops
+      // unasked. BMDor needs the pin too, where its frame is not realigned (see there).
       KeepInPlainBaseRegister(windowEnd);
       if (textByte == lastPatternByte) break;
       move = SharedShiftTable[textByte];

@@ -145,6 +145,11 @@ std::int32_t BMDor(const std::uint8_t* text, std::int32_t n, const std::uint8_t*
         break;
       }
       byteAfterWindow = FoldedSkipStep<std::uint32_t>(past, shift);
+      // Where the 32-bit frame needs no realigning (Linux keeps the stack 16-byte aligned for the
+      // aligned table), GCC would otherwise hold `past` in EBP, whose loads carry a displacement:
+      // 10 % more time per window in the linux-x86 build. On Windows the realigned frame keeps
+      // EBP for itself.
+      KeepInPlainBaseRegister(past);
     }
   }
 
