@@ -19,6 +19,7 @@
 #include "bench/escape.h"
 #include "bench/progress.h"
 #include "bench/summary.h"
+#include "bench/sweep.h"
 #include "bench/workload.h"
 #include "platform/stack_placement.h"
 
@@ -116,6 +117,7 @@ void AddInputContext(const WorkloadSet& set) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (WantsSweep(argc, argv)) return RunSweep(argc, argv);
   const CommandLine line = ParseCommandLine(argc, argv);
   if (!line.error.empty()) return Refuse(line.error);
   if (line.help) {

@@ -23,6 +23,24 @@ void TimePrebuilt(benchmark::State& state, const Workload& workload, const char*
   CheckAndTime(state, workload, candidateName, [&] { return SearchPrebuilt(searcher, text, n); });
 }
 
+// The same searcher in a sweep cell: built once per pattern, before any timing, on the pattern's
+// own bytes.
+template <typename Searcher>
+void SweepPrebuilt(benchmark::State& state, const SweepCell& cell, const char* candidateName) {
+  std::vector<Searcher> searchers;
+  searchers.reserve(cell.patterns.size());
+  for (const SweepPattern& pattern : cell.patterns) {
+    const auto* const bytes = reinterpret_cast<const std::uint8_t*>(pattern.bytes.data());
+    searchers.emplace_back(bytes, bytes + pattern.bytes.size());
+  }
+  const std::uint8_t* const text = cell.text->block.data();
+  const std::uint32_t n = cell.text->n;
+  TimeSweepCell(state, cell, candidateName, [&](std::size_t k) {
+    const Searcher& searcher = searchers[k];
+    return [&searcher, text, n] { return SearchPrebuilt(searcher, text, n); };
+  });
+}
+
 constexpr const char* BaselineOf(ShiftRule rule) {
   return rule == ShiftRule::kHorspool ? kHorspoolName : kQuickSearchName;
 }
@@ -38,7 +56,13 @@ template <std::uint32_t R>
 constexpr Candidate RoutineCandidate() {
   constexpr RoutineInfo routine = kRoutines[R];
   constexpr const char* baseline = BaselineOf(routine.shiftRule);
-  return {routine.name, baseline, routine.shortestPattern, kAll, &TimeCall<routine.call>, kNoCount};
+  return {routine.name,
+          baseline,
+          routine.shortestPattern,
+          kAll,
+          &TimeCall<routine.call>,
+          kNoCount,
+          &SweepCall<routine.call>};
 }
 
 template <std::uint32_t... R>
@@ -49,18 +73,25 @@ std::vector<Candidate> RoutineCandidates(std::integer_sequence<std::uint32_t, R.
 // "bmh" and "bm" stand for std::boyer_moore_horspool_searcher and std::boyer_moore_searcher;
 // "per_call" builds the searcher inside every timed call, "prebuilt" once outside the timing.
 constexpr Candidate kOthers[] = {
-    {kHorspoolName, nullptr, 1, kAll, &TimeCall<HorspoolSearch>, kHorspoolWindows},
-    {kQuickSearchName, nullptr, 1, kAll, &TimeCall<QuickSearch>, kQuickSearchWindows},
+    {kHorspoolName, nullptr, 1, kAll, &TimeCall<HorspoolSearch>, kHorspoolWindows,
+     &SweepCall<HorspoolSearch>},
+    {kQuickSearchName, nullptr, 1, kAll, &TimeCall<QuickSearch>, kQuickSearchWindows,
+     &SweepCall<QuickSearch>},
     {"skip_chain_horspool", kHorspoolName, 1, kNotFound, &TimeCall<HorspoolSkipChain>,
-     kHorspoolWindows},
+     kHorspoolWindows, &SweepCall<HorspoolSkipChain>},
     {"skip_chain_quick_search", kQuickSearchName, 1, kNotFound, &TimeCall<QuickSearchSkipChain>,
-     kQuickSearchWindows},
-    {kReferenceName, nullptr, 1, kAll, &TimeCall<StdHorspoolPerCall>, kNoCount},
-    {"std::bmh_prebuilt", nullptr, 1, kAll, &TimePrebuilt<HorspoolSearcher>, kNoCount},
-    {"std::bm_per_call", nullptr, 1, kAll, &TimeCall<StdBoyerMoorePerCall>, kNoCount},
-    {"std::bm_prebuilt", nullptr, 1, kAll, &TimePrebuilt<BoyerMooreSearcher>, kNoCount},
-    {"std::search", nullptr, 1, kAll, &TimeCall<StdSearch>, kNoCount},
-    {"string_view::find", nullptr, 1, kAll, &TimeCall<StringViewFind>, kNoCount},
+     kQuickSearchWindows, &SweepCall<QuickSearchSkipChain>},
+    {kReferenceName, nullptr, 1, kAll, &TimeCall<StdHorspoolPerCall>, kNoCount,
+     &SweepCall<StdHorspoolPerCall>},
+    {"std::bmh_prebuilt", nullptr, 1, kAll, &TimePrebuilt<HorspoolSearcher>, kNoCount,
+     &SweepPrebuilt<HorspoolSearcher>},
+    {"std::bm_per_call", nullptr, 1, kAll, &TimeCall<StdBoyerMoorePerCall>, kNoCount,
+     &SweepCall<StdBoyerMoorePerCall>},
+    {"std::bm_prebuilt", nullptr, 1, kAll, &TimePrebuilt<BoyerMooreSearcher>, kNoCount,
+     &SweepPrebuilt<BoyerMooreSearcher>},
+    {"std::search", nullptr, 1, kAll, &TimeCall<StdSearch>, kNoCount, &SweepCall<StdSearch>},
+    {"string_view::find", nullptr, 1, kAll, &TimeCall<StringViewFind>, kNoCount,
+     &SweepCall<StringViewFind>},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/sweep_cell.h"
 #include "bench/workload.h"
 #include "search/routines.h"
 
@@ -35,6 +36,8 @@ struct Candidate {
   // For the textbook searches and the skip chains, whose windows are those of their class's
   // moves: reported as the "windows" counter, so ticks per window can be read off.
   std::optional<ShiftRule> windowsOf;
+  // Its run in a cell of the sweep (sweep_cell.h); null for a candidate the sweep leaves out.
+  SweepTimer sweep = nullptr;
 };
 
 inline constexpr char kHorspoolName[] = "horspool";

@@ -199,7 +199,8 @@ void PrintClassTable(std::ostream& out, const SummaryFigures& figures,
   }
 }
 
-void PrintLegend(std::ostream& out, const SummaryCollector& collector, const WorkloadSet& set) {
+void PrintLegend(std::ostream& out, const SummaryCollector& collector, const WorkloadSet& set,
+                 const std::vector<std::size_t>& columns) {
   out << "ticks: time-stamp-counter ticks per call, a constant-rate clock rather than core "
          "cycles;\n"
          "  median over the repetitions. ratio: ticks / the reference's (or the class baseline's)\n"
@@ -227,7 +228,8 @@ void PrintLegend(std::ostream& out, const SummaryCollector& collector, const Wor
   }
   if (!set.textSource.empty()) {
     out << "Text: " << set.textSource << ", " << set.workloads.front().n << " bytes.\n";
-    for (const Workload& workload : set.workloads) {
+    for (const std::size_t index : columns) {
+      const Workload& workload = set.workloads[index];
       std::string line = "  " + workload.name + ": " + std::to_string(workload.m) +
                          (workload.m == 1 ? " byte" : " bytes") + ", expected " +
                          std::to_string(workload.expected);
@@ -344,5 +346,5 @@ void PrintSummary(std::ostream& out, const SummaryCollector& collector,
     PrintClassTable(out, figures, set.workloads);
   }
   out << '\n';
-  PrintLegend(out, collector, set);
+  PrintLegend(out, collector, set, figures.columns);
 }

@@ -22,20 +22,6 @@ constexpr std::uint64_t kSpareBytes = 1;
 // The longest text, or pattern, that leaves room for a one-byte partner and the spare byte.
 constexpr std::uint64_t kLongestText = kLongestBlock - 1 - kSpareBytes;
 
-// The answer every candidate is checked against: each window in turn, byte by byte. Slow on
-// purpose-made worst cases, but it runs once per pattern and is obviously right.
-std::int32_t ReferenceSearch(const std::uint8_t* text, std::uint32_t n,
-                             const std::string& pattern) {
-  const std::uint32_t m = static_cast<std::uint32_t>(pattern.size());
-  if (m > n) return -1;
-  for (std::uint32_t window = 0; window <= n - m; ++window) {
-    std::uint32_t j = 0;
-    while (j < m && text[window + j] == static_cast<std::uint8_t>(pattern[j])) ++j;
-    if (j == m) return static_cast<std::int32_t>(window);
-  }
-  return -1;
-}
-
 std::uint64_t BytesSearched(std::uint32_t n, std::uint32_t m, std::int32_t expected) {
   return expected < 0 ? n : static_cast<std::uint64_t>(expected) + m;
 }
@@ -54,11 +40,20 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
-// Reads the whole file into `bytes`, refusing it when it holds more than `limit` bytes. A
-// regular file's size is checked before anything is read, so a huge file is refused at once
-// instead of after reading two gigabytes; a file of unknown size (a pipe) is checked as it is
-// read. `what` names the file in messages, `limitReason` says where the limit comes from.
-// Returns an error line, or an empty string.
+}  // namespace
+
+std::int32_t ReferenceSearch(const std::uint8_t* text, std::uint32_t n,
+                             const std::string& pattern) {
+  const std::uint32_t m = static_cast<std::uint32_t>(pattern.size());
+  if (m > n) return -1;
+  for (std::uint32_t window = 0; window <= n - m; ++window) {
+    std::uint32_t j = 0;
+    while (j < m && text[window + j] == static_cast<std::uint8_t>(pattern[j])) ++j;
+    if (j == m) return static_cast<std::int32_t>(window);
+  }
+  return -1;
+}
+
 std::string ReadBytes(const std::string& path, const char* what, std::uint64_t limit,
                       const std::string& limitReason, std::vector<std::uint8_t>& bytes) {
   const std::string named = std::string(what) + " " + Quoted(path);
@@ -82,8 +77,8 @@ std::string ReadBytes(const std::string& path, const char* what, std::uint64_t l
   for (;;) {
     const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
     if (got > 0 && bytes.size() + got > limit) {
-      problem = named + " is longer than " + limitReason + " allow (" + std::to_string(limit) +
-                " bytes)";
+      problem =
+          named + " is longer than " + limitReason + " allow (" + std::to_string(limit) + " bytes)";
       break;
     }
     bytes.insert(bytes.end(), chunk, chunk + got);
@@ -96,8 +91,6 @@ std::string ReadBytes(const std::string& path, const char* what, std::uint64_t l
   if (problem.empty() && bytes.empty()) problem = named + " is empty";
   return problem;
 }
-
-}  // namespace
 
 WorkloadSet FixtureWorkloads() {
   WorkloadSet set;

@@ -53,6 +53,18 @@ struct WorkloadsOrError {
 // before it is read: the patterns' alone, then the text's together with the longest pattern.
 WorkloadsOrError WorkloadsFromCommandLine(const CommandLine& line);
 
+// The answer every candidate is checked against: each window in turn, byte by byte; the offset
+// of the first occurrence, or -1. Slow on purpose-made worst cases, but it runs once per
+// pattern and is obviously right.
+std::int32_t ReferenceSearch(const std::uint8_t* text, std::uint32_t n, const std::string& pattern);
+
+// Reads the whole file into `bytes`, refusing it when it holds more than `limit` bytes. A
+// regular file's size is checked before anything is read, so a huge file is refused at once
+// instead of after reading two gigabytes; a file of unknown size (a pipe) is checked as it is
+// read. `what` names the file in messages, `limitReason` says where the limit comes from.
+// Returns an error line (without "bmcompare: "), or an empty string.
+std::string ReadBytes(const std::string& path, const char* what, std::uint64_t limit,
+                      const std::string& limitReason, std::vector<std::uint8_t>& bytes);
+
 // Copies the workload's pattern into its slot, where every candidate reads it.
 void Stage(const Workload& workload);
-

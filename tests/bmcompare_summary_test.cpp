@@ -184,6 +184,7 @@ TEST_F(SummaryTest, LegendShowsPatternsAsCStringLiterals) {
       << out.str();
   EXPECT_NE(out.str().find("  long: 12 bytes, expected -1, longer than the text"),
             std::string::npos);
+  EXPECT_EQ(out.str().find("  idle: "), std::string::npos) << "a scenario that did not run";
   std::istringstream lines(out.str());
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
 }

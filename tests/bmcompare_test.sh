@@ -189,6 +189,7 @@ names = {run["run_name"] for run in report["benchmarks"]}
 if not {"BMBinS/p1", "BMFen/p2", "string_view::find/p3"} <= names:
     sys.exit(f"benchmarks missing: {sorted(names)}")
 PYTHON
+    grep -Eq 'bmcompare: [0-9]+( of [0-9]+)? benchmarks done' "$work/err" || fail "no progress line beside JSON"
     # The summary goes to standard error beside JSON; its legend shows each pattern escaped.
     grep -Fxq '  p1: 3 bytes, expected 8, "x\x00y"' "$work/err" || fail "legend of p1: $(cat "$work/err")"
     grep -Fxq '  p2: 3 bytes, expected 16, "a\nb"' "$work/err" || fail "legend of p2"

@@ -22,5 +22,5 @@ std::int32_t WrongOnMiss(std::int32_t, const std::uint8_t* text, std::uint32_t n
 
 std::vector<Candidate> ExtraCandidates() {
   return {{"test::wrong_on_miss", nullptr, 1, Scope::kEveryScenario, &TimeCall<WrongOnMiss>,
-           std::nullopt}};
+           std::nullopt, &SweepCall<WrongOnMiss>}};
 }

@@ -1,0 +1,241 @@
+#include "bench/sweep.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/candidates.h"
+#include "bench/families.h"
+#include "bench/sweep_cell.h"
+#include "bench/sweep_options.h"
+#include "bench/sweep_report.h"
+#include "bench/workload.h"
+#include "driver/fixture.h"
+#include "platform/stack_placement.h"
+#include "search/routines.h"
+
+namespace {
+
+constexpr std::string_view kSweepFlag = "--sweep";
+
+// The sweep's defaults, in front of the user's arguments so that each can be overridden. A cell
+// runs one pass over its K patterns per iteration, each pattern timed over a span of its own
+// (sweep_cell.h), so the shortest minimum time lets one pass be a run; five repetitions give
+// the median.
+const char* const kSweepFlags[] = {
+    "--benchmark_repetitions=5",
+    "--benchmark_min_time=0.0001",
+    "--benchmark_display_aggregates_only=true",
+};
+
+void PrintSweepHelp() {
+  std::cout << SweepUsage() << "Defaults, each of them overridden by the same flag given:\n";
+  for (const char* flag : kSweepFlags) std::cout << "  " << flag << '\n';
+  std::cout << '\n';
+  benchmark::PrintDefaultHelp();
+}
+
+int Refuse(const std::string& line) {
+  std::cerr << line << '\n';
+  return 2;
+}
+
+// The english family's text: the file's bytes, or bmbench's corpus. The file is refused when it
+// leaves no room for the longest pattern and the spare byte within the routines' 32-bit
+// lengths.
+std::string ReadEnglish(const SweepOptions& options, std::vector<std::uint8_t>& bytes) {
+  if (options.textPath.empty()) {
+    bytes.assign(Corpus, Corpus + kCorpusSize);
+    return {};
+  }
+  const std::uint64_t limit =
+      std::uint64_t{std::numeric_limits<std::int32_t>::max()} - 1 - options.lengths.back();
+  const std::string problem =
+      ReadBytes(options.textPath, "text file", limit, "the routines' 32-bit lengths", bytes);
+  return problem.empty() ? problem : "bmcompare: " + problem;
+}
+
+std::string Joined(const std::vector<std::string>& items) {
+  std::string joined;
+  for (const std::string& item : items) joined += (joined.empty() ? "" : ",") + item;
+  return joined;
+}
+
+// What a result file needs to say what it measured.
+void AddSweepContext(const SweepOptions& options, const std::vector<Candidate>& candidates,
+                     std::uint64_t englishSize) {
+  std::vector<std::string> routines;
+  for (const RoutineInfo& routine : kRoutines) routines.emplace_back(routine.name);
+  std::vector<std::string> chains;
+  for (const Candidate& candidate : candidates) {
+    if (candidate.scope == Scope::kNotFoundOnly) chains.emplace_back(candidate.name);
+  }
+  std::vector<std::string> families;
+  std::vector<std::string> lengths;
+  for (const Family& family : options.families) families.push_back(family.name);
+  for (const std::uint32_t m : options.lengths) lengths.push_back(std::to_string(m));
+  benchmark::AddCustomContext("bmcompare.mode", "sweep");
+  benchmark::AddCustomContext("bmcompare.routines", Joined(routines));
+  benchmark::AddCustomContext("bmcompare.chains", Joined(chains));
+  benchmark::AddCustomContext("sweep.families", Joined(families));
+  for (const Family& family : options.families) {
+    std::string definition = FamilyDefinition(family, options.textSize);
+    if (family.kind == FamilyKind::kEnglish) {
+      definition =
+          (options.textPath.empty() ? "bmbench's corpus" : "the file " + options.textPath) + ", " +
+          std::to_string(englishSize) + " bytes, " + definition;
+    }
+    benchmark::AddCustomContext("sweep.family." + family.name, definition);
+  }
+  benchmark::AddCustomContext("sweep.lengths", Joined(lengths));
+  benchmark::AddCustomContext("sweep.patterns", std::to_string(options.patterns));
+  benchmark::AddCustomContext("sweep.text_size", std::to_string(options.textSize));
+  benchmark::AddCustomContext("sweep.seed", std::to_string(options.seed));
+}
+
+// Every cell of the sweep, family by family, m by m, found then absent.
+std::vector<SweepCell> BuildCells(const SweepOptions& options,
+                                  const std::vector<std::uint8_t>& english) {
+  std::vector<SweepCell> cells;
+  const std::uint32_t longest = options.lengths.back();
+  for (const Family& family : options.families) {
+    std::shared_ptr<SweepText> shared;
+    for (const std::uint32_t m : options.lengths) {
+      const std::uint64_t size = FamilyTextSize(family, options.textSize, m, english.size());
+      // One text for all lengths where its size does not depend on m.
+      if (shared == nullptr || shared->n != size) {
+        shared = FamilyText(family, size, longest, options.seed, english);
+      }
+      for (const PatternSet set : {PatternSet::kFound, PatternSet::kAbsent}) {
+        cells.push_back({family.name, m, set, shared,
+                         FamilyPatterns(family, *shared, m, set, options.patterns, options.seed)});
+      }
+    }
+  }
+  return cells;
+}
+
+// A guess of what a cell costs each candidate, in ticks, for the progress line's estimate: a
+// search of a text of σ symbols moves about min(m, σ) bytes a window at a few ticks a window,
+// the worst cases of the repetitive texts compare about m/2 bytes for every byte, and every
+// pattern's span is at least kSweepSpanTicks.
+double WorkGuess(const SweepCell& cell) {
+  std::array<bool, 256> seen{};
+  for (std::uint32_t at = 0; at < cell.text->n; ++at) seen[cell.text->block[at]] = true;
+  const auto symbols = static_cast<double>(std::count(seen.begin(), seen.end(), true));
+  const auto m = static_cast<double>(cell.m);
+  const bool worstCase = IsRepetitive(cell.family) && cell.set == PatternSet::kAbsent;
+  const double perByte = worstCase ? m / 2 : 8 / std::min(m, symbols);
+  double work = 0;
+  for (const SweepPattern& pattern : cell.patterns) {
+    work += std::max(static_cast<double>(pattern.bytesSearched) * perByte,
+                     static_cast<double>(kSweepSpanTicks));
+  }
+  return work;
+}
+
+}  // namespace
+
+bool WantsSweep(int argc, char** argv) {
+  for (int at = 1; at < argc; ++at) {
+    if (argv[at] == kSweepFlag) return true;
+  }
+  return false;
+}
+
+int RunSweep(int argc, char** argv) {
+  std::vector<char*> arguments{argv[0]};
+  for (const char* flag : kSweepFlags) arguments.push_back(const_cast<char*>(flag));
+  for (int at = 1; at < argc; ++at) {
+    if (argv[at] != kSweepFlag) arguments.push_back(argv[at]);
+  }
+  int count = static_cast<int>(arguments.size());
+  // Google Benchmark writes its own complaint about a flag value it cannot parse and leaves the
+  // flag in place, where the sweep's one line about it follows.
+  std::ostringstream initializeErrors;
+  std::streambuf* const standardError = std::cerr.rdbuf(initializeErrors.rdbuf());
+  benchmark::Initialize(&count, arguments.data(), PrintSweepHelp);
+  std::cerr.rdbuf(standardError);
+
+  const SweepOptionsOrError parsed = ParseSweepOptions(count, arguments.data());
+  if (!parsed.error.empty()) return Refuse(parsed.error);
+  std::cerr << initializeErrors.str();
+  const SweepOptions& options = parsed.options;
+  std::vector<std::uint8_t> english;
+  std::string problem = ReadEnglish(options, english);
+  if (problem.empty()) problem = LengthsFitTexts(options, english.size());
+  if (!problem.empty()) return Refuse(problem);
+
+  const std::vector<Candidate>& candidates = Candidates();
+  AddSweepContext(options, candidates, english.size());
+  const std::vector<SweepCell> cells = BuildCells(options, english);
+  std::map<std::string, double> work;
+  for (const SweepCell& cell : cells) {
+    const double cellWork = WorkGuess(cell);
+    for (const Candidate& candidate : candidates) {
+      if (!RunsInCell(candidate, cell)) continue;
+      work[SweepBenchmarkName(candidate, cell)] = cellWork;
+      benchmark::RegisterBenchmark(SweepBenchmarkName(candidate, cell).c_str(),
+                                   [&candidate, &cell](benchmark::State& state) {
+                                     candidate.sweep(state, cell, candidate.name);
+                                   });
+    }
+  }
+
+  std::unique_ptr<benchmark::BenchmarkReporter> display;
+  if (!options.summaryOnly) display.reset(benchmark::CreateDefaultDisplayReporter());
+  SweepCollector collector(display.get(), std::cerr, std::move(work));
+  // Google Benchmark's one line for a filter that matches nothing comes here, to be said as
+  // bmcompare's own.
+  std::ostringstream runErrors;
+  collector.SetErrorStream(&runErrors);
+  // The stack at one place modulo 4 KiB in every start, as in the scenario mode, so the tables
+  // built in the candidates' frames meet the text at the same distance each time.
+  struct Run {
+    SweepCollector* collector;
+    std::size_t ran;
+  } run{&collector, 0};
+  RunWithStackAt(
+      0,
+      [](void* context) {
+        Run& started = *static_cast<Run*>(context);
+        started.ran = benchmark::RunSpecifiedBenchmarks(started.collector);
+      },
+      &run);
+  benchmark::Shutdown();
+  if (run.ran == 0) {
+    const std::string message = runErrors.str();
+    return Refuse("bmcompare: " + (message.empty()
+                                       ? std::string("--benchmark_filter matches no benchmark")
+                                       : message.substr(0, message.find('\n'))));
+  }
+  std::cerr << runErrors.str();
+  // Nothing was measured when Google Benchmark only listed the benchmarks.
+  if (collector.results().empty()) return 0;
+
+  // Standard output belongs to JSON or CSV when one of them was asked for.
+  const bool toOutput =
+      options.summaryOnly || dynamic_cast<benchmark::ConsoleReporter*>(display.get()) != nullptr;
+  PrintSweepSummary(toOutput ? std::cout : std::cerr, collector, candidates, cells);
+  if (collector.failures() != 0) {
+    // Without a display the errors have not been shown yet.
+    if (display == nullptr) {
+      for (const auto& [name, result] : collector.results()) {
+        if (result.failed) std::cerr << "bmcompare: " << result.error << '\n';
+      }
+    }
+    std::cerr << "bmcompare: " << collector.failures()
+              << " sweep cell(s) returned a wrong result; see the errors above\n";
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,37 @@
+// The command line of bmcompare's sweep: which families, pattern lengths, patterns per length,
+// text size and seed, each with its default, and --quick for a small subset.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bench/families.h"
+
+struct SweepOptions {
+  std::vector<Family> families;
+  std::vector<std::uint32_t> lengths;
+  std::uint32_t patterns = 0;  // K, per length and set
+  std::uint64_t textSize = 0;  // of the generated families
+  std::uint64_t seed = 0;
+  bool quick = false;
+  bool summaryOnly = false;  // no Google Benchmark table: the progress line, then the summary
+  std::string textPath;      // --text: english is this file's text instead of bmbench's corpus
+};
+
+struct SweepOptionsOrError {
+  SweepOptions options;
+  std::string error;  // one line for standard error, "bmcompare: ..."; empty on success
+};
+
+// The sweep's own options in argv[1 .. argc-1], which is what Google Benchmark left of the
+// command line, --sweep taken out. Refuses an unknown option or family, a value that is not a
+// number, a length or K of 0 and a text size of 0 or beyond the routines' 32-bit lengths.
+SweepOptionsOrError ParseSweepOptions(int argc, char** argv);
+
+// The error line for a length longer than a chosen family's text (english's is `englishSize`
+// bytes), or an empty string.
+std::string LengthsFitTexts(const SweepOptions& options, std::uint64_t englishSize);
+
+// The usage lines for --help.
+std::string SweepUsage();

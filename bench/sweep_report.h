@@ -1,0 +1,74 @@
+// What the sweep shows besides Google Benchmark's own report: a progress line while it runs, and
+// at the end per family the ticks per byte by m of every candidate, each routine against its
+// class's textbook search, and a rank table over all cells.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "bench/candidates.h"
+#include "bench/sweep_cell.h"
+
+// Passes every report on to the display reporter and keeps, per benchmark, the medians over the
+// repetitions of the four counters (the single run's values without repetitions) and any check
+// failure. Shows on `progress` one line, rewritten in place, with the cells done out of the
+// total, the time elapsed and an estimate of the time left; the line is blanked before the
+// display writes, so on a terminal it stays below the display's lines. `work` holds every
+// benchmark that will run, by name, with a guess of its cost in any unit: the estimate is the
+// time so far scaled by the work left over the work done.
+class SweepCollector : public benchmark::BenchmarkReporter {
+ public:
+  struct Result {
+    bool measured = false;
+    bool failed = false;
+    double ticks = 0;
+    double ticksPerByte = 0;
+    double ticksPerByteMin = 0;
+    double ticksPerByteMax = 0;
+    std::string error;
+  };
+
+  // `display` null: nothing is shown but the progress line.
+  SweepCollector(benchmark::BenchmarkReporter* display, std::ostream& progress,
+                 std::map<std::string, double> work);
+
+  bool ReportContext(const Context& context) override;
+  void ReportRuns(const std::vector<Run>& runs) override;
+  void Finalize() override;
+
+  // Keyed by benchmark name, "candidate/family/mM/set".
+  const std::map<std::string, Result>& results() const { return results_; }
+  std::uint32_t failures() const;
+
+ private:
+  void ShowProgress();
+  void ClearProgress();
+
+  benchmark::BenchmarkReporter* display_;
+  std::ostream& progress_;
+  std::map<std::string, double> work_;
+  double workTotal_ = 0;
+  double workDone_ = 0;
+  std::map<std::string, Result> results_;
+  std::chrono::steady_clock::time_point start_;
+  std::size_t shownLength_ = 0;
+};
+
+// Whether the candidate runs in the cell: it has a sweep timer, the cell has patterns, the
+// pattern is long enough for the candidate's contract, and a skip chain only where the pattern
+// is absent.
+bool RunsInCell(const Candidate& candidate, const SweepCell& cell);
+
+// "BMB2/rand4/m64/absent".
+std::string SweepBenchmarkName(const Candidate& candidate, const SweepCell& cell);
+
+// Writes the per-family tables, the class table and the rank table, at most 100 columns wide.
+void PrintSweepSummary(std::ostream& out, const SweepCollector& collector,
+                       const std::vector<Candidate>& candidates,
+                       const std::vector<SweepCell>& cells);

@@ -1,0 +1,305 @@
+// The sweep's inputs and its timed loop: the families' texts and pattern sets (families.h) and
+// the cell's check-then-time loop with its counters (sweep_cell.h). Every expectation about a
+// pattern is checked with std::string_view::find, not with the plain search that made it.
+#include <gtest/gtest.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/families.h"
+#include "bench/sweep_cell.h"
+
+namespace {
+
+constexpr std::uint64_t kSeed = 7;
+constexpr std::uint64_t kTextSize = std::uint64_t{1} << 16;
+constexpr std::uint32_t kPatterns = 8;
+// Short and long, odd and even, and the lengths where absent m-grams are rare or do not exist.
+constexpr std::uint32_t kLengths[] = {1, 2, 3, 4, 5, 8, 13, 16, 64, 256};
+
+std::vector<Family> AllFamilies() {
+  std::string error;
+  std::vector<Family> families =
+      FamiliesNamed("english,rand2,rand4,rand16,rand64,rand256,repetitive", error);
+  EXPECT_EQ(error, "");
+  return families;
+}
+
+std::vector<std::uint8_t> English() {
+  // Prose with repeats, enough to hold found patterns of every length above.
+  std::string text;
+  for (int line = 0; text.size() < 20000; ++line) {
+    text += "The quick brown fox " + std::to_string(line % 97) +
+            " jumps over the lazy dog, and the dog sleeps on. ";
+  }
+  return {text.begin(), text.end()};
+}
+
+std::shared_ptr<SweepText> TextOf(const Family& family, std::uint32_t m, std::uint64_t seed,
+                                  const std::vector<std::uint8_t>& english,
+                                  std::uint64_t size = kTextSize) {
+  return FamilyText(family, FamilyTextSize(family, size, m, english.size()), 256, seed, english);
+}
+
+std::string_view Text(const SweepText& text) {
+  return {reinterpret_cast<const char*>(text.block.data()), text.n};
+}
+
+TEST(SweepFamilies, TheSameSeedGivesTheSameBytesAndPatternsAnotherSeedOthers) {
+  const std::vector<std::uint8_t> english = English();
+  for (const Family& family : AllFamilies()) {
+    for (const std::uint32_t m : {4u, 64u}) {
+      const auto first = TextOf(family, m, kSeed, english);
+      const auto again = TextOf(family, m, kSeed, english);
+      const auto other = TextOf(family, m, kSeed + 1, english);
+      EXPECT_EQ(first->block, again->block) << family.name << " m " << m;
+      if (family.kind == FamilyKind::kRandom) {
+        EXPECT_NE(first->block, other->block) << family.name << " m " << m;
+      }
+      for (const PatternSet set : {PatternSet::kFound, PatternSet::kAbsent}) {
+        const auto patterns = FamilyPatterns(family, *first, m, set, kPatterns, kSeed);
+        const auto repeated = FamilyPatterns(family, *again, m, set, kPatterns, kSeed);
+        ASSERT_EQ(patterns.size(), repeated.size()) << family.name << " m " << m;
+        for (std::size_t k = 0; k < patterns.size(); ++k) {
+          EXPECT_EQ(patterns[k].bytes, repeated[k].bytes) << family.name << " m " << m << " " << k;
+          EXPECT_EQ(patterns[k].expected, repeated[k].expected);
+        }
+      }
+      if (family.kind == FamilyKind::kEnglish || family.kind == FamilyKind::kRandom) {
+        const auto patterns =
+            FamilyPatterns(family, *first, m, PatternSet::kFound, kPatterns, kSeed);
+        const auto others =
+            FamilyPatterns(family, *first, m, PatternSet::kFound, kPatterns, kSeed + 1);
+        std::size_t same = 0;
+        for (std::size_t k = 0; k < patterns.size(); ++k) {
+          if (patterns[k].bytes == others[k].bytes) ++same;
+        }
+        EXPECT_LT(same, patterns.size()) << family.name << " m " << m;
+      }
+    }
+  }
+}
+
+TEST(SweepFamilies, EachRandomTextUsesExactlyItsSymbols) {
+  const std::vector<std::uint8_t> english;
+  for (const Family& family : AllFamilies()) {
+    if (family.kind != FamilyKind::kRandom) continue;
+    // The default size, and a text of twice σ bytes, where uniform draws alone would leave
+    // symbols out.
+    for (const std::uint64_t size : {std::uint64_t{1} << 20, 2 * std::uint64_t{family.symbols}}) {
+      const auto text = TextOf(family, 1, kSeed, english, size);
+      ASSERT_EQ(text->n, size);
+      const std::set<std::uint8_t> used(text->block.data(), text->block.data() + text->n);
+      EXPECT_EQ(used.size(), family.symbols) << family.name << ", " << size << " bytes";
+      if (family.symbols < 256) {
+        const std::string_view alphabet(kRandomAlphabet, family.symbols);
+        for (const std::uint8_t byte : used) {
+          EXPECT_NE(alphabet.find(static_cast<char>(byte)), std::string_view::npos)
+              << family.name << " uses byte " << int{byte};
+        }
+      }
+    }
+  }
+}
+
+TEST(SweepFamilies, FoundPatternsAreExpectedAtTheirFirstOccurrenceAbsentOnesOccurNowhere) {
+  const std::vector<std::uint8_t> english = English();
+  for (const Family& family : AllFamilies()) {
+    for (const std::uint32_t m : kLengths) {
+      const auto text = TextOf(family, m, kSeed, english);
+      const std::string_view haystack = Text(*text);
+      for (const PatternSet set : {PatternSet::kFound, PatternSet::kAbsent}) {
+        const auto patterns = FamilyPatterns(family, *text, m, set, kPatterns, kSeed);
+        const std::string where =
+            family.name + " m " + std::to_string(m) + " " + PatternSetName(set);
+        EXPECT_TRUE(patterns.empty() || patterns.size() == kPatterns) << where;
+        for (const SweepPattern& pattern : patterns) {
+          ASSERT_EQ(pattern.bytes.size(), m) << where;
+          const std::size_t first = haystack.find(pattern.bytes);
+          if (set == PatternSet::kFound) {
+            ASSERT_NE(first, std::string_view::npos) << where;
+            EXPECT_EQ(pattern.expected, static_cast<std::int32_t>(first)) << where;
+            EXPECT_EQ(pattern.bytesSearched, first + m) << where;
+          } else {
+            EXPECT_EQ(first, std::string_view::npos) << where << ": '" << pattern.bytes << "'";
+            EXPECT_EQ(pattern.expected, -1) << where;
+            EXPECT_EQ(pattern.bytesSearched, text->n) << where;
+          }
+        }
+        if (set == PatternSet::kFound) {
+          EXPECT_EQ(patterns.size(), kPatterns) << where;
+        }
+      }
+    }
+  }
+}
+
+TEST(SweepFamilies, AnAbsentSetIsEmptyOnlyWhereNoAbsentPatternExists) {
+  const std::vector<std::uint8_t> english = English();
+  struct Case {
+    const char* family;
+    std::uint32_t m;
+    bool empty;
+  };
+  const Case cases[] = {
+      {"rand2", 2, true},               // all four 2-grams occur in 64 KiB
+      {"rand2", 8, true},               // all 256 8-grams occur
+      {"rand2", 32, false},             // 2^32 of them cannot
+      {"rand4", 4, true},               // all 256 occur
+      {"rand256", 2, false},            // 65,536 2-grams, fewer windows
+      {"english", 2, false},            // prose leaves most pairs of bytes out
+      {"repetitive-period2", 1, true},  // both bytes occur
+      {"repetitive-period2", 2, false},
+      {"repetitive-first", 1, false},
+  };
+  for (const Case& row : cases) {
+    std::string error;
+    const Family family = FamiliesNamed(row.family, error).front();
+    const auto text = TextOf(family, row.m, kSeed, english);
+    const auto patterns =
+        FamilyPatterns(family, *text, row.m, PatternSet::kAbsent, kPatterns, kSeed);
+    EXPECT_EQ(patterns.empty(), row.empty) << row.family << " m " << row.m;
+  }
+}
+
+TEST(SweepFamilies, RepetitivePatternsBreakTheTextWhereTheirCaseSays) {
+  const std::vector<std::uint8_t> english;
+  for (const Family& family : AllFamilies()) {
+    if (family.kind == FamilyKind::kEnglish || family.kind == FamilyKind::kRandom) continue;
+    for (const std::uint32_t m : {2u, 5u, 64u, 1024u}) {
+      const auto text = TextOf(family, m, kSeed, english, std::uint64_t{1} << 20);
+      // Long patterns search shorter texts, so a worst case stays affordable at every m.
+      EXPECT_GE(text->n, 4 * m);
+      EXPECT_LE(static_cast<std::uint64_t>(text->n) * m,
+                std::max<std::uint64_t>(kRepetitiveCompares, 4ull * m * m));
+      for (const SweepPattern& pattern :
+           FamilyPatterns(family, *text, m, PatternSet::kAbsent, kPatterns, kSeed)) {
+        const std::string& bytes = pattern.bytes;
+        // The positions where the pattern differs from the text at the phase it differs
+        // least from ("ab..." or "ba..." for the period, "aa..." for one repeated byte).
+        std::vector<std::uint32_t> breaks;
+        for (const char even : {'a', 'b'}) {
+          const char odd = family.kind == FamilyKind::kPeriodic ? (even == 'a' ? 'b' : 'a') : even;
+          std::vector<std::uint32_t> differ;
+          for (std::uint32_t i = 0; i < m; ++i) {
+            if (bytes[i] != (i % 2 == 0 ? even : odd)) differ.push_back(i);
+          }
+          if (breaks.empty() || differ.size() < breaks.size()) breaks = differ;
+        }
+        const std::string where = family.name + " m " + std::to_string(m) + ": '" + bytes + "'";
+        switch (family.kind) {
+          case FamilyKind::kRepeatedFirst:
+            EXPECT_EQ(breaks, std::vector<std::uint32_t>{0}) << where;
+            break;
+          case FamilyKind::kRepeatedLast:
+            EXPECT_EQ(breaks, std::vector<std::uint32_t>{m - 1}) << where;
+            break;
+          default:
+            ASSERT_EQ(breaks.size(), 1u) << where;
+            EXPECT_GE(breaks[0], m / 4) << where;
+            EXPECT_LE(breaks[0], 3 * m / 4) << where;
+        }
+      }
+    }
+  }
+}
+
+TEST(SweepFamilies, NamesAreTheFamiliesOrAnErrorNamingTheUnknownOne) {
+  struct Case {
+    const char* list;
+    std::vector<std::string> families;  // in run order; empty: refused
+  };
+  const Case cases[] = {
+      {"rand4", {"rand4"}},
+      {"rand256,english,rand4", {"english", "rand4", "rand256"}},
+      {"repetitive", {"repetitive-first", "repetitive-last", "repetitive-period2"}},
+      {"repetitive-last,repetitive", {"repetitive-first", "repetitive-last", "repetitive-period2"}},
+      {"rand3", {}},
+      {"rand4,", {}},
+      {"English", {}},
+      {"", {}},
+  };
+  for (const Case& row : cases) {
+    std::string error;
+    std::vector<std::string> names;
+    for (const Family& family : FamiliesNamed(row.list, error)) names.push_back(family.name);
+    EXPECT_EQ(names, row.families) << "'" << row.list << "'";
+    EXPECT_EQ(error.empty(), !row.families.empty()) << "'" << row.list << "': " << error;
+  }
+}
+
+// The timed loop, run through Google Benchmark as the sweep runs it.
+class RunCollector : public benchmark::BenchmarkReporter {
+ public:
+  bool ReportContext(const Context&) override { return true; }
+  void ReportRuns(const std::vector<Run>& runs) override {
+    collected.insert(collected.end(), runs.begin(), runs.end());
+  }
+  std::vector<Run> collected;
+};
+
+std::vector<benchmark::BenchmarkReporter::Run> RunCell(const SweepCell& cell,
+                                                       std::int32_t (*search)(const SweepCell&,
+                                                                              std::size_t)) {
+  benchmark::ClearRegisteredBenchmarks();
+  benchmark::RegisterBenchmark("test/cell", [&cell, search](benchmark::State& state) {
+    TimeSweepCell(state, cell, "test::candidate", [&cell, search](std::size_t k) {
+      return [&cell, search, k] { return search(cell, k); };
+    });
+  })->Iterations(2);
+  RunCollector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+  benchmark::ClearRegisteredBenchmarks();
+  return collector.collected;
+}
+
+SweepCell AbsentCell() {
+  std::string error;
+  const Family family = FamiliesNamed("rand4", error).front();
+  const std::vector<std::uint8_t> english;
+  SweepCell cell{family.name, 16, PatternSet::kAbsent, TextOf(family, 16, kSeed, english), {}};
+  cell.patterns = FamilyPatterns(family, *cell.text, 16, PatternSet::kAbsent, 4, kSeed);
+  return cell;
+}
+
+// A right search that reads on into the staged copy: right only where the loop staged the
+// pattern it is asked about.
+std::int32_t FoundInText(const SweepCell& cell, std::size_t k) {
+  const std::string_view block(reinterpret_cast<const char*>(cell.text->block.data()),
+                               cell.text->n + cell.m);
+  const std::size_t found = block.find(cell.patterns[k].bytes);
+  return found == cell.text->n ? -1 : static_cast<std::int32_t>(found);
+}
+
+std::int32_t WrongForTheThirdPattern(const SweepCell& cell, std::size_t k) {
+  return k == 2 ? 0 : FoundInText(cell, k);
+}
+
+TEST(SweepCell, AWrongAnswerForOnePatternEndsTheRunNamingCellAndPattern) {
+  const SweepCell cell = AbsentCell();
+  const auto runs = RunCell(cell, &WrongForTheThirdPattern);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_TRUE(runs[0].error_occurred);
+  EXPECT_EQ(runs[0].error_message,
+            "test::candidate in rand4, m 16, absent pattern 2 returned 0, expected -1");
+  EXPECT_EQ(runs[0].counters.count("ticks"), 0u);
+}
+
+TEST(SweepCell, ARightCandidateGetsTicksAndAPerByteFigureWithinItsPatternsRange) {
+  const SweepCell cell = AbsentCell();
+  const auto runs = RunCell(cell, &FoundInText);
+  ASSERT_EQ(runs.size(), 1u);
+  ASSERT_FALSE(runs[0].error_occurred) << runs[0].error_message;
+  const auto counter = [&](const char* name) { return runs[0].counters.at(name).value; };
+  EXPECT_GT(counter("ticks"), 0);
+  EXPECT_LE(counter("ticks_per_byte_min"), counter("ticks_per_byte"));
+  EXPECT_GE(counter("ticks_per_byte_max"), counter("ticks_per_byte"));
+  EXPECT_NEAR(counter("ticks_per_byte") * cell.text->n, counter("ticks"), counter("ticks") * 1e-9);
+}
+
+}  // namespace

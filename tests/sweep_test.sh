@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Runs bmcompare --sweep as a user would and checks how it ends; never how fast anything was.
+#   sweep_test.sh MODE PYTHON PROGRAM...
+#   bad-input  every bad sweep command line in the table below must end with exit code 2 and
+#              exactly one line on standard error that names the problem, nothing on stdout
+#   quick      --sweep --quick with JSON on standard output: exit code 0, the JSON whole (the
+#              progress line stays on standard error), every cell of every family and length
+#              measured with no failed check, the counters of each within their range, the
+#              context naming what was measured, and the summary and rank table printed
+#   wrong-candidate  PROGRAM is the test build with a candidate that answers a miss with 0:
+#              exit code 1, its absent cells failed with an error naming candidate, family, m,
+#              set and pattern, its found cells and every other candidate's cells measured
+set -u
+mode=$1
+python=$2
+shift 2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAIL (sweep $mode): $*" >&2; exit 1; }
+
+case $mode in
+  bad-input)
+    printf 'short' >"$work/short"
+    # Each case: the arguments, then a pattern the one error line must match.
+    cases=(
+      "--families=rand3|unknown family 'rand3'"
+      "--families=rand4,|unknown family ''"
+      "--families|--families needs a value"
+      "--lengths=0|a pattern length of 0"
+      "--lengths=2,x|--lengths: 'x' is not a pattern length"
+      "--lengths=-4|--lengths: '-4' is not a pattern length"
+      "--lengths=,4|--lengths: '' is not a pattern length"
+      "--lengths=40000 --families=english|40000 is longer than the english text \\(30094 bytes\\)"
+      "--lengths=100 --text-size=99 --families=rand4|100 is longer than the rand4 text \\(99 bytes\\)"
+      "--lengths=8 --text $work/short|8 is longer than the english text \\(5 bytes\\)"
+      "--patterns=0|--patterns=0: a cell needs at least one pattern"
+      "--patterns=many|--patterns: 'many' is not a number"
+      "--patterns=99999999999|--patterns: '99999999999' is not a number"
+      "--text-size=0|--text-size=0"
+      "--text-size=64k|--text-size: '64k' is not a number"
+      "--text-size=2147483000|exceeds the routines' 32-bit lengths"
+      "--seed=-1|--seed: '-1' is not a number"
+      "--seed=0x10|--seed: '0x10' is not a number"
+      "--seed=18446744073709551616|--seed: '18446744073709551616' is not a number"
+      "--patterns=4 --patterns=5|--patterns given twice"
+      "--text $work/missing|cannot open text file .*missing.*: No such file"
+      "--text $work|text file .* is a directory"
+      "--frobnicate|unknown option .*--frobnicate"
+      "--benchmark_repetitions=x|unknown option .*--benchmark_repetitions=x"
+      "--quick --benchmark_filter=^nothing$|Failed to match any benchmarks against regex: \\^nothing\\$"
+    )
+    for case in "${cases[@]}"; do
+      IFS='|' read -r arguments expected <<<"$case"
+      # The arguments hold no spaces of their own, so word splitting is what is wanted here.
+      # shellcheck disable=SC2086
+      "$@" --sweep $arguments >"$work/out" 2>"$work/err"
+      status=$?
+      [ "$status" -eq 2 ] || fail "'$arguments': exit code $status, expected 2"
+      [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$arguments': not one line on stderr: $(cat "$work/err")"
+      grep -Eq "^bmcompare: .*$expected" "$work/err" ||
+        fail "'$arguments': stderr '$(cat "$work/err")' does not match '$expected'"
+      [ ! -s "$work/out" ] || fail "'$arguments': wrote to standard output"
+    done
+    echo "bmcompare --sweep bad input: ${#cases[@]} command lines refused with one line and exit code 2" ;;
+  quick)
+    "$@" --sweep --quick --benchmark_format=json >"$work/out.json" 2>"$work/err"
+    status=$?
+    [ "$status" -eq 0 ] || fail "exit code $status: $(tr '\r' '\n' <"$work/err" | grep -v '^bmcompare --sweep:')"
+    grep -q '^Rank over the [0-9]* cells' "$work/err" || fail "no rank table on standard error"
+    sed -n '/^bmcompare sweep summary/,$p' "$work/err" | awk 'length > 100 { exit 1 }' ||
+      fail "a summary line is longer than 100 columns"
+    grep -Eq '(^| )FAILED( |$)' "$work/err" && fail "the summary marks a failure"
+    "$python" - "$work/out.json" <<'EOF' || fail "the JSON result does not hold every cell"
+import json, re, sys
+result = json.load(open(sys.argv[1]))
+context = result["context"]
+for key in ("bmcompare.mode", "bmcompare.routines", "bmcompare.chains", "sweep.families",
+            "sweep.lengths", "sweep.patterns", "sweep.text_size", "sweep.seed"):
+    assert key in context, "context has no " + key
+assert context["bmcompare.mode"] == "sweep"
+assert context["bmcompare.routines"] == "BMBinS,BMB2,BMDor,BMFen"
+families = context["sweep.families"].split(",")
+lengths = context["sweep.lengths"].split(",")
+for family in families:
+    assert "sweep.family." + family in context, "no definition of " + family
+routines = context["bmcompare.routines"].split(",")
+chains = context["bmcompare.chains"].split(",")
+name = re.compile(r"^(.+)/([^/]+)/m([0-9]+)/(found|absent)$")
+seen = {}
+for run in result["benchmarks"]:
+    assert not run.get("error_occurred"), run["name"] + ": " + run.get("error_message", "")
+    if run.get("aggregate_name") != "median":
+        continue
+    match = name.match(run["run_name"])
+    assert match, "benchmark name " + run["run_name"]
+    candidate, family, m, pattern_set = match.groups()
+    assert family in families and m in lengths, run["run_name"]
+    assert candidate not in chains or pattern_set == "absent", run["run_name"]
+    low, mid, high = (run["ticks_per_byte_min"], run["ticks_per_byte"], run["ticks_per_byte_max"])
+    assert run["ticks"] > 0 and 0 < low and low <= high, run["run_name"]
+    seen.setdefault((family, m, pattern_set), set()).add(candidate)
+for family in families:
+    for m in lengths:
+        found = seen.get((family, m, "found"), set())
+        # Every found cell has every routine, BMBinS and BMB2 from m = 2.
+        expected = set(routines) if int(m) >= 2 else {"BMDor", "BMFen"}
+        assert expected <= found, "found cell %s m%s lacks %s" % (family, m, expected - found)
+        absent = seen.get((family, m, "absent"))
+        if absent is not None:
+            assert set(chains) <= absent, "absent cell %s m%s lacks a chain" % (family, m)
+# rand2 at m = 2 has no absent pattern: that cell is n/a, never measured.
+if "rand2" in families and "2" in lengths:
+    assert ("rand2", "2", "absent") not in seen, "rand2 m2 absent was measured"
+assert any(key[2] == "absent" for key in seen), "no absent cell measured"
+EOF
+    echo "bmcompare --sweep --quick: every cell checked and measured, summary printed, exit code 0" ;;
+  wrong-candidate)
+    "$@" --sweep --families=rand4,repetitive-last --lengths=8,16 --patterns=2 --text-size=4096 \
+      --benchmark_repetitions=1 >"$work/out" 2>"$work/err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "exit code $status, expected 1"
+    for cell in rand4/m8 rand4/m16 repetitive-last/m8 repetitive-last/m16; do
+      family=${cell%/*} m=${cell#*/m}
+      grep -q "test::wrong_on_miss/$cell/absent .*ERROR OCCURRED: 'test::wrong_on_miss in $family, m $m, absent pattern 0 returned 0, expected -1'" \
+        "$work/out" || fail "no error for test::wrong_on_miss in $cell/absent: $(grep ERROR "$work/out")"
+    done
+    [ "$(grep -c 'ERROR OCCURRED' "$work/out")" -eq 4 ] ||
+      fail "other cells failed too: $(grep ERROR "$work/out")"
+    grep -Eq '^test::wrong_on_miss/rand4/m16/found .* ticks_per_byte=' "$work/out" ||
+      fail "the wrong candidate's found cell was not measured"
+    tr '\r' '\n' <"$work/err" | grep -q '^bmcompare: 4 sweep cell(s) returned a wrong result' ||
+      fail "no closing line on standard error: $(tr '\r' '\n' <"$work/err" | tail -3)"
+    # With --summary-only there is no table to show the errors in: they come on standard error.
+    "$@" --sweep --summary-only --families=rand4 --lengths=16 --patterns=2 --text-size=4096 \
+      --benchmark_repetitions=1 >"$work/out" 2>"$work/err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "--summary-only: exit code $status, expected 1"
+    tr '\r' '\n' <"$work/err" | grep -q "^bmcompare: test::wrong_on_miss in rand4, m 16, absent pattern 0" ||
+      fail "--summary-only: the error is not on standard error"
+    grep -q '^bmcompare sweep summary' "$work/out" || fail "--summary-only: no summary on standard output"
+    echo "bmcompare --sweep with a wrong candidate: its absent cells failed, exit code 1" ;;
+  *) fail "unknown mode" ;;
+esac
