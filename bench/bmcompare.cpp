@@ -99,8 +99,8 @@ int Refuse(const std::string& message) {
 // be traced back to the text and the patterns it searched.
 void AddInputContext(const WorkloadSet& set) {
   const Workload& first = set.workloads.front();
-  benchmark::AddCustomContext(
-      "bmcompare_text", set.textSource.empty() ? "bmbench's fixture text" : CLiteral(set.textSource));
+  benchmark::AddCustomContext("bmcompare_text", set.textSource.empty() ? "bmbench's fixture text"
+                                                                       : CLiteral(set.textSource));
   benchmark::AddCustomContext("bmcompare_text_bytes", std::to_string(first.n));
   std::string names;
   for (const Workload& workload : set.workloads) {
@@ -149,6 +149,7 @@ int main(int argc, char** argv) {
   const WorkloadSet& set = input.set;
   const std::vector<Candidate>& candidates = Candidates();
   AddInputContext(set);
+  AddCandidateContext("scenarios", candidates);
 
   std::unique_ptr<benchmark::BenchmarkReporter> display;
   if (!line.summaryOnly) display.reset(benchmark::CreateDefaultDisplayReporter());
@@ -175,11 +176,11 @@ int main(int argc, char** argv) {
     for (const Candidate& candidate : candidates) {
       if (!Applies(candidate, workload)) continue;
       const std::string name = BenchmarkName(candidate, workload);
-      benchmark::RegisterBenchmark(name.c_str(), [&candidate, &workload, &progress,
-                                                  name](benchmark::State& state) {
-        if (progress) progress->Started(name);
-        RunCandidate(state, candidate, workload);
-      });
+      benchmark::RegisterBenchmark(
+          name.c_str(), [&candidate, &workload, &progress, name](benchmark::State& state) {
+            if (progress) progress->Started(name);
+            RunCandidate(state, candidate, workload);
+          });
     }
   }
 

@@ -126,6 +126,23 @@ void RunCandidate(benchmark::State& state, const Candidate& candidate, const Wor
   }
 }
 
+void AddCandidateContext(const char* mode, const std::vector<Candidate>& candidates) {
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "," + std::string.
+  const auto append = [](std::string& list, const char* name) {
+    if (!list.empty()) list += ',';
+    list += name;
+  };
+  std::string routines;
+  for (const RoutineInfo& routine : kRoutines) append(routines, routine.name);
+  std::string chains;
+  for (const Candidate& candidate : candidates) {
+    if (candidate.scope == Scope::kNotFoundOnly) append(chains, candidate.name);
+  }
+  benchmark::AddCustomContext("bmcompare.mode", mode);
+  benchmark::AddCustomContext("bmcompare.routines", routines);
+  benchmark::AddCustomContext("bmcompare.chains", chains);
+}
+
 bool Applies(const Candidate& candidate, const Workload& workload) {
   if (workload.m < candidate.shortestPattern) return false;
   return candidate.scope == Scope::kEveryScenario || workload.expected == -1;

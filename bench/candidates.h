@@ -61,6 +61,11 @@ const Candidate& CandidateNamed(const std::vector<Candidate>& candidates, std::s
 // and the exit code that follows. No flag, setting or input of the real program adds one.
 std::vector<Candidate> ExtraCandidates();
 
+// The context keys of a result file that say what ran (tools/bmplot reads them):
+// bmcompare.mode (`mode`: "scenarios" or "sweep"), bmcompare.routines (kRoutines' names) and
+// bmcompare.chains (the skip chains among `candidates`), each list comma-separated.
+void AddCandidateContext(const char* mode, const std::vector<Candidate>& candidates);
+
 // Whether the candidate's answer for this workload is a search result it can be checked on.
 bool Applies(const Candidate& candidate, const Workload& workload);
 

@@ -73,19 +73,11 @@ std::string Joined(const std::vector<std::string>& items) {
 // What a result file needs to say what it measured.
 void AddSweepContext(const SweepOptions& options, const std::vector<Candidate>& candidates,
                      std::uint64_t englishSize) {
-  std::vector<std::string> routines;
-  for (const RoutineInfo& routine : kRoutines) routines.emplace_back(routine.name);
-  std::vector<std::string> chains;
-  for (const Candidate& candidate : candidates) {
-    if (candidate.scope == Scope::kNotFoundOnly) chains.emplace_back(candidate.name);
-  }
   std::vector<std::string> families;
   std::vector<std::string> lengths;
   for (const Family& family : options.families) families.push_back(family.name);
   for (const std::uint32_t m : options.lengths) lengths.push_back(std::to_string(m));
-  benchmark::AddCustomContext("bmcompare.mode", "sweep");
-  benchmark::AddCustomContext("bmcompare.routines", Joined(routines));
-  benchmark::AddCustomContext("bmcompare.chains", Joined(chains));
+  AddCandidateContext("sweep", candidates);
   benchmark::AddCustomContext("sweep.families", Joined(families));
   for (const Family& family : options.families) {
     std::string definition = FamilyDefinition(family, options.textSize);

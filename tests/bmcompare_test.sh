@@ -181,6 +181,10 @@ expected = {
     "bmcompare_pattern_p3": '"--benchmark_repetitions=3"',
     "bmcompare_expected_p3": "24",
     "bmcompare_seed": "none",
+    # What tools/bmplot reads to tell the modes apart and to draw the routines and the chains.
+    "bmcompare.mode": "scenarios",
+    "bmcompare.routines": "BMBinS,BMB2,BMDor,BMFen",
+    "bmcompare.chains": "skip_chain_horspool,skip_chain_quick_search",
 }
 wrong = {key: (context.get(key), value) for key, value in expected.items() if context.get(key) != value}
 if wrong:

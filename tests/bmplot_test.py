@@ -318,12 +318,14 @@ def check_sweep_figures(document, out):
                     fail("%s, %s: the line of %s is %sdashed" % (path, pattern_set, candidate,
                                                                  "" if dashed else "not "))
                 widths[candidate] = float(stroke(line, "stroke-width") or 1)
-                if candidate in ROUTINES and "band:%s:%s" % (pattern_set, candidate) not in elements:
+                band = "band:%s:%s" % (pattern_set, candidate)
+                if candidate in ROUTINES and band not in elements:
                     fail("%s, %s: %s has no min-max band" % (path, pattern_set, candidate))
             routine_widths = [w for c, w in widths.items() if c in ROUTINES]
             other_widths = [w for c, w in widths.items() if c not in ROUTINES]
             if routine_widths and other_widths and min(routine_widths) <= max(other_widths):
-                fail("%s, %s: the routines' lines are no bolder than the others" % (path, pattern_set))
+                fail("%s, %s: the routines' lines are no bolder than the others"
+                     % (path, pattern_set))
     print("bmplot: %d sweep figures read back, every line, label and title in place"
           % len(expected))
 
