@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "bench/c_library.h"
-#include "bench/peers.h"
+#include "bench/std_library.h"
 #include "bench/textbook.h"
 #include "bench/timed_call.h"
 #include "search/routines.h"

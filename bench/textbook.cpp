@@ -2,39 +2,25 @@
 // window held as a pointer (Horspool's to its last byte, tested first; Quick Search's to the
 // byte just past it) and the bound tested as a distance before each move, but no folded move
 // and no unrolling. Each window's chain is a byte load, a table load and the pointer's add,
-// about 9 cycles; the compares hang off that chain. So a routine's ratio to its class baseline
-// measures what its own tricks buy over a competent search, not over a careless one. The skip
-// chains below are the floor under both: the same moves, the add folded away, no compare.
+// about 10 cycles (4 + 5 + 1); the compares hang off that chain. So a routine's ratio to its
+// class baseline measures what its own tricks buy over a competent search, not over a careless
+// one. The skip chains below are the floor under both: the same moves, the add folded away, no
+// compare.
 // Re-measure with
 //   taskset -c 4,5 bmcompare --benchmark_filter='(horspool|quick_search|skip_chain).*/not_found'
 // (ticks / windows is each one's cost per window).
 #include "bench/textbook.h"
 
-#include <benchmark/benchmark.h>
-
 #include <cstddef>
 
-namespace {
+#include "search/shift_table.h"
+#include "search/skip_step.h"
 
-using ShiftTable = std::uint32_t[256];
+namespace {
 
 // Where the last skip chain stopped. A chain has no other effect and always answers -1, so
 // without this store the compiler may drop the whole loop as one without side effects.
 const std::uint8_t* volatile ChainEnd;
-
-// Every byte moves the window by m; a byte among the first m-1 pattern bytes moves it by its
-// distance from the rightmost such occurrence to the last pattern position.
-void BuildHorspoolTable(ShiftTable& table, const std::uint8_t* pattern, std::uint32_t m) {
-  for (std::uint32_t& entry : table) entry = m;
-  for (std::uint32_t i = 0; i + 1 < m; ++i) table[pattern[i]] = m - 1 - i;
-}
-
-// Every byte moves the window by m+1; a pattern byte moves it by its distance from the
-// rightmost occurrence to the position just past the pattern.
-void BuildQuickSearchTable(ShiftTable& table, const std::uint8_t* pattern, std::uint32_t m) {
-  for (std::uint32_t& entry : table) entry = m + 1;
-  for (std::uint32_t i = 0; i < m; ++i) table[pattern[i]] = m - i;
-}
 
 }  // namespace
 
@@ -46,7 +32,7 @@ std::int32_t HorspoolSearch(std::int32_t, const std::uint8_t* text, std::uint32_
                             const std::uint8_t* pattern, std::uint32_t m) {
   if (m == 0) return 0;
   if (m > n) return -1;
-  ShiftTable table;
+  alignas(16) ShiftTable table;  // built on every call, in the call's frame
   BuildHorspoolTable(table, pattern, m);
   const std::uint8_t lastPatternByte = pattern[m - 1];
   const std::uint8_t* at = text + (m - 1);  // the current window's last byte
@@ -74,7 +60,7 @@ std::int32_t QuickSearch(std::int32_t, const std::uint8_t* text, std::uint32_t n
                          const std::uint8_t* pattern, std::uint32_t m) {
   if (m == 0) return 0;
   if (m > n) return -1;
-  ShiftTable table;
+  alignas(16) ShiftTable table;  // built on every call, in the call's frame
   BuildQuickSearchTable(table, pattern, m);
   const std::uint8_t* past = text + m;  // the byte just past the current window
   const std::uint8_t* const end = text + n;
@@ -91,54 +77,39 @@ std::int32_t QuickSearch(std::int32_t, const std::uint8_t* text, std::uint32_t n
   }
 }
 
-// Horspool's chain of moves over the whole text and nothing else: per window one byte load and
-// one table load, each depending on the one before. The move is folded into the next load's
-// address (`at[move]`), and `at` advances beside the chain rather than on it, so the chain is
-// exactly load, load. Any Horspool-class search visits at least these windows, so this is the
-// time its moves alone cost; the rest of its time is its compares.
+// Horspool's chain of moves over the whole text and nothing else, each move the folded skip step
+// (search/skip_step.h): per window one byte load and one table load, each depending on the one
+// before. Any Horspool-class search visits at least these windows, so this is the time its
+// moves alone cost; the rest of its time is its compares.
 std::int32_t HorspoolSkipChain(std::int32_t, const std::uint8_t* text, std::uint32_t n,
                                const std::uint8_t* pattern, std::uint32_t m) {
   if (m == 0 || m > n) return -1;
-  ShiftTable table;
+  alignas(16) ShiftTable table;  // built on every call, in the call's frame
   BuildHorspoolTable(table, pattern, m);
   const std::uint8_t* at = text + (m - 1);  // the current window's last byte
   const std::uint8_t* const last = text + (n - 1);
   std::uint32_t move = 0;
   // The test keeps every address inside the text: at + move is formed only once it is known to
   // be at most `last`.
-  while (static_cast<std::ptrdiff_t>(move) <= last - at) {
-    const std::uint32_t byte = at[move];
-    // The compiler would otherwise share one `at + move` between the load and the advance,
-    // putting the addition back on the chain; hiding that `step` equals `move` keeps the load
-    // addressed as at[move].
-    std::uint32_t step = move;
-    benchmark::DoNotOptimize(step);
-    at += step;
-    move = table[byte];
-  }
+  while (static_cast<std::ptrdiff_t>(move) <= last - at)
+    move = table[FoldedSkipStep<std::uint32_t>(at, move)];
   ChainEnd = at;
   return -1;
 }
 
-// Quick Search's chain of moves and nothing else, from the byte just past the first window, with
-// the move folded into the next load's address as in HorspoolSkipChain: per window one byte load
-// and one table load, and no addition on the chain.
+// Quick Search's chain of moves and nothing else, from the byte just past the first window, each
+// move the folded skip step as in HorspoolSkipChain.
 std::int32_t QuickSearchSkipChain(std::int32_t, const std::uint8_t* text, std::uint32_t n,
                                   const std::uint8_t* pattern, std::uint32_t m) {
   if (m == 0 || m >= n) return -1;
-  ShiftTable table;
+  alignas(16) ShiftTable table;  // built on every call, in the call's frame
   BuildQuickSearchTable(table, pattern, m);
   const std::uint8_t* past = text + m;  // the byte just past the current window
   const std::uint8_t* const end = text + n;
   std::uint32_t move = 0;
   // Compared as a distance, so no address beyond the text's end is ever formed.
-  while (static_cast<std::ptrdiff_t>(move) < end - past) {
-    const std::uint32_t byte = past[move];
-    std::uint32_t step = move;  // kept apart from `move`, as in HorspoolSkipChain
-    benchmark::DoNotOptimize(step);
-    past += step;
-    move = table[byte];
-  }
+  while (static_cast<std::ptrdiff_t>(move) < end - past)
+    move = table[FoldedSkipStep<std::uint32_t>(past, move)];
   ChainEnd = past;
   return -1;
 }
@@ -146,7 +117,7 @@ std::int32_t QuickSearchSkipChain(std::int32_t, const std::uint8_t* text, std::u
 std::uint64_t WindowsVisited(ShiftRule rule, const std::uint8_t* text, std::uint32_t n,
                              const std::uint8_t* pattern, std::uint32_t m, std::int32_t expected) {
   if (m == 0 || m > n) return 0;
-  ShiftTable table;
+  alignas(16) ShiftTable table;
   const bool horspool = rule == ShiftRule::kHorspool;
   if (horspool) {
     BuildHorspoolTable(table, pattern, m);

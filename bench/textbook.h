@@ -2,8 +2,9 @@
 // skip chain of each class, the floor under any search that makes that class's moves.
 //
 // All four take the routines' common call (routines.h): `start` is ignored and the search runs
-// from offset 0. Each builds its table of 256 entries on every call, as the routines do, so the
-// table's cost is part of every timed call on both sides of a comparison.
+// from offset 0. Each builds its table of 256 entries on every call in its own frame, with the
+// routines' own table builds (search/shift_table.h), so the table step costs the same on both
+// sides of a comparison and is part of every timed call.
 // REQUIRES: text holds n bytes, pattern m bytes.
 // READS: text[0 .. n-1], pattern[0 .. m-1]; never the byte after the text.
 #pragma once

@@ -3,13 +3,14 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
 // 30,093 printable bytes of prose and the NUL after them, which is part of the searched text.
 inline constexpr std::int32_t kCorpusSize = 30094;
 inline constexpr std::uint32_t kPatternAreaSize = 256;
-inline constexpr std::uint32_t kPhraseStoreSize = 160;
-inline constexpr std::int32_t kScenarioCount = 4;
 
 // The Corpus and the PatternArea as one object, so that a routine reading from the corpus on
 // into the pattern (BMFen's sentinel scan does) stays inside one array. 16-byte aligned, so a
@@ -29,13 +30,16 @@ struct Scenario {
   std::int32_t expected;  // the offset of its only occurrence in the Corpus, or -1
 };
 
-inline constexpr Scenario kScenarios[kScenarioCount] = {
+inline constexpr Scenario kScenarios[] = {
     {"beginning", "Beginning of the Buffer",
      "of my topics is the importance of the hollywood blockbuster", 111},
     {"middle", "Middle of the Buffer", "the shark's presence in the early", 19384},
     {"end", "End of the Buffer", "by one very large and hungry shark attack", 29621},
     {"not_found", "Not found", "the quiet lighthouse keeper", -1},
 };
+
+// Everything below is derived from kScenarios: a new scenario is one row there.
+inline constexpr std::int32_t kScenarioCount = static_cast<std::int32_t>(std::size(kScenarios));
 
 struct Phrase {
   std::uint32_t offset;  // within PhraseStore
@@ -58,22 +62,31 @@ consteval Phrase PhraseAt(std::int32_t index) {
   return {offset, LengthOf(kScenarios[index].phrase)};
 }
 
+template <typename Indices>
+struct PhraseRows;
+
+template <std::int32_t... kIndex>
+struct PhraseRows<std::integer_sequence<std::int32_t, kIndex...>> {
+  static constexpr Phrase kRows[] = {PhraseAt(kIndex)...};
+};
+
 }  // namespace fixture_detail
 
 // Indexed by scenario number minus one.
-inline constexpr Phrase kPhrases[kScenarioCount] = {
-    fixture_detail::PhraseAt(0), fixture_detail::PhraseAt(1), fixture_detail::PhraseAt(2),
-    fixture_detail::PhraseAt(3)};
-static_assert(kPhrases[kScenarioCount - 1].offset + kPhrases[kScenarioCount - 1].length ==
-                  kPhraseStoreSize,
-              "the four phrases fill the PhraseStore");
+inline constexpr const Phrase (&kPhrases)[kScenarioCount] =
+    fixture_detail::PhraseRows<std::make_integer_sequence<std::int32_t, kScenarioCount>>::kRows;
 
-// The four scenario phrases back to back, without separators or terminators.
+// The phrases' bytes together.
+inline constexpr std::uint32_t kPhraseStoreSize =
+    kPhrases[kScenarioCount - 1].offset + kPhrases[kScenarioCount - 1].length;
+
+// The scenario phrases back to back, without separators or terminators.
 inline constexpr std::array<std::uint8_t, kPhraseStoreSize> PhraseStore = [] {
   std::array<std::uint8_t, kPhraseStoreSize> bytes{};
   for (std::int32_t index = 0; index < kScenarioCount; ++index) {
-    for (std::uint32_t at = 0; at < kPhrases[index].length; ++at) {
-      bytes[kPhrases[index].offset + at] = static_cast<std::uint8_t>(kScenarios[index].phrase[at]);
+    const Phrase& phrase = kPhrases[index];
+    for (std::uint32_t at = 0; at < phrase.length; ++at) {
+      bytes[phrase.offset + at] = static_cast<std::uint8_t>(kScenarios[index].phrase[at]);
     }
   }
   return bytes;
@@ -83,6 +96,6 @@ inline constexpr std::array<std::uint8_t, kPhraseStoreSize> PhraseStore = [] {
 // Volatile, so no store of the measured loop can be merged or moved out of it.
 extern volatile std::int32_t ResultCell;
 
-// Copies phrase `scenario` (1 to 4) over the start of the PatternArea, last byte first. The
+// Copies phrase `scenario` (1 to kScenarioCount) over the start of the PatternArea, last byte first. The
 // bytes behind it keep what earlier stagings left there.
 void StagePattern(std::int32_t scenario);

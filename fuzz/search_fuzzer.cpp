@@ -21,9 +21,12 @@
 
 #include "fuzz/fuzzed_routines.h"
 #include "fuzz/search_input.h"
-#include "tests/search_harness.h"
+#include "tests/search_support.h"
 
 namespace {
+
+// How much of a text or pattern a finding shows.
+constexpr std::size_t kShownBytes = 160;
 
 std::int32_t Expected(const RoutineInfo& routine, const SearchInput& input) {
   if (input.pattern.size() < routine.shortestPattern) return routine.shortPatternAnswer;
@@ -65,22 +68,6 @@ Outcome Search(const RoutineInfo& routine, const SearchInput& input) {
                       block[n + m] == input.spare};
 }
 
-// At most `limit` bytes shown, printable ones as they are and the rest as \xNN.
-std::string Shown(std::span<const std::uint8_t> bytes, std::size_t limit = 160) {
-  std::string shown;
-  for (std::uint8_t byte : bytes.first(std::min(bytes.size(), limit))) {
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\' && byte != '"') {
-      shown += static_cast<char>(byte);
-    } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      shown += escaped;
-    }
-  }
-  if (bytes.size() > limit) shown += "...";
-  return shown;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -94,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  "  pattern (%zu bytes) \"%s\"\n  start %d, spare byte 0x%02X\n",
                  routine.name, outcome.result, expected,
                  outcome.inputUnchanged ? "" : "; it wrote into its input", input.text.size(),
-                 Shown(input.text).c_str(), input.pattern.size(), Shown(input.pattern).c_str(),
-                 input.start, input.spare);
+                 Printable(input.text, kShownBytes).c_str(), input.pattern.size(),
+                 Printable(input.pattern, kShownBytes).c_str(), input.start, input.spare);
     std::abort();
   }
   return 0;

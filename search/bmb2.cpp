@@ -24,6 +24,7 @@
 #include "search/group.h"
 #include "search/search.h"
 #include "search/shift_table.h"
+#include "search/skip_step.h"
 
 #include "platform/compiler_barrier.h"
 
@@ -59,74 +60,74 @@ inline std::uint32_t HighestDifference(const std::uint8_t* windowText, const std
   // read ahead (is there a whole Group below the next one?) is the index test of the Group
   // compared next, and keeps every read inside the window: a window that starts right after
   // an unreadable page must not be read below its first byte. A differing Group ends the
-  // pass with `verified` unchanged; its lowest byte is then the fallback answer.
-  std::uint32_t fallback = kNoDifference;
+  // pass with `verified` unchanged; its lowest byte is then the answer, kept in `differingGroup`.
+  std::uint32_t differingGroup = kNoDifference;
   while (verified >= kGroupSize) {
-    std::uint32_t upperWord = LoadGroup(windowText + verified - 4);
+    std::uint32_t upperWord = LoadGroup(windowText + verified - kGroupSize);
     if (verified < 2 * kGroupSize) {
-      if (upperWord != LoadGroup(pattern + verified - 4)) {
-        fallback = verified - 4;
+      if (upperWord != LoadGroup(pattern + verified - kGroupSize)) {
+        differingGroup = verified - kGroupSize;
       } else {
-        verified -= 4;
+        verified -= kGroupSize;
       }
       break;
     }
-    std::uint32_t lowerWord = LoadGroup(windowText + verified - 8);
-    if (upperWord != LoadGroup(pattern + verified - 4)) {
-      fallback = verified - 4;
+    std::uint32_t lowerWord = LoadGroup(windowText + verified - 2 * kGroupSize);
+    if (upperWord != LoadGroup(pattern + verified - kGroupSize)) {
+      differingGroup = verified - kGroupSize;
       break;
     }
-    verified -= 4;
+    verified -= kGroupSize;
 
     if (verified < 2 * kGroupSize) {
-      if (lowerWord != LoadGroup(pattern + verified - 4)) {
-        fallback = verified - 4;
+      if (lowerWord != LoadGroup(pattern + verified - kGroupSize)) {
+        differingGroup = verified - kGroupSize;
       } else {
-        verified -= 4;
+        verified -= kGroupSize;
       }
       break;
     }
-    upperWord = LoadGroup(windowText + verified - 8);
-    if (lowerWord != LoadGroup(pattern + verified - 4)) {
-      fallback = verified - 4;
+    upperWord = LoadGroup(windowText + verified - 2 * kGroupSize);
+    if (lowerWord != LoadGroup(pattern + verified - kGroupSize)) {
+      differingGroup = verified - kGroupSize;
       break;
     }
-    verified -= 4;
+    verified -= kGroupSize;
 
     if (verified < 2 * kGroupSize) {
-      if (upperWord != LoadGroup(pattern + verified - 4)) {
-        fallback = verified - 4;
+      if (upperWord != LoadGroup(pattern + verified - kGroupSize)) {
+        differingGroup = verified - kGroupSize;
       } else {
-        verified -= 4;
+        verified -= kGroupSize;
       }
       break;
     }
-    lowerWord = LoadGroup(windowText + verified - 8);
-    if (upperWord != LoadGroup(pattern + verified - 4)) {
-      fallback = verified - 4;
+    lowerWord = LoadGroup(windowText + verified - 2 * kGroupSize);
+    if (upperWord != LoadGroup(pattern + verified - kGroupSize)) {
+      differingGroup = verified - kGroupSize;
       break;
     }
-    verified -= 4;
+    verified -= kGroupSize;
 
     // The read ahead above made sure of a whole Group here; the next pass reads its own two.
-    if (lowerWord != LoadGroup(pattern + verified - 4)) {
-      fallback = verified - 4;
+    if (lowerWord != LoadGroup(pattern + verified - kGroupSize)) {
+      differingGroup = verified - kGroupSize;
       break;
     }
-    verified -= 4;
+    verified -= kGroupSize;
   }
 
   // Single-byte pass: the bytes below the last matching Group, or the upper three of the
   // differing one. A Group whose upper three bytes match differs in its lowest, which is
   // therefore not compared again.
-  const std::uint32_t lowestSingle = fallback == kNoDifference ? 0 : fallback + 1;
+  const std::uint32_t lowestSingle = differingGroup == kNoDifference ? 0 : differingGroup + 1;
   assert(verified - lowestSingle < kGroupSize);
   while (verified > lowestSingle) {
     --verified;
     if (windowText[verified] != pattern[verified]) return verified;
   }
-  assert(fallback == kNoDifference || windowText[fallback] != pattern[fallback]);
-  return fallback;
+  assert(differingGroup == kNoDifference || windowText[differingGroup] != pattern[differingGroup]);
+  return differingGroup;
 }
 
 }  // namespace
@@ -134,7 +135,7 @@ inline std::uint32_t HighestDifference(const std::uint8_t* windowText, const std
 std::int32_t BMB2(std::uint32_t start, const std::uint8_t* text, std::uint32_t n,
                   const std::uint8_t* pattern, std::uint32_t m) {
   if (m < 2) return -1;
-  BuildHorspoolTable(pattern, m);
+  BuildHorspoolTable(SharedShiftTable, pattern, m);
 
   // Testing m > n first keeps n-m from wrapping. Every move is at most m, so
   // window + move <= n never wraps either, whatever start and n are.
@@ -152,30 +153,28 @@ std::int32_t BMB2(std::uint32_t start, const std::uint8_t* text, std::uint32_t n
   const std::uint8_t* windowEnd = firstWindowEnd + start;
   std::uintptr_t move = 0;
   for (;;) {
-    // Last-byte loop. Its chain per window is two loads, 9 cycles on Zen 3: the text byte at
-    // windowEnd[move] (base + index, 4) and its table entry (scaled index, 5). The move is folded
-    // into the byte's address and windowEnd advances beside the chain; HideFromOptimizer keeps the
-    // compiler from sharing windowEnd + move between the two, which would put the addition back
-    // on the chain. Before: 12-13 cycles on x86-64 (offset plus base added in the chain) and about
-    // 12 in the 32-bit build (two loop-invariant values reloaded from the stack and added in).
+    // Last-byte loop: the folded skip step (search/skip_step.h), two loads a window.
     std::uint32_t textByte;
     for (;;) {
       if (move > reinterpret_cast<std::uintptr_t>(lastWindowEnd) -
                      reinterpret_cast<std::uintptr_t>(windowEnd)) {
         return -1;
       }
-      textByte = windowEnd[move];
-      HideFromOptimizer(move);
-      windowEnd += move;
-      // 32-bit GCC would otherwise hold windowEnd in EBP here, a 10-cycle chain.
+      textByte = FoldedSkipStep<std::uint32_t>(windowEnd, move);
+      // 32-bit GCC would otherwise hold windowEnd in EBP, whose loads always carry a
+      // displacement: 10 cycles a window. BMB2 keeps more values live across its last-byte loop
+      // than BMBinS (both window ends' bounds, the pattern, the last byte), which holds one room
+      // count; BMFen keeps its rare step's values in memory (RareStepView) and its realigned
+      // frame keeps EBP; the 32-bit disassembly shows a plain base register in both loops
+      // unasked. BMDor needs the pin too, where its frame is not realigned (see there).
       KeepInPlainBaseRegister(windowEnd);
       if (textByte == lastPatternByte) break;
       move = SharedShiftTable[textByte];
     }
 
     const std::uint8_t* const windowText = windowEnd - lastIndex;
-    const std::uint32_t differing = HighestDifference(windowText, pattern, lastIndex);
-    if (differing == kNoDifference) {
+    const std::uint32_t differingIndex = HighestDifference(windowText, pattern, lastIndex);
+    if (differingIndex == kNoDifference) {
       return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(windowEnd) -
                                        reinterpret_cast<std::uintptr_t>(firstWindowEnd));
     }
@@ -186,8 +185,8 @@ std::int32_t BMB2(std::uint32_t start, const std::uint8_t* text, std::uint32_t n
     // windowEnd - (m-1-k), and the 1 is taken at once (the test keeps windowEnd from passing the
     // last window's end) so that only the masked part stays on the chain: compare with borrow,
     // then mask, three cycles after the entry arrives.
-    assert(differing < lastIndex);
-    const std::uint32_t fromLast = lastIndex - differing;
+    assert(differingIndex < lastIndex);
+    const std::uint32_t fromLast = lastIndex - differingIndex;
     // Indexed by a signed 64-bit offset: exact for every m, and an index register on x86-64,
     // where subtracting the unsigned distance took an extra instruction on the chain.
     const std::uint8_t mismatched = windowEnd[-std::int64_t{fromLast}];

@@ -16,13 +16,12 @@
 // Returns -2 when m < 2. A negative start gives -1, like any other start with no window.
 #include "search/search.h"
 #include "search/shift_table.h"
-
-#include "platform/compiler_barrier.h"
+#include "search/skip_step.h"
 
 std::int32_t BMBinS(std::int32_t start, const std::uint8_t* text, std::int32_t n,
                     const std::uint8_t* pattern, std::int32_t m) {
   if (m <= 1) return -2;
-  BuildHorspoolTable(pattern, static_cast<std::uint32_t>(m));
+  BuildHorspoolTable(SharedShiftTable, pattern, static_cast<std::uint32_t>(m));
 
   // Testing n < m first keeps n-m from overflowing for any n, INT32_MIN included. Every
   // move is at most m, so window + move <= n never overflows either.
@@ -36,19 +35,12 @@ std::int32_t BMBinS(std::int32_t start, const std::uint8_t* text, std::int32_t n
   std::uintptr_t room = static_cast<std::uint32_t>(lastWindow - start);
   std::uintptr_t move = 0;
   for (;;) {
-    // Last-byte loop. Its chain per window is two loads, 9 cycles on Zen 3: the text byte at
-    // windowEnd[move] (base + index, 4) and its table entry (scaled index, 5). The move is folded
-    // into the byte's address and windowEnd advances beside the chain; HideFromOptimizer keeps the
-    // compiler from sharing windowEnd + move between the load and the advance, which would put
-    // the addition back on the chain. Before: 13 cycles on x86-64 (lea, a cltq re-extending the
-    // signed offset, a byte load with an RBP base) and 10 in the 32-bit build.
+    // Last-byte loop: the folded skip step (search/skip_step.h), two loads a window.
     std::uint8_t textByte;
     for (;;) {
       if (move > room) return -1;
       room -= move;
-      textByte = windowEnd[move];
-      HideFromOptimizer(move);
-      windowEnd += move;
+      textByte = FoldedSkipStep(windowEnd, move);
       if (textByte == lastPatternByte) break;
       move = SharedShiftTable[textByte];
     }
@@ -59,23 +51,27 @@ std::int32_t BMBinS(std::int32_t start, const std::uint8_t* text, std::int32_t n
     // cycles (advance 1, byte 4, entry 5, subtract and select 2) against 9 for a plain window.
     const std::uint8_t* windowByte = windowEnd;
     const std::uint8_t* patternByte = pattern + lastIndex;
-    std::uint8_t differing;
+    // Four bytes to a pass, written out. Through RunUnrolled (search/group.h), as the group
+    // compares are, GCC lays this loop's blocks out otherwise, and side by side the beginning
+    // scenario (the table step and a few such windows) took 0-3 % longer; written out, the code
+    // is the one measured.
+    std::uint8_t differingByte;
     for (;;) {
       if (patternByte == pattern) return lastWindow - static_cast<std::int32_t>(room);
-      differing = *--windowByte;
-      if (differing != *--patternByte) break;
+      differingByte = *--windowByte;
+      if (differingByte != *--patternByte) break;
       if (patternByte == pattern) return lastWindow - static_cast<std::int32_t>(room);
-      differing = *--windowByte;
-      if (differing != *--patternByte) break;
+      differingByte = *--windowByte;
+      if (differingByte != *--patternByte) break;
       if (patternByte == pattern) return lastWindow - static_cast<std::int32_t>(room);
-      differing = *--windowByte;
-      if (differing != *--patternByte) break;
+      differingByte = *--windowByte;
+      if (differingByte != *--patternByte) break;
       if (patternByte == pattern) return lastWindow - static_cast<std::int32_t>(room);
-      differing = *--windowByte;
-      if (differing != *--patternByte) break;
+      differingByte = *--windowByte;
+      if (differingByte != *--patternByte) break;
     }
 
-    const std::uint32_t entry = SharedShiftTable[differing];
+    const std::uint32_t entry = SharedShiftTable[differingByte];
     const std::uint32_t distance = static_cast<std::uint32_t>(windowEnd - windowByte);
     move = entry > distance ? entry - distance : 1;
   }

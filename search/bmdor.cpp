@@ -17,6 +17,8 @@
 #include "platform/compiler_barrier.h"
 #include "search/group.h"
 #include "search/search.h"
+#include "search/shift_table.h"
+#include "search/skip_step.h"
 
 namespace {
 
@@ -24,12 +26,14 @@ bool GroupDiffers(const std::uint8_t* window, const std::uint8_t* pattern, std::
   return LoadGroup(window + offset) != LoadGroup(pattern + offset);
 }
 
+constexpr std::uint32_t kGroupsPerPass = 4;
+
 enum class WindowCheck { kGroupDiffers, kTailDiffers, kMatch };
 
 // What the check of a window's rest needs of the pattern, kept in the search's frame and passed
 // by address. None of it then has to stay in a register through the filter loop, which on
 // 32-bit x86 needs six of the seven.
-struct PatternView {
+struct RareStepView {
   const std::uint8_t* pattern;
   std::uint32_t m;
   std::uint32_t groupCount;  // m / 4
@@ -40,7 +44,7 @@ struct PatternView {
 // Out of line: it runs for a few windows in a thousand, and inlined it took registers from the
 // filter loop.
 BMBENCH_KEEP_OUT_OF_LINE WindowCheck CheckRestOfWindow(const std::uint8_t* window,
-                                                       const PatternView& view) {
+                                                       const RareStepView& view) {
   const std::uint8_t* const pattern = view.pattern;
   const std::uint32_t m = view.m;
   const std::uint32_t groupCount = view.groupCount;
@@ -48,20 +52,23 @@ BMBENCH_KEEP_OUT_OF_LINE WindowCheck CheckRestOfWindow(const std::uint8_t* windo
   // test after each group stops the pass exactly at group 1. `offset` is the first byte of the
   // next group to compare; 0 means every group is done.
   std::uint32_t offset = (groupCount - 1) * kGroupSize;
+  bool groupDiffers = false;
   for (;;) {
-    if (offset == 0) break;
-    if (GroupDiffers(window, pattern, offset)) return WindowCheck::kGroupDiffers;
-    offset -= kGroupSize;
-    if (offset == 0) break;
-    if (GroupDiffers(window, pattern, offset)) return WindowCheck::kGroupDiffers;
-    offset -= kGroupSize;
-    if (offset == 0) break;
-    if (GroupDiffers(window, pattern, offset)) return WindowCheck::kGroupDiffers;
-    offset -= kGroupSize;
-    if (offset == 0) break;
-    if (GroupDiffers(window, pattern, offset)) return WindowCheck::kGroupDiffers;
-    offset -= kGroupSize;
+    const bool done = RunUnrolled<kGroupsPerPass>([&](auto) {
+      if (offset == 0) {
+        groupDiffers = false;
+        return true;
+      }
+      if (GroupDiffers(window, pattern, offset)) {
+        groupDiffers = true;
+        return true;
+      }
+      offset -= kGroupSize;
+      return false;
+    });
+    if (done) break;
   }
+  if (groupDiffers) return WindowCheck::kGroupDiffers;
 
   const std::uint32_t tailStart = groupCount * kGroupSize;
   for (std::uint32_t index = m; index > tailStart;) {
@@ -91,21 +98,14 @@ std::int32_t BMDor(const std::uint8_t* text, std::int32_t n, const std::uint8_t*
   // Every negative n is shorter than any pattern; for n >= 0 the unsigned comparison is exact,
   // m > INT32_MAX included. Past this test m <= n <= INT32_MAX, so n - m cannot overflow.
   if (n < 0 || static_cast<std::uint32_t>(n) < m) return -1;
-  const std::int32_t lastOffset = n - static_cast<std::int32_t>(m);
-  if (m < kGroupSize) return SearchBytewise(text, lastOffset, pattern, m);
+  const std::int32_t lastWindow = n - static_cast<std::int32_t>(m);
+  if (m < kGroupSize) return SearchBytewise(text, lastWindow, pattern, m);
 
-  // QuickSearchTable, written in full on every call; m + 1 <= 2^31 fits. Unrolled, the fill
-  // is eight 16-byte stores to a pass (the compiler vectorises it on both targets) and the
-  // pattern entries four to a pass; at the @111 scenario, where the table step is most of a
-  // call, that took 30 % off the call on x86-64 and on 32-bit Windows alike, against one store
-  // and one entry to a pass.
-  std::uint32_t quickSearchTable[256];
-#pragma GCC unroll 8
-  for (std::uint32_t& entry : quickSearchTable) entry = m + 1;
-#pragma GCC unroll 4
-  for (std::uint32_t index = 0; index < m; ++index) quickSearchTable[pattern[index]] = m - index;
+  // Written in full on every call; m + 1 <= 2^31 fits.
+  alignas(16) ShiftTable quickSearchTable;
+  BuildQuickSearchTable(quickSearchTable, pattern, m);
 
-  const PatternView view{pattern, m, m / kGroupSize};
+  const RareStepView view{pattern, m, m / kGroupSize};
   const std::uint32_t firstGroup = LoadGroup(pattern);
 
   // A window is held as the address of the byte just past it, `past`, and `room`, how far it
@@ -118,13 +118,13 @@ std::int32_t BMDor(const std::uint8_t* text, std::int32_t n, const std::uint8_t*
   std::ptrdiff_t toWindow = -static_cast<std::ptrdiff_t>(m);  // past + toWindow: the window
   HideFromOptimizer(toWindow);
   const std::uint8_t* past = text + m;
-  std::ptrdiff_t room = lastOffset;
+  std::ptrdiff_t room = lastWindow;
   if (room > 0) {
     std::uint32_t byteAfterWindow = *past;
     for (;;) {
       if (LoadGroup(past + toWindow) == firstGroup) [[unlikely]] {
         const WindowCheck check = CheckRestOfWindow(past + toWindow, view);
-        if (check == WindowCheck::kMatch) return static_cast<std::int32_t>(lastOffset - room);
+        if (check == WindowCheck::kMatch) return static_cast<std::int32_t>(lastWindow - room);
         if (check == WindowCheck::kTailDiffers) {
           // Only the tail differed: the next window is the next offset, without a table lookup.
           ++past;
@@ -135,33 +135,30 @@ std::int32_t BMDor(const std::uint8_t* text, std::int32_t n, const std::uint8_t*
         byteAfterWindow = *past;  // loaded again rather than kept in a register over the call
       }
       // The filter loop: per window one group compare, one table entry, one byte, one bound
-      // test. The next window's byte is loaded as past[shift], from the old address, while past
-      // moves beside it, so the chain from one window to the next is two loads, the byte (4
-      // cycles) and its entry (5), and no add: 9 cycles a window on Zen 3, on x86-64 and 32-bit
-      // x86 alike, where the byte-add-reload shape took 10. `advance` is `shift` hidden from the
-      // compiler, which would otherwise compute past + shift once for both uses and put the add
-      // back into the chain.
+      // test, and the move as the folded skip step (search/skip_step.h).
       const std::uint32_t shift = quickSearchTable[byteAfterWindow];
       assert(shift >= 1 && shift <= m + 1);  // a move of 0 would never end
-      std::uintptr_t advance = shift;
-      HideFromOptimizer(advance);
-      room -= static_cast<std::ptrdiff_t>(advance);
+      room -= static_cast<std::ptrdiff_t>(shift);
       if (room <= 0) {
         // Moved onto the last window, or beyond it, where past would point past the text's end.
-        if (room == 0) past += advance;
+        if (room == 0) past += shift;
         break;
       }
-      byteAfterWindow = past[shift];
-      past += advance;
+      byteAfterWindow = FoldedSkipStep<std::uint32_t>(past, shift);
+      // Where the 32-bit frame needs no realigning (Linux keeps the stack 16-byte aligned for the
+      // aligned table), GCC would otherwise hold `past` in EBP, whose loads carry a displacement:
+      // 10 % more time per window in the linux-x86 build. On Windows the realigned frame keeps
+      // EBP for itself.
+      KeepInPlainBaseRegister(past);
     }
   }
 
   // Any difference at the last window ends the search: a group move would read past the text
   // and a tail move leaves no window. A move beyond it (room < 0) leaves no window at all.
-  const std::uint8_t* const lastWindow = past + toWindow;
-  if (room == 0 && LoadGroup(lastWindow) == firstGroup &&
-      CheckRestOfWindow(lastWindow, view) == WindowCheck::kMatch) {
-    return lastOffset;
+  const std::uint8_t* const lastWindowText = past + toWindow;
+  if (room == 0 && LoadGroup(lastWindowText) == firstGroup &&
+      CheckRestOfWindow(lastWindowText, view) == WindowCheck::kMatch) {
+    return lastWindow;
   }
   return -1;
 }

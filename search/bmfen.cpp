@@ -20,16 +20,12 @@
 #include <cstddef>
 
 #include "platform/compiler_barrier.h"
-#include "platform/vector_store.h"
 #include "search/group.h"
 #include "search/search.h"
+#include "search/shift_table.h"
+#include "search/skip_step.h"
 
 namespace {
-
-constexpr std::uint32_t kTableEntries = 256;
-constexpr std::uint32_t kEntriesPerStore = 4;  // 16 bytes of 32-bit entries
-constexpr std::uint32_t kStoresPerPass = 16;
-static_assert(kTableEntries % (kEntriesPerStore * kStoresPerPass) == 0);
 
 // The window is an occurrence; it counts only when it ends before the pattern's copy begins.
 std::int32_t ResultFor(const std::uint8_t* text, const std::uint8_t* window,
@@ -55,7 +51,7 @@ std::int32_t ScanForShortPattern(const std::uint8_t* text, const std::uint8_t* p
 
 // What the out-of-line steps need of the search, kept in the search's frame and passed by
 // address, so that none of it has to stay in a register through the filter loops.
-struct SearchView {
+struct RareStepView {
   const std::uint8_t* text;
   const std::uint8_t* pattern;
   std::uint32_t m;
@@ -66,29 +62,28 @@ struct SearchView {
 // first, of the window whose byte past it is at `past`. Eight to a pass: the offset test after
 // each group ends the compare where the groups run out, so the unrolling costs nothing for
 // short patterns.
+constexpr std::uint32_t kMiddleGroupsPerPass = 8;
 [[gnu::always_inline]] inline bool MiddleGroupsMatch(const std::uint8_t* past,
-                                                     const SearchView& view) {
+                                                     const RareStepView& view) {
+  constexpr std::int32_t kStep = kGroupSize;
   const std::uint8_t* const window = past - view.m;
   const std::uint8_t* const pattern = view.pattern;
   std::int32_t offset = view.highestMiddleOffset;
   if (offset <= 0) return true;
+  bool match = false;
   for (;;) {
-    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
-    if ((offset -= 4) <= 0) return true;
-    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
-    if ((offset -= 4) <= 0) return true;
-    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
-    if ((offset -= 4) <= 0) return true;
-    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
-    if ((offset -= 4) <= 0) return true;
-    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
-    if ((offset -= 4) <= 0) return true;
-    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
-    if ((offset -= 4) <= 0) return true;
-    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
-    if ((offset -= 4) <= 0) return true;
-    if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) return false;
-    if ((offset -= 4) <= 0) return true;
+    const bool done = RunUnrolled<kMiddleGroupsPerPass>([&](auto) {
+      if (LoadGroup(window + offset) != LoadGroup(pattern + offset)) {
+        match = false;
+        return true;
+      }
+      if ((offset -= kStep) <= 0) {
+        match = true;
+        return true;
+      }
+      return false;
+    });
+    if (done) return match;
   }
 }
 
@@ -99,9 +94,9 @@ constexpr std::int32_t kMiddleGroupDiffers = INT32_MIN;
 // when its middle groups match too, else kMiddleGroupDiffers. One out-of-line call, called as
 // written, for the few windows that get this far: inlined, or with the view's fields passed as
 // values, the filter loops gave up registers to what only this step uses; with the result in a
-// second call, BMFen took 8 % longer than BMDor at the @111 scenario on 32-bit x86.
+// second call, BMFen took 8 % longer than BMDor in the beginning scenario on 32-bit x86.
 BMBENCH_KEEP_OUT_OF_LINE std::int32_t ResultIfMiddleGroupsMatch(const std::uint8_t* past,
-                                                                const SearchView& view) {
+                                                                const RareStepView& view) {
   if (!MiddleGroupsMatch(past, view)) return kMiddleGroupDiffers;
   return ResultFor(view.text, past - view.m, view.pattern, view.m);
 }
@@ -116,38 +111,12 @@ std::int32_t BMFen(const std::uint8_t* text, const std::uint8_t* pattern, std::u
   // The compiler aligns the table in this routine's own frame: on 32-bit Windows, where the
   // stack is only 4-byte aligned, its prologue rounds the stack pointer down to 16 bytes, so
   // nothing depends on the caller's stack.
-  alignas(16) std::uint32_t table[kTableEntries];
+  alignas(16) ShiftTable table;
   assert(reinterpret_cast<std::uintptr_t>(table) % 16 == 0);
+  // The fill sixteen aligned stores to a pass, four passes.
+  BuildQuickSearchTable<FillShape::kSixteenToAPass>(table, pattern, m);
 
-  // Sixteen aligned stores to a pass, four passes. Kept a loop rather than 64 stores in a row:
-  // a quarter of the code, and one add and branch per sixteen stores costs next to nothing.
-  const std::uint32_t absentShift = m + 1;
-#pragma GCC unroll 1
-  for (std::uint32_t entry = 0; entry < kTableEntries; entry += kEntriesPerStore * kStoresPerPass) {
-    std::uint32_t* const pass = table + entry;
-    StoreFourLanes16(pass + 0, absentShift);
-    StoreFourLanes16(pass + 4, absentShift);
-    StoreFourLanes16(pass + 8, absentShift);
-    StoreFourLanes16(pass + 12, absentShift);
-    StoreFourLanes16(pass + 16, absentShift);
-    StoreFourLanes16(pass + 20, absentShift);
-    StoreFourLanes16(pass + 24, absentShift);
-    StoreFourLanes16(pass + 28, absentShift);
-    StoreFourLanes16(pass + 32, absentShift);
-    StoreFourLanes16(pass + 36, absentShift);
-    StoreFourLanes16(pass + 40, absentShift);
-    StoreFourLanes16(pass + 44, absentShift);
-    StoreFourLanes16(pass + 48, absentShift);
-    StoreFourLanes16(pass + 52, absentShift);
-    StoreFourLanes16(pass + 56, absentShift);
-    StoreFourLanes16(pass + 60, absentShift);
-  }
-  // Left to right, so the rightmost occurrence of a byte wins; the last byte gets 1. Four to a
-  // pass of the loop, as in BMDor.
-#pragma GCC unroll 4
-  for (std::uint32_t index = 0; index < m; ++index) table[pattern[index]] = m - index;
-
-  const SearchView view{text, pattern, m, static_cast<std::int32_t>(m) - 8};
+  const RareStepView view{text, pattern, m, static_cast<std::int32_t>(m) - 8};
   const std::uint32_t firstGroup = LoadGroup(pattern);
   const std::uint32_t lastGroup = LoadGroup(pattern + (m - 4));
 
@@ -162,18 +131,9 @@ std::int32_t BMFen(const std::uint8_t* text, const std::uint8_t* pattern, std::u
   // Fetched as soon as the window moves, so the load overlaps the group compare. At the
   // pattern's copy this is pattern[m], which is read but never used.
   std::uint32_t byteAfterWindow = *past;  // widened once, used as an index
-  // The move. The next window's byte is loaded as past[shift], from the old address, while
-  // past itself moves beside it, so the chain from one window to the next is two loads, the
-  // byte (4 cycles) and its entry (5), and no add: 9 cycles a window on Zen 3, on x86-64 and
-  // 32-bit x86 alike, where the add-then-load shape took 10. `advance` is `shift` hidden from
-  // the compiler, which would otherwise compute past + shift once for both uses and put the
-  // add back into the chain.
+  // The move: the folded skip step (search/skip_step.h), two loads a window.
   auto move = [&] {
-    const std::uint32_t shift = table[byteAfterWindow];
-    std::uintptr_t advance = shift;
-    HideFromOptimizer(advance);
-    byteAfterWindow = past[shift];
-    past += advance;
+    byteAfterWindow = FoldedSkipStep<std::uint32_t>(past, table[byteAfterWindow]);
     assert(past <= pattern + m);
   };
 

@@ -42,24 +42,24 @@ namespace routine_calls {
 
 // Inline, so that a caller with a constant row (the cycle timer) compiles to a direct call of
 // the routine itself.
-inline std::int32_t BMBinS(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
-                           const std::uint8_t* pattern, std::uint32_t m) {
-  return ::BMBinS(start, text, static_cast<std::int32_t>(n), pattern, static_cast<std::int32_t>(m));
+inline std::int32_t CallBMBinS(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
+                               const std::uint8_t* pattern, std::uint32_t m) {
+  return BMBinS(start, text, static_cast<std::int32_t>(n), pattern, static_cast<std::int32_t>(m));
 }
 
-inline std::int32_t BMB2(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
-                         const std::uint8_t* pattern, std::uint32_t m) {
-  return ::BMB2(static_cast<std::uint32_t>(start), text, n, pattern, m);
+inline std::int32_t CallBMB2(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
+                             const std::uint8_t* pattern, std::uint32_t m) {
+  return BMB2(static_cast<std::uint32_t>(start), text, n, pattern, m);
 }
 
-inline std::int32_t BMDor(std::int32_t, const std::uint8_t* text, std::uint32_t n,
-                          const std::uint8_t* pattern, std::uint32_t m) {
-  return ::BMDor(text, static_cast<std::int32_t>(n), pattern, m);
+inline std::int32_t CallBMDor(std::int32_t, const std::uint8_t* text, std::uint32_t n,
+                              const std::uint8_t* pattern, std::uint32_t m) {
+  return BMDor(text, static_cast<std::int32_t>(n), pattern, m);
 }
 
-inline std::int32_t BMFen(std::int32_t, const std::uint8_t* text, std::uint32_t,
-                          const std::uint8_t* pattern, std::uint32_t m) {
-  return ::BMFen(text, pattern, m);
+inline std::int32_t CallBMFen(std::int32_t, const std::uint8_t* text, std::uint32_t,
+                              const std::uint8_t* pattern, std::uint32_t m) {
+  return BMFen(text, pattern, m);
 }
 
 }  // namespace routine_calls
@@ -67,12 +67,13 @@ inline std::int32_t BMFen(std::int32_t, const std::uint8_t* text, std::uint32_t,
 // In report order.
 inline constexpr RoutineInfo kRoutines[] = {
     {"BMBinS", "Wrenk", TextLayout::kSeparate, true, 2, -2, ShiftRule::kHorspool,
-     routine_calls::BMBinS},
-    {"BMB2", "Talq", TextLayout::kSeparate, true, 2, -1, ShiftRule::kHorspool, routine_calls::BMB2},
+     routine_calls::CallBMBinS},
+    {"BMB2", "Talq", TextLayout::kSeparate, true, 2, -1, ShiftRule::kHorspool,
+     routine_calls::CallBMB2},
     {"BMDor", "Dorvex", TextLayout::kSeparate, false, 1, -1, ShiftRule::kQuickSearch,
-     routine_calls::BMDor},
+     routine_calls::CallBMDor},
     {"BMFen", "Fenro", TextLayout::kBlock, false, 1, -1, ShiftRule::kQuickSearch,
-     routine_calls::BMFen},
+     routine_calls::CallBMFen},
 };
 
 inline constexpr std::uint32_t kRoutineCount = sizeof kRoutines / sizeof kRoutines[0];

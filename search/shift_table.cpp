@@ -1,3 +1,3 @@
 #include "search/shift_table.h"
 
-alignas(16) std::uint32_t SharedShiftTable[256];
+alignas(16) ShiftTable SharedShiftTable;

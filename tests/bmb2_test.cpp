@@ -29,15 +29,6 @@ std::int32_t SearchWithBMBinS(std::span<const std::uint8_t> text,
                 static_cast<std::int32_t>(pattern.size()));
 }
 
-// m bytes with few repeats and some above 127, so every Group of a window is different.
-std::vector<std::uint8_t> PatternOfLength(std::uint32_t m) {
-  std::vector<std::uint8_t> pattern(m);
-  for (std::uint32_t index = 0; index < m; ++index) {
-    pattern[index] = static_cast<std::uint8_t>(11 + 37 * index);
-  }
-  return pattern;
-}
-
 void ExpectEverywhere(std::span<const std::uint8_t> text, std::span<const std::uint8_t> pattern,
                       std::uint32_t start, std::int32_t expected) {
   ::ExpectEverywhere(BMB2Searcher(), text, pattern, static_cast<std::int32_t>(start), expected);
@@ -56,36 +47,6 @@ TEST(BMB2, AgreesWithBMBinSOnEveryPatternOfTwoBytesOrMore) {
     const std::vector<std::string> failures =
         CheckEverywhere(BMB2Searcher(), text, pattern, static_cast<std::int32_t>(start), expected);
     ASSERT_TRUE(failures.empty()) << failures.front();
-  }
-}
-
-// For every length 2 to 13 and every position, a window equal to the pattern but for that one
-// byte: alone it must not be reported, and followed by the pattern the move it makes must not
-// pass the occurrence. The different byte is either absent from the pattern or another of its
-// bytes, so Groups differing only in their lowest byte make moves computed from that byte.
-// CheckEverywhere places the window at all four address remainders.
-TEST(BMB2, NeverReportsAWindowThatDiffersInOneByte) {
-  for (std::string_view family : {"abcdefghijklm", "aabababbabaab"}) {
-    for (std::uint32_t m = 2; m <= 13; ++m) {
-      const std::span<const std::uint8_t> pattern = Bytes(family.substr(0, m));
-      std::vector<std::uint8_t> replacements = {'z'};
-      for (std::uint8_t byte : pattern) {
-        if (std::find(replacements.begin(), replacements.end(), byte) == replacements.end()) {
-          replacements.push_back(byte);
-        }
-      }
-      for (std::uint32_t position = 0; position < m; ++position) {
-        for (std::uint8_t replacement : replacements) {
-          if (replacement == pattern[position]) continue;
-          std::vector<std::uint8_t> text(pattern.begin(), pattern.end());
-          text[position] = replacement;
-          ExpectEverywhere(text, pattern, 0, -1);
-
-          text.insert(text.end(), pattern.begin(), pattern.end());
-          ExpectEverywhere(text, pattern, 0, NaiveSearch(text, pattern, 0));
-        }
-      }
-    }
   }
 }
 
@@ -118,7 +79,7 @@ TEST(BMB2, GivesTheSameResultAtEveryAddressRemainder) {
 
 // A null text or pattern proves that the routine did not read it: any read would fault.
 TEST(BMB2, PatternsShorterThanTwoBytesGiveMinusOneWithoutTouchingAnything) {
-  BuildHorspoolTable(Text("table before"), 12);
+  BuildHorspoolTable(SharedShiftTable, Text("table before"), 12);
   std::array<std::uint32_t, 256> before;
   std::copy_n(SharedShiftTable, 256, before.begin());
   for (std::uint32_t m : {0u, 1u}) {
@@ -149,30 +110,18 @@ TEST(BMB2, NoWindowGivesMinusOneWithoutReadingTheText) {
   EXPECT_EQ(BMB2(UINT32_MAX, nullptr, UINT32_MAX, Text("ab"), 2), -1);
 }
 
-TEST(BMB2, BuildsTheHorspoolTableInTheSharedTable) {
-  BuildHorspoolTable(Text("zzzzzzzzzzzzzzzzzzzz"), 20);
-  EXPECT_EQ(BMB2(0, Text("xxabcab"), 7, Text("abcab"), 5), 2);
-  for (std::uint32_t byte = 0; byte < 256; ++byte) {
-    std::uint32_t expected = 5;
-    if (byte == 'a') expected = 1;
-    if (byte == 'b') expected = 3;
-    if (byte == 'c') expected = 2;
-    EXPECT_EQ(SharedShiftTable[byte], expected) << "byte " << byte;
-  }
-}
-
 // The read ahead of the group pass must stop at the window's first byte. With text and pattern
 // right after an unreadable page, the window's last byte lies at remainder (m-1) mod 4, so the
 // lengths 12 to 15 start the Groups after 3, 0, 1 and 2 alignment bytes; the longer ones take
 // several passes. A read one Group too far faults.
 TEST(BMB2, ReadsNothingBelowAWindowThatStartsRightAfterAnUnreadablePage) {
   const Searcher& bmb2 = BMB2Searcher();
-  const std::vector<std::uint8_t> twelve = PatternOfLength(12);
+  const std::vector<std::uint8_t> twelve = DistinctBytes(12);
   EXPECT_EQ(SearchAgainstLowerGuards(bmb2, twelve, twelve, 0), 0);
   ExpectEverywhere(twelve, twelve, 0, 0);
 
   for (std::uint32_t m = 2; m <= 40; ++m) {
-    const std::vector<std::uint8_t> pattern = PatternOfLength(m);
+    const std::vector<std::uint8_t> pattern = DistinctBytes(m);
     EXPECT_EQ(SearchAgainstLowerGuards(bmb2, pattern, pattern, 0), 0) << "m " << m;
     // Differing in the lowest byte: the whole window down to index 0 is compared.
     std::vector<std::uint8_t> text = pattern;
@@ -186,7 +135,7 @@ TEST(BMB2, ReadsNothingBelowAWindowThatStartsRightAfterAnUnreadablePage) {
 TEST(BMB2, ReadsNothingPastTextOrPatternEndingRightBeforeAnUnreadablePage) {
   const Searcher& bmb2 = BMB2Searcher();
   for (std::uint32_t m = 2; m <= 40; ++m) {
-    const std::vector<std::uint8_t> pattern = PatternOfLength(m);
+    const std::vector<std::uint8_t> pattern = DistinctBytes(m);
     EXPECT_EQ(SearchAgainstUpperGuards(bmb2, pattern, pattern, 0), 0) << "m " << m;
     std::vector<std::uint8_t> text(3, 0);
     text.insert(text.end(), pattern.begin(), pattern.end());

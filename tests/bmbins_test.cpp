@@ -36,31 +36,10 @@ TEST(BMBinS, NegativeStartGivesMinusOneWithoutReadingTheText) {
 }
 
 TEST(BMBinS, ReadsNothingOutsideTextAndPatternWithTheLargestStart) {
-  const Searcher& bmbins = kSearchers.front();
+  const Searcher& bmbins = SearcherNamed("BMBinS");
   // The last window, found with nothing readable after the text or before it.
   EXPECT_EQ(SearchAgainstUpperGuards(bmbins, Bytes("xxxabc"), Bytes("abc"), 3), 3);
   EXPECT_EQ(SearchAgainstLowerGuards(bmbins, Bytes("abcxxx"), Bytes("abc"), 0), 0);
-}
-
-TEST(HorspoolTable, HoldsTheDistanceFromEachRightmostByteToTheLastPosition) {
-  // Fill the table with another pattern's values first: nothing may carry over.
-  BuildHorspoolTable(Text("zzzzzzzzzzzzzzzzzzzz"), 20);
-  BuildHorspoolTable(Text("abcab"), 5);
-  for (std::uint32_t byte = 0; byte < 256; ++byte) {
-    std::uint32_t expected = 5;
-    if (byte == 'a') expected = 1;  // rightmost at index 3 of the first four
-    if (byte == 'b') expected = 3;  // index 1: the last byte, index 4, is not entered
-    if (byte == 'c') expected = 2;
-    EXPECT_EQ(SharedShiftTable[byte], expected) << "byte " << byte;
-  }
-}
-
-TEST(BMBinS, RebuildsTheSharedTableOnEveryCall) {
-  EXPECT_EQ(BMBinS(0, Text("xxxxxxxab"), 9, Text("xab"), 3), 6);
-  EXPECT_EQ(SharedShiftTable['x'], 2u);
-  EXPECT_EQ(BMBinS(0, Text("qqqab"), 5, Text("qab"), 3), 2);
-  EXPECT_EQ(SharedShiftTable['x'], 3u);
-  EXPECT_EQ(SharedShiftTable['q'], 2u);
 }
 
 }  // namespace

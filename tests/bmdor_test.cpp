@@ -80,27 +80,6 @@ TEST(BMDor, MovesByTheRightmostOccurrenceOfTheBytePastTheWindow) {
   ExpectEverywhere("abcdxyQabcdxyz", "abcdxyz", 7);
 }
 
-// Each pattern length from one group up to ten, tails of 0 to 3 bytes, and every position in
-// turn changed in the text: a check that skips a group, a tail byte or the index at which the
-// unrolled pass stops finds an occurrence that is not there.
-TEST(BMDor, ComparesEveryPositionOfTheWindow) {
-  for (std::uint32_t m = 4; m <= 40; ++m) {
-    std::string pattern;
-    for (std::uint32_t index = 0; index < m; ++index) {
-      pattern += static_cast<char>('a' + index % 26);
-    }
-    for (std::uint32_t changed = 0; changed < m; ++changed) {
-      std::string nearMiss = pattern;
-      nearMiss[changed] = '*';
-      // Alone: the one window, which is also the last, differs in one position.
-      ExpectEverywhere(nearMiss, pattern, -1);
-      // Before the occurrence: that window is passed over, and the occurrence is found.
-      const std::string text = nearMiss + pattern;
-      ExpectEverywhere(text, pattern, NaiveSearch(Bytes(text), Bytes(pattern), 0));
-    }
-  }
-}
-
 // Texts of one repeated byte lead the search window by window up to the last one, where it
 // meets a difference. With the text's last byte right before the guard page (CheckEverywhere
 // puts it there, at each of the four address remainders of the text), reading the byte past

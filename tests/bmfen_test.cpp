@@ -11,39 +11,21 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/guarded_memory.h"
 #include "search/search.h"
 #include "tests/search_harness.h"
 
 namespace {
 
-// Distinct bytes, so a window that differs from the pattern in one byte matches nowhere else.
-constexpr std::string_view kDistinct =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+// The shared generator's distinct bytes as text; '#' is not among the first 56 of them.
+std::string Distinct(std::size_t m) {
+  const std::vector<std::uint8_t> bytes = DistinctBytes(static_cast<std::uint32_t>(m));
+  return {bytes.begin(), bytes.end()};
+}
 
-enum class Guard { kBeforeText, kAfterSpare };
-
-struct BlockSearch {
-  std::int32_t result;
-  std::uintptr_t textAddress;
-  std::uintptr_t patternAddress;
-};
-
-// Lays text, pattern and `spare` out as one block, either with the text's first byte right
-// after an unreadable page or with the spare byte, pattern[m], right before one, and searches.
-BlockSearch SearchBlock(std::string_view text, std::string_view pattern, std::uint8_t spare,
-                        Guard guard) {
-  static GuardedRegion region = AllocateGuardedRegion(1u << 16);
-  const std::size_t blockSize = text.size() + pattern.size() + 1;
-  if (blockSize > region.size) std::abort();
-  std::uint8_t* block =
-      guard == Guard::kBeforeText ? region.first : region.first + region.size - blockSize;
-  std::memcpy(block, text.data(), text.size());
-  std::memcpy(block + text.size(), pattern.data(), pattern.size());
-  block[blockSize - 1] = spare;
-  const std::uint8_t* placedPattern = block + text.size();
-  return {BMFen(block, placedPattern, static_cast<std::uint32_t>(pattern.size())),
-          reinterpret_cast<std::uintptr_t>(block), reinterpret_cast<std::uintptr_t>(placedPattern)};
+// The harness's one placement, for BMFen's block: text, pattern and the spare byte after it.
+PlacedSearch SearchBlock(std::string_view text, std::string_view pattern, std::uint8_t spare,
+                         GuardSide guard) {
+  return SearchAgainstGuards(SearcherNamed("BMFen"), Bytes(text), Bytes(pattern), 0, guard, spare);
 }
 
 std::string Repeat(char byte, std::size_t count) { return std::string(count, byte); }
@@ -64,12 +46,11 @@ TEST(BMFen, EmptyPatternGivesMinusOneWithoutReadingAnything) {
 TEST(BMFen, EmptyTextGivesMinusOneForEveryPatternLength) {
   const std::string periodic = "abababababababababab";
   for (std::size_t m = 1; m <= 20; ++m) {
-    for (const std::string& pattern :
-         {std::string(kDistinct.substr(0, m)), Repeat('a', m), periodic.substr(0, m)}) {
-      for (Guard guard : {Guard::kBeforeText, Guard::kAfterSpare}) {
+    for (const std::string& pattern : {Distinct(m), Repeat('a', m), periodic.substr(0, m)}) {
+      for (GuardSide guard : {GuardSide::kBelow, GuardSide::kAbove}) {
         for (std::uint8_t spare : {std::uint8_t{'a'}, std::uint8_t{'b'}, std::uint8_t{0xFF}}) {
           EXPECT_EQ(SearchBlock("", pattern, spare, guard).result, -1)
-              << "pattern \"" << pattern << "\" spare " << int{spare};
+              << "pattern \"" << Printable(Bytes(pattern)) << "\" spare " << int{spare};
         }
       }
     }
@@ -98,7 +79,7 @@ TEST(BMFen, TheByteAfterThePatternNeverChangesTheResult) {
   };
   for (const Case& c : cases) {
     for (std::uint32_t spare = 0; spare < 256; ++spare) {
-      for (Guard guard : {Guard::kBeforeText, Guard::kAfterSpare}) {
+      for (GuardSide guard : {GuardSide::kBelow, GuardSide::kAbove}) {
         EXPECT_EQ(SearchBlock(c.text, c.pattern, static_cast<std::uint8_t>(spare), guard).result,
                   c.expected)
             << "text \"" << c.text << "\" pattern \"" << c.pattern << "\" spare " << spare;
@@ -115,7 +96,7 @@ TEST(BMFen, ReadsNothingBeforeTheTextOrPastTheByteAfterThePatternAtEveryRemainde
   std::set<std::uintptr_t> textRemainders;
   std::set<std::uintptr_t> patternRemainders;
   for (std::size_t m = 1; m <= 13; ++m) {
-    const std::string pattern(kDistinct.substr(0, m));
+    const std::string pattern = Distinct(m);
     const char last = pattern.back();
     for (std::size_t lead = 0; lead < 4; ++lead) {
       const std::string filler = Repeat('#', lead);
@@ -132,15 +113,16 @@ TEST(BMFen, ReadsNothingBeforeTheTextOrPastTheByteAfterThePatternAtEveryRemainde
           {filler + pattern.substr(1), -1},
       };
       for (const Case& c : cases) {
-        for (Guard guard : {Guard::kBeforeText, Guard::kAfterSpare}) {
+        for (GuardSide guard : {GuardSide::kBelow, GuardSide::kAbove}) {
           for (std::uint8_t spare :
                {std::uint8_t{'#'}, std::uint8_t(pattern[0]), std::uint8_t(last), std::uint8_t{0}}) {
-            const BlockSearch search = SearchBlock(c.text, pattern, spare, guard);
+            const PlacedSearch search = SearchBlock(c.text, pattern, spare, guard);
             EXPECT_EQ(search.result, c.expected)
-                << "text \"" << c.text << "\" pattern \"" << pattern << "\" spare " << int{spare}
-                << (guard == Guard::kBeforeText ? " after" : " before") << " a guard page";
-            textRemainders.insert(search.textAddress % 4);
-            patternRemainders.insert(search.patternAddress % 4);
+                << "text \"" << Printable(Bytes(c.text)) << "\" pattern \""
+                << Printable(Bytes(pattern)) << "\" spare " << int{spare}
+                << (guard == GuardSide::kBelow ? " after" : " before") << " a guard page";
+            textRemainders.insert(reinterpret_cast<std::uintptr_t>(search.text) % 4);
+            patternRemainders.insert(reinterpret_cast<std::uintptr_t>(search.pattern) % 4);
           }
         }
       }
@@ -173,25 +155,6 @@ TEST(BMFen, SwitchesBetweenTheEndGroupFilters) {
       "xabcdefghijkQQQabcdefghijkQQ abcdQQQQijkl"
       "abcdefghijkl",
       "abcdefghijkl", 41);
-}
-
-// Every pattern position in turn is the only one a window gets wrong; the occurrence follows.
-// Lengths 8, 9, 12 and 13 have zero, one, one and two middle groups; 41 to 45 need a second pass
-// of the eight-group compare, and 44 ends it exactly after the ninth group.
-TEST(BMFen, ANearMissInAnyGroupMovesOnToTheOccurrence) {
-  for (std::size_t m :
-       {4u, 5u, 7u, 8u, 9u, 11u, 12u, 13u, 16u, 17u, 36u, 37u, 40u, 41u, 44u, 45u, 59u}) {
-    const std::string pattern(kDistinct.substr(0, m));
-    for (std::size_t wrong = 0; wrong < m; ++wrong) {
-      std::string nearMiss = pattern;
-      nearMiss[wrong] = '#';
-      ExpectEverywhere(nearMiss + pattern, pattern, static_cast<std::int32_t>(m));
-      ExpectEverywhere(nearMiss, pattern, -1);
-      // Passes both end groups' bytes everywhere but the one middle byte, repeatedly.
-      ExpectEverywhere(nearMiss + nearMiss + pattern + nearMiss, pattern,
-                       static_cast<std::int32_t>(2 * m));
-    }
-  }
 }
 
 // A repetitive pattern whose windows pass both end groups again and again and fail only in the

@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -164,7 +165,6 @@ TEST_F(CycleTimer, TimesTheCallsAloneBetweenSerializedReads) {
 // Each run's routine, called exactly as often as the loop count with the fixture's text and the
 // pattern staged for its scenario; the ResultCell keeps the last call's result.
 TEST_F(CycleTimer, CallsTheRunsRoutineLoopCountTimesWithTheStagedPattern) {
-  constexpr std::uint32_t kPatternLength[kScenarioCount] = {59, 33, 41, 27};
   std::int32_t staged = 0;
   for (const ::Run& run : RunTable) {
     if (run.scenario != staged) {
@@ -172,7 +172,7 @@ TEST_F(CycleTimer, CallsTheRunsRoutineLoopCountTimesWithTheStagedPattern) {
       staged = run.scenario;
     }
     Measure(run, SomeReadings());
-    const std::uint32_t m = kPatternLength[run.scenario - 1];
+    const auto m = static_cast<std::uint32_t>(std::strlen(kScenarios[run.scenario - 1].phrase));
     const SpyCall expected{run.routine, 0, Corpus, 30094, PatternArea, m};
     EXPECT_EQ(spy.calls, 100000u) << run.label;
     EXPECT_TRUE(spy.allAlike) << run.label;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -51,47 +52,72 @@ TEST(Corpus, IsOneLineOfPrintableTextEndedByItsNul) {
   }
 }
 
-TEST(Corpus, HoldsEachPhraseExactlyOnceAtItsPlaceAndTheFourthNowhere) {
+// Every row of the scenario table, whatever rows it has: a scenario that expects an offset finds
+// its phrase there and nowhere else; one that expects -1 finds it nowhere.
+TEST(Corpus, HoldsEachScenarioPhraseOnlyWhereItsRowExpectsIt) {
   const std::string_view text = CorpusText();
-  constexpr std::size_t kPlaces[] = {111, 19384, 29621};
-  for (std::int32_t scenario = 1; scenario <= 3; ++scenario) {
-    EXPECT_EQ(Occurrences(text, PhraseText(scenario)), 1u) << "scenario " << scenario;
-    EXPECT_EQ(text.find(PhraseText(scenario)), kPlaces[scenario - 1]) << "scenario " << scenario;
-    EXPECT_EQ(kScenarios[scenario - 1].expected, static_cast<std::int32_t>(kPlaces[scenario - 1]));
+  for (std::int32_t scenario = 1; scenario <= kScenarioCount; ++scenario) {
+    const Scenario& row = kScenarios[scenario - 1];
+    const std::string_view phrase = PhraseText(scenario);
+    if (row.expected >= 0) {
+      EXPECT_EQ(Occurrences(text, phrase), 1u) << row.name;
+      EXPECT_EQ(text.find(phrase), static_cast<std::size_t>(row.expected)) << row.name;
+    } else {
+      EXPECT_EQ(row.expected, -1) << row.name;
+      EXPECT_EQ(Occurrences(text, phrase), 0u) << row.name;
+    }
   }
-  EXPECT_EQ(Occurrences(text, PhraseText(4)), 0u);
-  EXPECT_EQ(kScenarios[3].expected, -1);
 }
 
-TEST(PhraseStore, HoldsTheFourPhrasesBackToBack) {
-  EXPECT_EQ(PhraseText(1), "of my topics is the importance of the hollywood blockbuster");
-  EXPECT_EQ(PhraseText(2), "the shark's presence in the early");
-  EXPECT_EQ(PhraseText(3), "by one very large and hungry shark attack");
-  EXPECT_EQ(PhraseText(4).size(), 27u);
-  for (char c : PhraseText(4)) EXPECT_TRUE(c == ' ' || (c >= 'a' && c <= 'z')) << c;
-  EXPECT_EQ(kPhrases[3].offset + kPhrases[3].length, kPhraseStoreSize);
+TEST(PhraseStore, HoldsEveryPhraseBackToBack) {
+  std::uint32_t offset = 0;
+  for (std::int32_t scenario = 1; scenario <= kScenarioCount; ++scenario) {
+    const Scenario& row = kScenarios[scenario - 1];
+    EXPECT_EQ(kPhrases[scenario - 1].offset, offset) << row.name;
+    EXPECT_EQ(PhraseText(scenario), row.phrase) << row.name;
+    EXPECT_GE(kPhrases[scenario - 1].length, 1u) << row.name;
+    EXPECT_LE(kPhrases[scenario - 1].length, kPatternAreaSize) << row.name;
+    for (char c : PhraseText(scenario)) {
+      EXPECT_TRUE(c >= 0x20 && c <= 0x7E) << row.name << ": byte " << int{c};
+    }
+    offset += kPhrases[scenario - 1].length;
+  }
+  EXPECT_EQ(offset, kPhraseStoreSize);
+  EXPECT_EQ(PhraseStore.size(), kPhraseStoreSize);
 }
 
-// Staging copies only the phrase: what earlier stagings left behind it stays.
+// Staging copies only the phrase: what earlier stagings left behind it stays. Staged in table
+// order, each phrase over all that came before.
 TEST(StagePattern, KeepsTheBytesLeftBehindByEarlierPhrases) {
   std::memset(PatternArea, 0, kPatternAreaSize);
-  StagePattern(1);
-  StagePattern(2);
-  std::string_view area(reinterpret_cast<const char*>(PatternArea), kPatternAreaSize);
-  EXPECT_EQ(area.substr(0, 33), PhraseText(2));
-  EXPECT_EQ(area.substr(33, 26), PhraseText(1).substr(33));
-  StagePattern(3);
-  StagePattern(4);
-  EXPECT_EQ(area.substr(0, 27), PhraseText(4));
-  EXPECT_EQ(area.substr(27, 14), PhraseText(3).substr(27));
-  EXPECT_EQ(area.substr(41, 18), PhraseText(1).substr(41));
-  EXPECT_EQ(area.substr(59), std::string(kPatternAreaSize - 59, '\0'));
+  std::string expected(kPatternAreaSize, '\0');
+  const std::string_view area(reinterpret_cast<const char*>(PatternArea), kPatternAreaSize);
+  for (std::int32_t scenario = 1; scenario <= kScenarioCount; ++scenario) {
+    StagePattern(scenario);
+    const std::string_view phrase = PhraseText(scenario);
+    expected.replace(0, phrase.size(), phrase);
+    EXPECT_EQ(area, expected) << "after staging " << kScenarios[scenario - 1].name;
+  }
+}
+
+// Every scenario's block of the report, one run per routine, in table order.
+TEST(RunTable, HoldsOneRunPerScenarioAndRoutineInReportOrder) {
+  ASSERT_EQ(std::size(RunTable), static_cast<std::size_t>(kScenarioCount) * kRoutineCount);
+  std::size_t index = 0;
+  for (std::int32_t scenario = 1; scenario <= kScenarioCount; ++scenario) {
+    for (std::uint32_t routine = 0; routine < kRoutineCount; ++routine) {
+      EXPECT_EQ(RunTable[index].scenario, scenario) << RunTable[index].label;
+      EXPECT_NE(std::strstr(RunTable[index].label, kScenarios[scenario - 1].wording), nullptr)
+          << RunTable[index].label;
+      ++index;
+    }
+  }
 }
 
 TEST(RunTable, LabelsOfABlockShareOneLengthAndLeaveRoomForTheTail) {
-  constexpr std::uint32_t kLabelLength[kScenarioCount] = {46, 43, 40, 32};
   for (const ::Run& run : RunTable) {
-    EXPECT_EQ(std::strlen(run.label), kLabelLength[run.scenario - 1]) << run.label;
+    const ::Run& first = RunTable[static_cast<std::size_t>(run.scenario - 1) * kRoutineCount];
+    EXPECT_EQ(std::strlen(run.label), std::strlen(first.label)) << run.label;
     EXPECT_GE(sizeof run.label, std::strlen(run.label) + 1 + kTextTail);
   }
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "tests/search_harness.h"
+#include "tests/search_support.h"
 
 using namespace std::string_view_literals;
 

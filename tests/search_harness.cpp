@@ -44,19 +44,21 @@ std::uint32_t Size(std::span<const std::uint8_t> bytes) {
 }
 
 // Text and pattern go to separate regions; for kBlock, text, pattern and spare byte to one.
-std::int32_t SearchPlaced(const Searcher& searcher, std::span<const std::uint8_t> text,
+PlacedSearch SearchPlaced(const Searcher& searcher, std::span<const std::uint8_t> text,
                           std::span<const std::uint8_t> pattern, std::int32_t start, Side textSide,
                           Side patternSide, std::uint8_t spare) {
   if (searcher.layout == TextLayout::kSeparate) {
     const std::uint8_t* placedText = Place(TextRegion(), text, textSide);
     const std::uint8_t* placedPattern = Place(PatternRegion(), pattern, patternSide);
-    return searcher.call(start, placedText, Size(text), placedPattern, Size(pattern));
+    return {searcher.call(start, placedText, Size(text), placedPattern, Size(pattern)), placedText,
+            placedPattern};
   }
   std::vector<std::uint8_t> block(text.begin(), text.end());
   block.insert(block.end(), pattern.begin(), pattern.end());
   block.push_back(spare);
   const std::uint8_t* placed = Place(TextRegion(), block, textSide);
-  return searcher.call(start, placed, Size(text), placed + text.size(), Size(pattern));
+  return {searcher.call(start, placed, Size(text), placed + text.size(), Size(pattern)), placed,
+          placed + text.size()};
 }
 
 // The smallest byte value that the pattern lacks; a pattern of 255 bytes or fewer lacks one.
@@ -82,20 +84,6 @@ const Searcher& SearcherNamed(std::string_view name) {
   std::abort();
 }
 
-std::string Printable(std::span<const std::uint8_t> bytes) {
-  std::string shown;
-  for (std::uint8_t byte : bytes) {
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-      shown += static_cast<char>(byte);
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      shown += escaped;
-    }
-  }
-  return shown;
-}
-
 std::vector<std::string> CheckEverywhere(const Searcher& searcher,
                                          std::span<const std::uint8_t> text,
                                          std::span<const std::uint8_t> pattern, std::int32_t start,
@@ -117,7 +105,8 @@ std::vector<std::string> CheckEverywhere(const Searcher& searcher,
                                      : pattern.empty()           ? 0xFF
                                                                  : pattern[0];
           const std::int32_t got =
-              SearchPlaced(searcher, padded, pattern, paddedStart, textSide, patternSide, spare);
+              SearchPlaced(searcher, padded, pattern, paddedStart, textSide, patternSide, spare)
+                  .result;
           if (got == paddedExpected) continue;
           char line[160];
           std::snprintf(line, sizeof line,
@@ -134,14 +123,11 @@ std::vector<std::string> CheckEverywhere(const Searcher& searcher,
   return failures;
 }
 
-std::int32_t SearchAgainstUpperGuards(const Searcher& searcher, std::span<const std::uint8_t> text,
-                                      std::span<const std::uint8_t> pattern, std::int32_t start) {
-  return SearchPlaced(searcher, text, pattern, start, Side::kUpper, Side::kUpper, 0);
-}
-
-std::int32_t SearchAgainstLowerGuards(const Searcher& searcher, std::span<const std::uint8_t> text,
-                                      std::span<const std::uint8_t> pattern, std::int32_t start) {
-  return SearchPlaced(searcher, text, pattern, start, Side::kLower, Side::kLower, 0);
+PlacedSearch SearchAgainstGuards(const Searcher& searcher, std::span<const std::uint8_t> text,
+                                 std::span<const std::uint8_t> pattern, std::int32_t start,
+                                 GuardSide side, std::uint8_t spare) {
+  const Side placed = side == GuardSide::kBelow ? Side::kLower : Side::kUpper;
+  return SearchPlaced(searcher, text, pattern, start, placed, placed, spare);
 }
 
 void ExpectEverywhere(const Searcher& searcher, std::span<const std::uint8_t> text,

@@ -1,5 +1,6 @@
-// Test support shared by every search routine: one table of cases, a naive reference, and a
-// runner that places text and pattern right against unreadable pages.
+// Test support shared by every search routine: the searchers by name, a runner that places text
+// and pattern right against unreadable pages, and random inputs. The case table, the naive
+// reference, the byte printer and the pattern generator are in search_support.h.
 //
 // The runner embeds each case's text between filler bytes (0 to 3 before, 0 to 3 after) so the
 // text's address takes every remainder modulo 4, and puts the whole text, and separately the
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "search/routines.h"
+#include "tests/search_support.h"
 
 // A routine under test is its row of kRoutines: name, layout, contract and call adapter.
 using Searcher = RoutineInfo;
@@ -30,25 +32,6 @@ extern const std::vector<Searcher> kSearchers;
 // The searcher of that name. A missing name ends the test program with a message, so a renamed
 // routine can never be tested as another one in its place.
 const Searcher& SearcherNamed(std::string_view name);
-
-struct SearchCase {
-  std::string_view text;
-  std::string_view pattern;
-  std::int32_t start;     // cases with a start other than 0 run only where takesStart
-  std::int32_t expected;  // offset of the first occurrence at or after start, or -1
-};
-
-// The shared case table: search results every routine must give.
-extern const std::vector<SearchCase> kSearchCases;
-
-std::span<const std::uint8_t> Bytes(std::string_view text);
-
-// A NUL-terminated literal as routine input.
-const std::uint8_t* Text(const char* text);
-
-// The first offset s >= start with text[s .. s+m-1] == pattern, or -1. REQUIRES: m >= 1.
-std::int32_t NaiveSearch(std::span<const std::uint8_t> text, std::span<const std::uint8_t> pattern,
-                         std::int32_t start);
 
 // Runs the searcher on the case in every placement (filler before and after the text, guard
 // page below and above the text and the pattern) and returns one line for each placement that
@@ -91,15 +74,34 @@ class RandomInputs {
   std::uint32_t round_ = 0;
 };
 
-// Places the text so its last byte, or for kBlock the spare byte after the pattern, is the last
-// readable byte before a guard page, and the pattern likewise; returns the result.
-std::int32_t SearchAgainstUpperGuards(const Searcher& searcher, std::span<const std::uint8_t> text,
-                                      std::span<const std::uint8_t> pattern, std::int32_t start);
+// Which unreadable page a placement puts the searched bytes against: kBelow puts the text's first
+// byte, and the pattern's, right after one; kAbove puts the text's last byte, and the pattern's,
+// right before one, or for a kBlock layout the spare byte after the pattern.
+enum class GuardSide { kBelow, kAbove };
 
-// Places the text, and the pattern, so their first byte is the first readable byte after a guard
-// page; returns the result.
-std::int32_t SearchAgainstLowerGuards(const Searcher& searcher, std::span<const std::uint8_t> text,
-                                      std::span<const std::uint8_t> pattern, std::int32_t start);
+struct PlacedSearch {
+  std::int32_t result;
+  const std::uint8_t* text;  // where the text was placed
+  const std::uint8_t* pattern;
+};
 
-// Text and pattern as printable text, with other bytes as \xNN, for failure messages.
-std::string Printable(std::span<const std::uint8_t> bytes);
+// The one placement of every test: text and pattern each in a region of its own, or for a kBlock
+// layout text, pattern and `spare` (the byte after the pattern) as one block, against the guard
+// page of `side`; searches and returns the result with the addresses used.
+PlacedSearch SearchAgainstGuards(const Searcher& searcher, std::span<const std::uint8_t> text,
+                                 std::span<const std::uint8_t> pattern, std::int32_t start,
+                                 GuardSide side, std::uint8_t spare = 0);
+
+inline std::int32_t SearchAgainstUpperGuards(const Searcher& searcher,
+                                             std::span<const std::uint8_t> text,
+                                             std::span<const std::uint8_t> pattern,
+                                             std::int32_t start) {
+  return SearchAgainstGuards(searcher, text, pattern, start, GuardSide::kAbove).result;
+}
+
+inline std::int32_t SearchAgainstLowerGuards(const Searcher& searcher,
+                                             std::span<const std::uint8_t> text,
+                                             std::span<const std::uint8_t> pattern,
+                                             std::int32_t start) {
+  return SearchAgainstGuards(searcher, text, pattern, start, GuardSide::kBelow).result;
+}

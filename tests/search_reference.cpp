@@ -2,8 +2,9 @@
 // seed generator share them with the GoogleTest suites.
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 
-#include "tests/search_harness.h"
+#include "tests/search_support.h"
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -22,4 +23,27 @@ std::int32_t NaiveSearch(std::span<const std::uint8_t> text, std::span<const std
     }
   }
   return -1;
+}
+
+std::string Printable(std::span<const std::uint8_t> bytes, std::size_t limit) {
+  std::string shown;
+  for (std::uint8_t byte : bytes.first(std::min(bytes.size(), limit))) {
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\' && byte != '"') {
+      shown += static_cast<char>(byte);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      shown += escaped;
+    }
+  }
+  if (bytes.size() > limit) shown += "...";
+  return shown;
+}
+
+std::vector<std::uint8_t> DistinctBytes(std::uint32_t m) {
+  std::vector<std::uint8_t> bytes(m);
+  for (std::uint32_t index = 0; index < m; ++index) {
+    bytes[index] = static_cast<std::uint8_t>(11 + 37 * index);
+  }
+  return bytes;
 }

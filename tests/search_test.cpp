@@ -1,13 +1,18 @@
 // Tests every routine against the shared case table, against a naive search on random inputs,
-// on tables that must be rebuilt in full on every call, on long windows that differ in one byte,
-// and on the benchmark's own four scenarios.
+// on tables that must be rebuilt in full on every call, on windows that differ in one byte and on
+// the benchmark's own scenarios; and the shift tables that the routines build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "driver/fixture.h"
+#include "search/shift_table.h"
 #include "tests/search_harness.h"
 
 namespace {
@@ -79,26 +84,56 @@ TEST_P(EverySearcher, BuildsItsWholeTableAfreshOnEveryCall) {
   }
 }
 
-// Long patterns, whose windows take several passes of an unrolled group compare, with one byte
-// wrong in turn at every position: the window alone is never reported, and followed by the
-// pattern the move it makes does not pass the occurrence. The wrong byte is either absent from
-// the pattern or the pattern's next byte, so the move comes from a real table entry.
-// CheckEverywhere puts each window at every address remainder.
-TEST_P(EverySearcher, NeverReportsALongWindowThatDiffersInOneByte) {
+// One byte wrong, in turn at every position of a window, for every length up to 45 and 59, the
+// longest phrase: 2 to 13 take BMB2's alignment bytes and single-byte pass at every remainder and
+// BMFen's zero, one and two middle groups (8, 9, 12, 13); 4 to 40 take BMDor's one to ten groups
+// with tails of 0 to 3 bytes; 41 to 45 a second pass of BMFen's eight-group compare, which 44
+// ends exactly; 16 and more several passes of every unrolled compare. The patterns: distinct
+// bytes, so the window matches nowhere else, and up to 24 bytes a repetitive one of two letters,
+// where near misses overlap. The wrong byte is one the pattern lacks or one of its own (the next
+// one; up to 13 bytes every one), so moves come from real table entries and a Group differing
+// only in its lowest byte moves by that byte's entry. Each near miss is searched alone, before
+// the pattern, and (from 8 bytes, where the end groups are apart) twice before the pattern and
+// once after it, so windows pass both end groups again and again. CheckEverywhere puts every
+// window at every address remainder.
+TEST_P(EverySearcher, NeverReportsAWindowThatDiffersInOneByte) {
   const Searcher& searcher = GetParam();
-  for (std::uint32_t m : {16u, 17u, 18u, 19u, 33u, 59u}) {
-    // Distinct bytes, half of them above 0x7F; 0x00 is not among them.
-    std::vector<std::uint8_t> pattern(m);
-    for (std::uint32_t index = 0; index < m; ++index) {
-      pattern[index] = static_cast<std::uint8_t>(11 + 37 * index);
+  constexpr std::string_view kTwoLetters = "aabababbabaab";
+  std::vector<std::uint32_t> lengths;
+  for (std::uint32_t m = std::max(searcher.shortestPattern, 2u); m <= 45; ++m) lengths.push_back(m);
+  lengths.push_back(59);
+  for (const std::uint32_t m : lengths) {
+    std::vector<std::vector<std::uint8_t>> patterns = {DistinctBytes(m)};
+    if (m <= 24) {
+      std::vector<std::uint8_t> repetitive(m);
+      for (std::uint32_t index = 0; index < m; ++index) {
+        repetitive[index] = static_cast<std::uint8_t>(kTwoLetters[index % kTwoLetters.size()]);
+      }
+      patterns.push_back(repetitive);
     }
-    for (std::uint32_t position = 0; position < m; ++position) {
-      for (std::uint8_t wrong : {std::uint8_t{0}, pattern[(position + 1) % m]}) {
-        std::vector<std::uint8_t> text = pattern;
-        text[position] = wrong;
-        ExpectEverywhere(searcher, text, pattern, 0, -1);
-        text.insert(text.end(), pattern.begin(), pattern.end());
-        ExpectEverywhere(searcher, text, pattern, 0, NaiveSearch(text, pattern, 0));
+    for (const std::vector<std::uint8_t>& pattern : patterns) {
+      const std::uint8_t absent = 0;  // neither family has a NUL
+      for (std::uint32_t position = 0; position < m; ++position) {
+        std::vector<std::uint8_t> wrongs = {absent, pattern[(position + 1) % m]};
+        if (m <= 13) wrongs.insert(wrongs.end(), pattern.begin(), pattern.end());
+        std::sort(wrongs.begin(), wrongs.end());
+        wrongs.erase(std::unique(wrongs.begin(), wrongs.end()), wrongs.end());
+        for (const std::uint8_t wrong : wrongs) {
+          if (wrong == pattern[position]) continue;
+          std::vector<std::uint8_t> nearMiss = pattern;
+          nearMiss[position] = wrong;
+          std::vector<std::vector<std::uint8_t>> texts = {nearMiss, nearMiss};
+          texts[1].insert(texts[1].end(), pattern.begin(), pattern.end());
+          if (m >= 8) {
+            std::vector<std::uint8_t> text = nearMiss;
+            text.insert(text.end(), texts[1].begin(), texts[1].end());
+            text.insert(text.end(), nearMiss.begin(), nearMiss.end());
+            texts.push_back(text);
+          }
+          for (const std::vector<std::uint8_t>& text : texts) {
+            ExpectEverywhere(searcher, text, pattern, 0, NaiveSearch(text, pattern, 0));
+          }
+        }
       }
     }
   }
@@ -112,6 +147,59 @@ TEST_P(EverySearcher, FindsTheBenchmarkPhrasesInTheCorpus) {
     EXPECT_EQ(searcher.call(0, Corpus, kCorpusSize, PatternArea, m),
               kScenarios[scenario - 1].expected)
         << "scenario " << scenario;
+  }
+}
+
+// Both builds of the table module, each first run for another pattern: nothing may carry over.
+TEST(ShiftTables, HoldEveryByteAtItsRightmostDistance) {
+  using Build = void (*)(ShiftTable&, const std::uint8_t*, std::uint32_t);
+  struct Case {
+    const char* build;
+    Build run;
+    std::string_view pattern;
+    std::uint32_t absent;  // the entry of every byte not listed
+    std::vector<std::pair<char, std::uint32_t>> entries;
+  };
+  const Case cases[] = {
+      // The last byte is not entered: 'b' at index 4 keeps its entry from index 1.
+      {"Horspool", BuildHorspoolTable, "abcab", 5, {{'a', 1}, {'b', 3}, {'c', 2}}},
+      {"Horspool", BuildHorspoolTable, "xab", 3, {{'x', 2}, {'a', 1}}},
+      {"Horspool", BuildHorspoolTable, "aaaaaaaaa", 9, {{'a', 1}}},
+      {"Horspool", BuildHorspoolTable, "a", 1, {}},
+      // The last byte gets 1; a byte absent from the pattern moves past it by m+1.
+      {"Quick Search", BuildQuickSearchTable, "abcab", 6, {{'a', 2}, {'b', 1}, {'c', 3}}},
+      {"Quick Search", BuildQuickSearchTable, "abcd", 5, {{'a', 4}, {'b', 3}, {'c', 2}, {'d', 1}}},
+      {"Quick Search", BuildQuickSearchTable, "a", 2, {{'a', 1}}},
+  };
+  for (const Case& c : cases) {
+    alignas(16) ShiftTable table;
+    const std::string earlier(20, 'z');
+    c.run(table, Text(earlier.c_str()), 20);
+    c.run(table, Bytes(c.pattern).data(), static_cast<std::uint32_t>(c.pattern.size()));
+    for (std::uint32_t byte = 0; byte < 256; ++byte) {
+      std::uint32_t expected = c.absent;
+      for (const auto& [entryByte, value] : c.entries) {
+        if (static_cast<std::uint8_t>(entryByte) == byte) expected = value;
+      }
+      EXPECT_EQ(table[byte], expected)
+          << c.build << " table of \"" << c.pattern << "\", byte " << byte;
+    }
+  }
+}
+
+// The routines of the Horspool rule build their table in the shared one, in full on every call,
+// and leave the last pattern's table there.
+TEST(SharedShiftTable, HoldsTheHorspoolTableOfTheLastCall) {
+  alignas(16) ShiftTable expected;
+  BuildHorspoolTable(expected, Text("abcab"), 5);
+  for (const Searcher& searcher : kSearchers) {
+    if (searcher.shiftRule != ShiftRule::kHorspool) continue;
+    EXPECT_EQ(searcher.call(0, Text("xxxxxxxxxxxxxxxxxxxxq"), 21, Text("xxxxxxxxxxxxxxxxxxxq"), 20),
+              1)
+        << searcher.name;
+    EXPECT_EQ(searcher.call(0, Text("xxabcab"), 7, Text("abcab"), 5), 2) << searcher.name;
+    EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), std::begin(SharedShiftTable)))
+        << searcher.name;
   }
 }
 

@@ -191,14 +191,15 @@ def expect_screen(session, expected):
                       f"  shown    {shown[max(0, at - 40):at + 40]!r}")
 
 
-def expect_paused_between_runs(session, since):
+def expect_paused_between_runs(session, since, runs):
     """Each run line is followed by a pause before the next run starts, so consecutive run
-    lines reach the screen at least PAUSE apart (plus the next run's measurement). The bound
-    for each gap is taken from the latest time the later line can have been written back to
-    the earliest the earlier can, so a reader that was late can only widen it."""
+    lines reach the screen at least PAUSE apart (plus the next run's measurement); there are
+    `runs` of them, as many as the expected report has. The bound for each gap is taken from
+    the latest time the later line can have been written back to the earliest the earlier can,
+    so a reader that was late can only widen it."""
     ends = [m.end() for m in RUN_LINE_END.finditer(session.screen, since)]
-    if len(ends) != 16:
-        raise Failure(f"{len(ends)} run lines on the screen, not 16")
+    if len(ends) != runs:
+        raise Failure(f"{len(ends)} run lines on the screen, not the report's {runs}")
 
     def read_holding(offset):
         return next(r for r in session.reads if r[2] >= offset)
@@ -255,7 +256,7 @@ def run(mode, report, program):
         if status != 0:
             raise Failure(f"exit code {status}")
         expect_screen(session, expected)
-        expect_paused_between_runs(session, header)
+        expect_paused_between_runs(session, header, len(RUN_LINE_END.findall(screen_of(rest))))
         session.expect_left_in_line_mode()
     finally:
         session.close()

@@ -2,17 +2,13 @@
 // caller can leave them in. A case sets its handle with SetStdHandle for the span of one console
 // call and puts the original back before anything is checked. Windows has no full device, so
 // that case of the POSIX tests has no twin here.
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <cstdint>
 #include <string>
 
 #include "console/console.h"
+#include "platform/windows_api.h"
 
 namespace {
 

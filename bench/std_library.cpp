@@ -1,4 +1,4 @@
-#include "bench/peers.h"
+#include "bench/std_library.h"
 
 #include <algorithm>
 #include <cstring>
