@@ -16,6 +16,7 @@
 #include "bench/candidates.h"
 #include "bench/escape.h"
 #include "bench/families.h"
+#include "bench/progress.h"
 #include "bench/sweep_cell.h"
 #include "bench/sweep_options.h"
 #include "bench/sweep_report.h"
@@ -172,13 +173,28 @@ int RunSweep(int argc, char** argv) {
   AddSweepContext(options, candidates, english.size());
   const std::vector<SweepCell> cells = BuildCells(options, english);
   std::map<std::string, double> work;
+  double totalWork = 0;
   for (const SweepCell& cell : cells) {
     const double cellWork = WorkGuess(cell);
     for (const Candidate& candidate : candidates) {
+      if (RunsInCell(candidate, cell)) {
+        work[SweepBenchmarkName(candidate, cell)] = cellWork;
+        totalWork += cellWork;
+      }
+    }
+  }
+  // With a filter the count and the estimate would be Google Benchmark's matching, not ours:
+  // the line then shows the benchmarks done and the time alone.
+  const std::string filter = benchmark::GetBenchmarkFilter();
+  const bool everything = filter.empty() || filter == "all" || filter == ".";
+  ProgressLine progress(std::cerr, everything ? work.size() : 0, everything ? totalWork : 0);
+  for (const SweepCell& cell : cells) {
+    for (const Candidate& candidate : candidates) {
       if (!RunsInCell(candidate, cell)) continue;
-      work[SweepBenchmarkName(candidate, cell)] = cellWork;
-      benchmark::RegisterBenchmark(SweepBenchmarkName(candidate, cell).c_str(),
-                                   [&candidate, &cell](benchmark::State& state) {
+      const std::string name = SweepBenchmarkName(candidate, cell);
+      benchmark::RegisterBenchmark(name.c_str(),
+                                   [&candidate, &cell, &progress, name](benchmark::State& state) {
+                                     progress.Started(name);
                                      candidate.sweep(state, cell, candidate.name);
                                    });
     }
@@ -186,7 +202,7 @@ int RunSweep(int argc, char** argv) {
 
   std::unique_ptr<benchmark::BenchmarkReporter> display;
   if (!options.summaryOnly) display.reset(benchmark::CreateDefaultDisplayReporter());
-  SweepCollector collector(display.get(), std::cerr, std::move(work));
+  SweepCollector collector(display.get(), progress, std::move(work));
   // Google Benchmark's one line for a filter that matches nothing comes here, to be said as
   // bmcompare's own.
   std::ostringstream runErrors;
@@ -205,6 +221,7 @@ int RunSweep(int argc, char** argv) {
       },
       &run);
   benchmark::Shutdown();
+  progress.Finish();
   if (run.ran == 0) {
     const std::string message = runErrors.str();
     return Refuse("bmcompare: " + (message.empty()

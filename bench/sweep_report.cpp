@@ -50,13 +50,6 @@ std::string Ratio(double ratio) {
   return text;
 }
 
-std::string Clock(double seconds) {
-  const auto whole = static_cast<long long>(seconds + 0.5);
-  char text[32];
-  std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
-  return text;
-}
-
 bool IsSearch(const Candidate& candidate) { return candidate.scope == Scope::kEveryScenario; }
 
 const SweepCollector::Result* Measured(const SweepCollector& collector, const Candidate& candidate,
@@ -235,19 +228,14 @@ void PrintRankTable(std::ostream& out, const SweepCollector& collector,
 
 }  // namespace
 
-SweepCollector::SweepCollector(benchmark::BenchmarkReporter* display, std::ostream& progress,
+SweepCollector::SweepCollector(benchmark::BenchmarkReporter* display, ProgressLine& progress,
                                std::map<std::string, double> work)
-    : display_(display),
-      progress_(progress),
-      work_(std::move(work)),
-      start_(std::chrono::steady_clock::now()) {
-  for (const auto& entry : work_) workTotal_ += entry.second;
-}
+    : display_(display), progress_(progress), work_(std::move(work)) {}
 
 bool SweepCollector::ReportContext(const Context& context) {
+  progress_.Hide();
   const bool accepted = display_ == nullptr || display_->ReportContext(context);
   if (display_ != nullptr) display_->GetOutputStream().flush();
-  ShowProgress();
   return accepted;
 }
 
@@ -256,7 +244,7 @@ void SweepCollector::ReportRuns(const std::vector<Run>& runs) {
     const std::string& name = run.run_name.function_name;
     if (results_.count(name) == 0) {
       const auto work = work_.find(name);
-      if (work != work_.end()) workDone_ += work->second;
+      progress_.Done(work == work_.end() ? 0 : work->second);
     }
     Result& result = results_[name];
     if (run.error_occurred) {
@@ -277,15 +265,14 @@ void SweepCollector::ReportRuns(const std::vector<Run>& runs) {
     result.measured = true;
   }
   if (display_ != nullptr) {
-    ClearProgress();
+    progress_.Hide();
     display_->ReportRuns(runs);
     display_->GetOutputStream().flush();
   }
-  ShowProgress();
 }
 
 void SweepCollector::Finalize() {
-  ClearProgress();
+  progress_.Finish();
   if (display_ != nullptr) display_->Finalize();
 }
 
@@ -293,27 +280,6 @@ std::uint32_t SweepCollector::failures() const {
   std::uint32_t count = 0;
   for (const auto& entry : results_) count += entry.second.failed ? 1 : 0;
   return count;
-}
-
-void SweepCollector::ShowProgress() {
-  const std::size_t done = results_.size();
-  const double elapsed =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  std::string line = "bmcompare --sweep: " + std::to_string(done) + " of " +
-                     std::to_string(work_.size()) + " cells, " + Clock(elapsed) + " elapsed";
-  if (workDone_ > 0 && workDone_ < workTotal_) {
-    line += ", about " + Clock(elapsed / workDone_ * (workTotal_ - workDone_)) + " left";
-  }
-  const std::size_t length = line.size();
-  if (length < shownLength_) line.append(shownLength_ - length, ' ');
-  shownLength_ = length;
-  progress_ << '\r' << line << std::flush;
-}
-
-void SweepCollector::ClearProgress() {
-  if (shownLength_ == 0) return;
-  progress_ << '\r' << std::string(shownLength_, ' ') << '\r' << std::flush;
-  shownLength_ = 0;
 }
 
 bool RunsInCell(const Candidate& candidate, const SweepCell& cell) {

@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <map>
 #include <ostream>
@@ -13,15 +12,14 @@
 #include <vector>
 
 #include "bench/candidates.h"
+#include "bench/progress.h"
 #include "bench/sweep_cell.h"
 
 // Passes every report on to the display reporter and keeps, per benchmark, the medians over the
 // repetitions of the four counters (the single run's values without repetitions) and any check
-// failure. Shows on `progress` one line, rewritten in place, with the cells done out of the
-// total, the time elapsed and an estimate of the time left; the line is blanked before the
-// display writes, so on a terminal it stays below the display's lines. `work` holds every
-// benchmark that will run, by name, with a guess of its cost in any unit: the estimate is the
-// time so far scaled by the work left over the work done.
+// failure. Tells `progress` of every benchmark done, with its work from `work` (a guess of its
+// cost by benchmark name, for the estimate of the time left), and blanks the progress line
+// before the display writes, so on a terminal the line stays below the display's lines.
 class SweepCollector : public benchmark::BenchmarkReporter {
  public:
   struct Result {
@@ -35,7 +33,7 @@ class SweepCollector : public benchmark::BenchmarkReporter {
   };
 
   // `display` null: nothing is shown but the progress line.
-  SweepCollector(benchmark::BenchmarkReporter* display, std::ostream& progress,
+  SweepCollector(benchmark::BenchmarkReporter* display, ProgressLine& progress,
                  std::map<std::string, double> work);
 
   bool ReportContext(const Context& context) override;
@@ -47,17 +45,10 @@ class SweepCollector : public benchmark::BenchmarkReporter {
   std::uint32_t failures() const;
 
  private:
-  void ShowProgress();
-  void ClearProgress();
-
   benchmark::BenchmarkReporter* display_;
-  std::ostream& progress_;
+  ProgressLine& progress_;
   std::map<std::string, double> work_;
-  double workTotal_ = 0;
-  double workDone_ = 0;
   std::map<std::string, Result> results_;
-  std::chrono::steady_clock::time_point start_;
-  std::size_t shownLength_ = 0;
 };
 
 // Whether the candidate runs in the cell: it has a sweep timer, the cell has patterns, the
