@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/candidates.h"
+#include "bench/escape.h"
 #include "bench/families.h"
 #include "bench/sweep_cell.h"
 #include "bench/sweep_options.h"
@@ -82,9 +83,9 @@ void AddSweepContext(const SweepOptions& options, const std::vector<Candidate>& 
   for (const Family& family : options.families) {
     std::string definition = FamilyDefinition(family, options.textSize);
     if (family.kind == FamilyKind::kEnglish) {
-      definition =
-          (options.textPath.empty() ? "bmbench's corpus" : "the file " + options.textPath) + ", " +
-          std::to_string(englishSize) + " bytes, " + definition;
+      definition = (options.textPath.empty() ? "bmbench's corpus"
+                                             : "the file " + CLiteral(options.textPath)) +
+                   ", " + std::to_string(englishSize) + " bytes, " + definition;
     }
     benchmark::AddCustomContext("sweep.family." + family.name, definition);
   }

@@ -7,6 +7,9 @@
 #              progress line stays on standard error), every cell of every family and length
 #              measured with no failed check, the counters of each within their range, the
 #              context naming what was measured, and the summary and rank table printed
+#   text-file  --text FILE with a double quote and a line end in the file's name (where the
+#              system allows them): the english cells search the file, and the JSON context
+#              names it as a C literal on one line
 #   wrong-candidate  PROGRAM is the test build with a candidate that answers a miss with 0:
 #              exit code 1, its absent cells failed with an error naming candidate, family, m,
 #              set and pattern, its found cells and every other candidate's cells measured
@@ -115,6 +118,30 @@ if "rand2" in families and "2" in lengths:
 assert any(key[2] == "absent" for key in seen), "no absent cell measured"
 EOF
     echo "bmcompare --sweep --quick: every cell checked and measured, summary printed, exit code 0" ;;
+  text-file)
+    # Windows allows neither a double quote nor a line end in a file name: under an emulator
+    # (more than one word of PROGRAM) the name needs no escape, and only the quoting is checked.
+    if [ $# -gt 1 ]; then
+      name="$work/it's a text.txt"
+    else
+      name="$work/a \"quoted\"
+name.txt"
+    fi
+    printf 'alpha bravo charlie delta echo foxtrot golf hotel india juliett' >"$name"
+    "$@" --sweep --families=english --lengths=3,8 --patterns=2 --benchmark_repetitions=1 \
+      --text "$name" --benchmark_format=json >"$work/out.json" 2>"$work/err"
+    status=$?
+    [ "$status" -eq 0 ] || fail "exit code $status: $(tr '\r' '\n' <"$work/err" | tail -3)"
+    "$python" - "$work/out.json" "$name" <<'EOF' || fail "the JSON does not name the text file"
+import json, sys
+result = json.load(open(sys.argv[1]))
+definition = result["context"]["sweep.family.english"]
+literal = '"' + sys.argv[2].replace('"', '\\"').replace("\n", "\\n") + '"'
+assert definition.startswith("the file " + literal + ", 63 bytes"), definition
+names = {run["run_name"] for run in result["benchmarks"]}
+assert "BMFen/english/m8/found" in names and "BMFen/english/m8/absent" in names, names
+EOF
+    echo "bmcompare --sweep --text: the file searched and named as a C literal" ;;
   wrong-candidate)
     "$@" --sweep --families=rand4,repetitive-last --lengths=8,16 --patterns=2 --text-size=4096 \
       --benchmark_repetitions=1 >"$work/out" 2>"$work/err"
