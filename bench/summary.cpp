@@ -91,8 +91,10 @@ std::string Ticks(double ticks) {
   return text;
 }
 
-// Three significant digits at most, in five columns up to 999x.
+// Three significant digits at most, always in five columns: a ratio of a thousand or more comes
+// only from a run the machine disturbed, and shows as ">999x" rather than widening its line.
 std::string Ratio(double ratio) {
+  if (ratio >= 999.5) return ">999x";
   char text[32];
   const char* format = ratio < 9.995 ? "%.2fx" : ratio < 99.95 ? "%.1fx" : "%.0fx";
   std::snprintf(text, sizeof text, format, ratio);

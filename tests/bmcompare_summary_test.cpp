@@ -189,6 +189,19 @@ TEST_F(SummaryTest, LegendShowsPatternsAsCStringLiterals) {
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
 }
 
+// A run disturbed by the machine can come out thousands of times slower than its reference; its
+// line still fits the table.
+TEST_F(SummaryTest, ADisturbedRunKeepsItsLineWithinTheColumns) {
+  collector_.ReportRuns({TicksRun("needs_two/two", 4e9)});
+  collector_.ReportRuns({TicksRun("textbook/two", 99999999)});
+  collector_.ReportRuns({TicksRun(std::string(kReferenceName) + "/two", 1)});
+  std::ostringstream out;
+  PrintSummary(out, collector_, candidates_, set_);
+  EXPECT_NE(out.str().find(">999x"), std::string::npos) << out.str();
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
+}
+
 TEST_F(SummaryTest, AMisspeltBaselineFailsLoudly) {
   ReportKnownRuns();
   EXPECT_THROW(CandidateNamed(candidates_, "textbok"), std::logic_error);
