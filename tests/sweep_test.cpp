@@ -1,5 +1,6 @@
-// The sweep's inputs and its timed loop: the families' texts and pattern sets (families.h) and
-// the cell's check-then-time loop with its counters (sweep_cell.h). Every expectation about a
+// The sweep's inputs, its timed loop and its progress line: the families' texts and pattern sets
+// (families.h), the cell's check-then-time loop with its counters (sweep_cell.h), and the
+// estimate of the shared progress line (progress.h). Every expectation about a
 // pattern is checked with std::string_view::find, not with the plain search that made it.
 #include <gtest/gtest.h>
 
@@ -7,11 +8,13 @@
 
 #include <algorithm>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bench/families.h"
+#include "bench/progress.h"
 #include "bench/sweep_cell.h"
 
 namespace {
@@ -300,6 +303,30 @@ TEST(SweepCell, ARightCandidateGetsTicksAndAPerByteFigureWithinItsPatternsRange)
   EXPECT_LE(counter("ticks_per_byte_min"), counter("ticks_per_byte"));
   EXPECT_GE(counter("ticks_per_byte_max"), counter("ticks_per_byte"));
   EXPECT_NEAR(counter("ticks_per_byte") * cell.text->n, counter("ticks"), counter("ticks") * 1e-9);
+}
+
+// The progress line the sweep shares with the scenario mode: the estimate shows only when the
+// benchmarks' work is known, and Hide leaves the line blank for what the display writes next.
+TEST(SweepProgress, EstimatesTheTimeLeftOnlyFromWorkAndHidesOnRequest) {
+  std::ostringstream withWork;
+  ProgressLine estimated(withWork, 4, 10.0);
+  estimated.Done(2.5);
+  EXPECT_NE(withWork.str().find("1 of 4 benchmarks done"), std::string::npos) << withWork.str();
+  EXPECT_NE(withWork.str().find(" s left"), std::string::npos) << withWork.str();
+  const std::size_t shown = withWork.str().size();
+  estimated.Hide();
+  const std::string hidden = withWork.str().substr(shown);
+  EXPECT_EQ(hidden.front(), '\r');
+  EXPECT_EQ(hidden.back(), '\r');
+  EXPECT_EQ(hidden.find_first_not_of(" \r"), std::string::npos) << "'" << hidden << "'";
+  estimated.Hide();  // nothing shown, nothing to blank
+  EXPECT_EQ(withWork.str().size(), shown + hidden.size());
+
+  std::ostringstream withoutWork;
+  ProgressLine plain(withoutWork, 4);
+  plain.Done();
+  EXPECT_NE(withoutWork.str().find("1 of 4 benchmarks done"), std::string::npos);
+  EXPECT_EQ(withoutWork.str().find("left"), std::string::npos) << withoutWork.str();
 }
 
 }  // namespace
