@@ -18,10 +18,10 @@
 #include "bench/command_line.h"
 #include "bench/escape.h"
 #include "bench/progress.h"
+#include "bench/run_benchmarks.h"
 #include "bench/summary.h"
 #include "bench/sweep.h"
 #include "bench/workload.h"
-#include "platform/stack_placement.h"
 
 namespace {
 
@@ -194,21 +194,7 @@ int main(int argc, char** argv) {
   collector.SetErrorStream(&runErrors);
   if (display) display->SetErrorStream(&runErrors);
   collector.OnContext([&heldErrors] { heldErrors.Release(); });
-  // With the stack at one place modulo 4 KiB in every start, the candidates that build their
-  // tables in their own frames meet the text at the same distance each time: one cause of a
-  // start-to-start difference taken out of the measurement.
-  struct Run {
-    SummaryCollector* collector;
-    std::size_t ran;
-  } run{&collector, 0};
-  RunWithStackAt(
-      0,
-      [](void* context) {
-        Run& started = *static_cast<Run*>(context);
-        started.ran = benchmark::RunSpecifiedBenchmarks(started.collector);
-      },
-      &run);
-  const std::size_t ran = run.ran;
+  const std::size_t ran = RunBenchmarksWithStackPlaced(collector);
   benchmark::Shutdown();
   if (progress) progress->Finish();
   if (ran == 0) {

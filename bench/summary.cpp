@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "bench/escape.h"
+#include "bench/table_text.h"
 
 namespace {
 
 constexpr std::size_t kLabelWidth = 23;  // the longest candidate name
 constexpr std::size_t kTicksWidth = 9;   // " 12345678"
-constexpr std::size_t kRatioWidth = 5;   // "1.23x", "12.3x", " 123x"
 // Ticks, a space, the ratio and the noise mark.
 constexpr std::size_t kCellWidth = kTicksWidth + 1 + kRatioWidth + 1;
 constexpr std::size_t kColumnsPerTable = 4;
@@ -74,12 +74,6 @@ bool Ran(const SummaryCollector& collector, const Candidate& candidate,
   });
 }
 
-std::string Padded(std::string text, std::size_t width, bool right) {
-  if (text.size() >= width) return text;
-  const std::string fill(width - text.size(), ' ');
-  return right ? fill + text : text + fill;
-}
-
 // Ticks as a whole number while it fits eight columns, else in millions.
 std::string Ticks(double ticks) {
   char text[32];
@@ -88,16 +82,6 @@ std::string Ticks(double ticks) {
   } else {
     std::snprintf(text, sizeof text, "%.0fM", ticks / 1e6);
   }
-  return text;
-}
-
-// Three significant digits at most, always in five columns: a ratio of a thousand or more comes
-// only from a run the machine disturbed, and shows as ">999x" rather than widening its line.
-std::string Ratio(double ratio) {
-  if (ratio >= 999.5) return ">999x";
-  char text[32];
-  const char* format = ratio < 9.995 ? "%.2fx" : ratio < 99.95 ? "%.1fx" : "%.0fx";
-  std::snprintf(text, sizeof text, format, ratio);
   return text;
 }
 
@@ -140,8 +124,6 @@ std::string Bar(const SummaryCell& cell) {
   if (steps > static_cast<double>(kBarWidth)) return std::string(kBarWidth - 1, '#') + '>';
   return std::string(static_cast<std::size_t>(std::max(1.0, steps)), '#');
 }
-
-std::string Trimmed(const std::string& row) { return row.substr(0, row.find_last_not_of(' ') + 1); }
 
 void PrintMainTable(std::ostream& out, const SummaryFigures& figures,
                     const std::vector<Workload>& workloads) {

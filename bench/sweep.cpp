@@ -17,12 +17,12 @@
 #include "bench/escape.h"
 #include "bench/families.h"
 #include "bench/progress.h"
+#include "bench/run_benchmarks.h"
 #include "bench/sweep_cell.h"
 #include "bench/sweep_options.h"
 #include "bench/sweep_report.h"
 #include "bench/workload.h"
 #include "driver/fixture.h"
-#include "platform/stack_placement.h"
 #include "search/routines.h"
 
 namespace {
@@ -207,22 +207,10 @@ int RunSweep(int argc, char** argv) {
   // bmcompare's own.
   std::ostringstream runErrors;
   collector.SetErrorStream(&runErrors);
-  // The stack at one place modulo 4 KiB in every start, as in the scenario mode, so the tables
-  // built in the candidates' frames meet the text at the same distance each time.
-  struct Run {
-    SweepCollector* collector;
-    std::size_t ran;
-  } run{&collector, 0};
-  RunWithStackAt(
-      0,
-      [](void* context) {
-        Run& started = *static_cast<Run*>(context);
-        started.ran = benchmark::RunSpecifiedBenchmarks(started.collector);
-      },
-      &run);
+  const std::size_t ran = RunBenchmarksWithStackPlaced(collector);
   benchmark::Shutdown();
   progress.Finish();
-  if (run.ran == 0) {
+  if (ran == 0) {
     const std::string message = runErrors.str();
     return Refuse("bmcompare: " + (message.empty()
                                        ? std::string("--benchmark_filter matches no benchmark")

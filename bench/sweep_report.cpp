@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "bench/table_text.h"
+
 namespace {
 
 constexpr std::size_t kLabelWidth = 23;  // the longest candidate name
@@ -20,12 +22,6 @@ static_assert(kClassLabelWidth + kClassColumnsPerTable * kCellWidth <= 100,
 // this ratio.
 constexpr double kSlowerThanPeer = 1.02;
 
-std::string Padded(std::string text, std::size_t width, bool right) {
-  if (text.size() >= width) return text;
-  const std::string fill(width - text.size(), ' ');
-  return right ? fill + text : text + fill;
-}
-
 // Three significant digits in five characters, from 0.001 to 99999k.
 std::string Figure(double value) {
   char text[32];
@@ -40,13 +36,6 @@ std::string Figure(double value) {
   } else {
     std::snprintf(text, sizeof text, "%.0fk", value / 1000);
   }
-  return text;
-}
-
-std::string Ratio(double ratio) {
-  char text[32];
-  const char* format = ratio < 9.995 ? "%.2fx" : ratio < 99.95 ? "%.1fx" : "%.0fx";
-  std::snprintf(text, sizeof text, format, ratio);
   return text;
 }
 
@@ -104,7 +93,7 @@ void PrintHeader(std::ostream& out, const std::string& first, std::size_t labelW
 }
 
 void PrintLine(std::ostream& out, const std::string& row) {
-  out << row.substr(0, row.find_last_not_of(' ') + 1) << '\n';
+  out << Trimmed(row) << '\n';
 }
 
 // One family's cells of one set, by m.
