@@ -61,6 +61,10 @@ inline std::uint32_t HighestDifference(const std::uint8_t* windowText, const std
   // compared next, and keeps every read inside the window: a window that starts right after
   // an unreadable page must not be read below its first byte. A differing Group ends the
   // pass with `verified` unchanged; its lowest byte is then the answer, kept in `differingGroup`.
+  // The four copies are written out. Written once as a step through RunUnrolled
+  // (search/group.h), GCC keeps the pass's offsets on the stack on x86-64; as a loop that GCC
+  // unrolls itself, either the last-byte loop's blocks move (padding inside that loop) or, with
+  // a jump out of the pass, every copy stores the offsets to the stack on 32-bit.
   std::uint32_t differingGroup = kNoDifference;
   while (verified >= kGroupSize) {
     std::uint32_t upperWord = LoadGroup(windowText + verified - kGroupSize);

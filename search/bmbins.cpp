@@ -51,10 +51,10 @@ std::int32_t BMBinS(std::int32_t start, const std::uint8_t* text, std::int32_t n
     // cycles (advance 1, byte 4, entry 5, subtract and select 2) against 9 for a plain window.
     const std::uint8_t* windowByte = windowEnd;
     const std::uint8_t* patternByte = pattern + lastIndex;
-    // Four bytes to a pass, written out. Through RunUnrolled (search/group.h), as the group
-    // compares are, GCC lays this loop's blocks out otherwise, and side by side the beginning
-    // scenario (the table step and a few such windows) took 0-3 % longer; written out, the code
-    // is the one measured.
+    // Four bytes to a pass, written out. Written once, through RunUnrolled (search/group.h),
+    // its exit needs a flag, and on 32-bit the register it takes puts the last pattern byte on
+    // the stack and adds a byte-register copy to the last-byte loop's chain; as a loop GCC
+    // unrolls itself, GCC adds a remainder pass in front.
     std::uint8_t differingByte;
     for (;;) {
       if (patternByte == pattern) return lastWindow - static_cast<std::int32_t>(room);
