@@ -22,17 +22,8 @@ trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL ($mode): $*" >&2; exit 1; }
 
-# Runs the program with its output in $work/out and $work/err as a Linux build writes them, and
-# sets `status`. A Windows program under Wine ends its lines with CR LF, and Wine itself may add
-# lines of its own to standard error ("0024:err:...", "wine: ..."); both are taken out here, so
-# that the checks below read the program's own lines on every target.
-run() {
-  "$@" >"$work/out.raw" 2>"$work/err.raw"
-  status=$?
-  sed 's/\r$//' "$work/out.raw" >"$work/out"
-  sed 's/\r$//' "$work/err.raw" | grep -Ev '^([0-9a-f]{4}:(err|fixme|warn|trace):|wine: )' \
-    >"$work/err"
-}
+# shellcheck source=command_line_checks.sh
+source "$(dirname "$0")/command_line_checks.sh"
 
 # A tiny minimum time and one repetition: enough to run and check every candidate once.
 short=(--benchmark_min_time=0.001 --benchmark_repetitions=1)
@@ -73,17 +64,7 @@ case $mode in
       "--benchmark_filter=nomatch|Failed to match any benchmarks"
       "--benchmark_min_time=0.5s|unknown option or bad flag value '--benchmark_min_time=0.5s'"
     )
-    for case in "${cases[@]}"; do
-      IFS='|' read -r arguments expected <<<"$case"
-      # The arguments hold no spaces of their own, so word splitting is what is wanted here.
-      # shellcheck disable=SC2086
-      run "$@" $arguments
-      [ "$status" -eq 2 ] || fail "'$arguments': exit code $status, expected 2"
-      [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$arguments': not one line on stderr: $(cat "$work/err")"
-      grep -Eq "^bmcompare: .*$expected" "$work/err" ||
-        fail "'$arguments': stderr '$(cat "$work/err")' does not match '$expected'"
-      [ ! -s "$work/out" ] || fail "'$arguments': wrote to standard output"
-    done
+    expect_refusals "$@"
     # -h is --help: the same usage on standard output, exit code 0.
     run "$@" --help
     [ "$status" -eq 0 ] || fail "--help: exit code $status"

@@ -21,6 +21,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL (sweep $mode): $*" >&2; exit 1; }
+# shellcheck source=command_line_checks.sh
+source "$(dirname "$0")/command_line_checks.sh"
 
 case $mode in
   bad-input)
@@ -53,18 +55,7 @@ case $mode in
       "--benchmark_repetitions=x|unknown option .*--benchmark_repetitions=x"
       "--quick --benchmark_filter=^nothing$|Failed to match any benchmarks against regex: \\^nothing\\$"
     )
-    for case in "${cases[@]}"; do
-      IFS='|' read -r arguments expected <<<"$case"
-      # The arguments hold no spaces of their own, so word splitting is what is wanted here.
-      # shellcheck disable=SC2086
-      "$@" --sweep $arguments >"$work/out" 2>"$work/err"
-      status=$?
-      [ "$status" -eq 2 ] || fail "'$arguments': exit code $status, expected 2"
-      [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$arguments': not one line on stderr: $(cat "$work/err")"
-      grep -Eq "^bmcompare: .*$expected" "$work/err" ||
-        fail "'$arguments': stderr '$(cat "$work/err")' does not match '$expected'"
-      [ ! -s "$work/out" ] || fail "'$arguments': wrote to standard output"
-    done
+    expect_refusals "$@" --sweep
     echo "bmcompare --sweep bad input: ${#cases[@]} command lines refused with one line and exit code 2" ;;
   quick)
     "$@" --sweep --quick --benchmark_format=json >"$work/out.json" 2>"$work/err"
