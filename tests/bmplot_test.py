@@ -19,7 +19,6 @@ No figure is checked for how fast anything was.
 """
 
 import importlib.machinery
-import importlib.util
 import json
 import os
 import re
@@ -27,6 +26,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import types
 import unittest
 import xml.etree.ElementTree as ElementTree
 
@@ -36,9 +36,11 @@ SVG = "{http://www.w3.org/2000/svg}"
 
 
 def load_tool(path):
+    # tools/bmplot has no .py suffix, so it is loaded by hand: a fresh module, its code run in it.
     loader = importlib.machinery.SourceFileLoader("bmplot", path)
-    spec = importlib.util.spec_from_loader("bmplot", loader)
-    module = importlib.util.module_from_spec(spec)
+    module = types.ModuleType("bmplot")
+    module.__file__ = path
+    module.__loader__ = loader
     loader.exec_module(module)
     return module
 
