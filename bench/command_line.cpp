@@ -58,7 +58,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     if (match == OptionMatch::kMissingValue || (match == OptionMatch::kYes && value.empty()))
       return Refused("--text needs a file name");
     if (match == OptionMatch::kYes) {
-      if (line.haveText) return Refused("--text given twice; bmcompare searches one text at a time");
+      if (line.haveText)
+        return Refused("--text given twice; bmcompare searches one text at a time");
       line.textPath = value;
       line.haveText = true;
       continue;
@@ -92,12 +93,15 @@ CommandLine ParseCommandLine(int argc, char** argv) {
 }
 
 const char* CommandLineUsage() {
-  return "usage: bmcompare [--summary-only] [--text FILE (--pattern TEXT | --pattern-file FILE)...]\n"
+  return "usage: bmcompare [--summary-only] [--text FILE (--pattern TEXT | --pattern-file "
+         "FILE)...]\n"
          "                 [benchmark flags]\n"
          "  Without --text: bmbench's four scenarios on its own 30,094-byte text.\n"
          "  --text FILE          search the whole file, read as bytes\n"
-         "  --pattern TEXT       one scenario per pattern; C escapes give any byte: \\xHH (two hex\n"
-         "                       digits), \\0 to \\377 (octal), \\n \\r \\t \\a \\b \\f \\v, and \\\\ for\n"
+         "  --pattern TEXT       one scenario per pattern; C escapes give any byte: \\xHH (two "
+         "hex\n"
+         "                       digits), \\0 to \\377 (octal), \\n \\r \\t \\a \\b \\f \\v, and "
+         "\\\\ for\n"
          "                       a backslash (so a plain backslash must be doubled)\n"
          "  --pattern-file FILE  one scenario whose pattern is the whole file, read as bytes\n"
          "  A value is the argument after its option, whatever it begins with: a pattern that\n"

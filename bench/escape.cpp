@@ -70,18 +70,41 @@ bool CUnescape(std::string_view text, std::string& bytes, std::string& error) {
     }
     const char kind = text[++at];
     switch (kind) {
-      case '\\': bytes += '\\'; continue;
-      case '"': bytes += '"'; continue;
-      case '\'': bytes += '\''; continue;
-      case '?': bytes += '?'; continue;
-      case 'a': bytes += '\a'; continue;
-      case 'b': bytes += '\b'; continue;
-      case 'f': bytes += '\f'; continue;
-      case 'n': bytes += '\n'; continue;
-      case 'r': bytes += '\r'; continue;
-      case 't': bytes += '\t'; continue;
-      case 'v': bytes += '\v'; continue;
-      default: break;
+      case '\\':
+        bytes += '\\';
+        continue;
+      case '"':
+        bytes += '"';
+        continue;
+      case '\'':
+        bytes += '\'';
+        continue;
+      case '?':
+        bytes += '?';
+        continue;
+      case 'a':
+        bytes += '\a';
+        continue;
+      case 'b':
+        bytes += '\b';
+        continue;
+      case 'f':
+        bytes += '\f';
+        continue;
+      case 'n':
+        bytes += '\n';
+        continue;
+      case 'r':
+        bytes += '\r';
+        continue;
+      case 't':
+        bytes += '\t';
+        continue;
+      case 'v':
+        bytes += '\v';
+        continue;
+      default:
+        break;
     }
     if (kind == 'x') {
       if (at + 2 >= text.size() || !IsHexDigit(text[at + 1]) || !IsHexDigit(text[at + 2])) {

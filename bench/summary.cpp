@@ -94,11 +94,16 @@ std::string RatioText(const SummaryCell& cell, std::size_t width) {
 // A cell that holds no figure: what it shows instead, right-aligned where the ticks stand.
 const char* Placeholder(SummaryCell::Kind kind) {
   switch (kind) {
-    case SummaryCell::Kind::kNotRun: return "-";
-    case SummaryCell::Kind::kNotApplicable: return "n/a";
-    case SummaryCell::Kind::kFailed: return "FAILED";
-    case SummaryCell::Kind::kChecked: return "checked";
-    case SummaryCell::Kind::kMeasured: break;
+    case SummaryCell::Kind::kNotRun:
+      return "-";
+    case SummaryCell::Kind::kNotApplicable:
+      return "n/a";
+    case SummaryCell::Kind::kFailed:
+      return "FAILED";
+    case SummaryCell::Kind::kChecked:
+      return "checked";
+    case SummaryCell::Kind::kMeasured:
+      break;
   }
   return "";
 }
@@ -189,10 +194,13 @@ void PrintLegend(std::ostream& out, const SummaryCollector& collector, const Wor
          "cycles;\n"
          "  median over the repetitions. ratio: ticks / the reference's (or the class baseline's)\n"
          "  ticks in the same scenario. ~: the coefficient of variation of either side's ticks is\n"
-         "  above 5 %, so the ratio may be off by more than 2 %. bar: the ratio of the last column\n"
+         "  above 5 %, so the ratio may be off by more than 2 %. bar: the ratio of the last "
+         "column\n"
          "  of times, one # per 0.2x, > past 2x. std::bmh / std::bm:\n"
-         "  std::boyer_moore_horspool_searcher / std::boyer_moore_searcher, per_call: built inside\n"
-         "  every timed call, prebuilt: built once outside the timing. n/a: the answer is fixed by\n"
+         "  std::boyer_moore_horspool_searcher / std::boyer_moore_searcher, per_call: built "
+         "inside\n"
+         "  every timed call, prebuilt: built once outside the timing. n/a: the answer is fixed "
+         "by\n"
          "  the candidate's contract (a pattern too short for it), or a skip chain outside a\n"
          "  not-found scenario. FAILED: a wrong result, see the error above. -: not run. checked:\n"
          "  a pattern longer than the text, its answer checked and its time not compared.\n";

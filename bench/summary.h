@@ -73,9 +73,9 @@ struct SummaryCell {
     kMeasured,
   };
   Kind kind = Kind::kNotRun;
-  double ticks = 0;              // the median, when measured
-  std::optional<double> ratio;   // ticks / the baseline's ticks, when both were measured
-  bool noisy = false;            // either side's cv above kNoisyCv
+  double ticks = 0;             // the median, when measured
+  std::optional<double> ratio;  // ticks / the baseline's ticks, when both were measured
+  bool noisy = false;           // either side's cv above kNoisyCv
 };
 
 struct SummaryRow {
@@ -85,8 +85,8 @@ struct SummaryRow {
 };
 
 struct SummaryFigures {
-  std::vector<std::size_t> columns;  // indexes into the workload set's workloads, in order
-  std::vector<SummaryRow> rows;      // against the reference
+  std::vector<std::size_t> columns;   // indexes into the workload set's workloads, in order
+  std::vector<SummaryRow> rows;       // against the reference
   std::vector<SummaryRow> classRows;  // each against its class baseline, where both ran
   bool referenceRan = false;
 };

@@ -92,9 +92,7 @@ void PrintHeader(std::ostream& out, const std::string& first, std::size_t labelW
   out << '\n';
 }
 
-void PrintLine(std::ostream& out, const std::string& row) {
-  out << Trimmed(row) << '\n';
-}
+void PrintLine(std::ostream& out, const std::string& row) { out << Trimmed(row) << '\n'; }
 
 // One family's cells of one set, by m.
 void PrintFamilyTable(std::ostream& out, const SweepCollector& collector,

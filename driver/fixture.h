@@ -96,6 +96,6 @@ inline constexpr std::array<std::uint8_t, kPhraseStoreSize> PhraseStore = [] {
 // Volatile, so no store of the measured loop can be merged or moved out of it.
 extern volatile std::int32_t ResultCell;
 
-// Copies phrase `scenario` (1 to kScenarioCount) over the start of the PatternArea, last byte first. The
-// bytes behind it keep what earlier stagings left there.
+// Copies phrase `scenario` (1 to kScenarioCount) over the start of the PatternArea, last byte
+// first. The bytes behind it keep what earlier stagings left there.
 void StagePattern(std::int32_t scenario);

@@ -9,8 +9,7 @@
                                       void* context) {
   char anchor = 0;
   const auto here = reinterpret_cast<std::uintptr_t>(&anchor);
-  const auto distance =
-      static_cast<std::size_t>((here - offset) % kStackPlacementPeriod);
+  const auto distance = static_cast<std::size_t>((here - offset) % kStackPlacementPeriod);
   char* padding = static_cast<char*>(__builtin_alloca(distance + 1));
   // The block must stay allocated through the call: the compiler is told it is used.
   asm volatile("" : : "r"(padding), "r"(&anchor) : "memory");

@@ -42,21 +42,41 @@ TEST(CommandLineTest, AcceptedSpellings) {
       {{"--text", "t.txt", "--pattern", "ab"}, "t.txt", {"ab"}, {}, false, false},
       {{"--text=t.txt", "--pattern=ab"}, "t.txt", {"ab"}, {}, false, false},
       // A value is whatever follows its option, a flag of Google Benchmark's included.
-      {{"--text", "t", "--pattern", "--benchmark_repetitions=3"}, "t",
-       {"--benchmark_repetitions=3"}, {}, false, false},
+      {{"--text", "t", "--pattern", "--benchmark_repetitions=3"},
+       "t",
+       {"--benchmark_repetitions=3"},
+       {},
+       false,
+       false},
       {{"--text", "t", "--pattern=--text"}, "t", {"--text"}, {}, false, false},
       {{"--text", "--pattern", "--pattern", "x"}, "--pattern", {"x"}, {}, false, false},
       // Escapes are read in --pattern, never in a pattern file's name.
       {{"--text", "t", "--pattern", "a\\x00b"}, "t", {nul}, {}, false, false},
-      {{"--text", "t", "--pattern", "a\\0b", "--pattern-file", "p\\x41"}, "t",
-       {nul, "file:p\\x41"}, {}, false, false},
-      {{"--text", "t", "--pattern-file=p", "--pattern", "x"}, "t", {"file:p", "x"}, {}, false,
+      {{"--text", "t", "--pattern", "a\\0b", "--pattern-file", "p\\x41"},
+       "t",
+       {nul, "file:p\\x41"},
+       {},
+       false,
+       false},
+      {{"--text", "t", "--pattern-file=p", "--pattern", "x"},
+       "t",
+       {"file:p", "x"},
+       {},
+       false,
        false},
       // Everything else is Google Benchmark's, in order: an option is its whole name, never
       // the beginning of a longer word.
-      {{"--benchmark_filter=BMB", "--textX", "--patterns", "x", "--summary-onlyX"}, "", {},
-       {"--benchmark_filter=BMB", "--textX", "--patterns", "x", "--summary-onlyX"}, false, false},
-      {{"--summary-only", "--benchmark_format=json"}, "", {}, {"--benchmark_format=json"}, true,
+      {{"--benchmark_filter=BMB", "--textX", "--patterns", "x", "--summary-onlyX"},
+       "",
+       {},
+       {"--benchmark_filter=BMB", "--textX", "--patterns", "x", "--summary-onlyX"},
+       false,
+       false},
+      {{"--summary-only", "--benchmark_format=json"},
+       "",
+       {},
+       {"--benchmark_format=json"},
+       true,
        false},
       {{"-h"}, "", {}, {}, false, true},
       {{"--help"}, "", {}, {}, false, true},
@@ -117,7 +137,9 @@ TEST(EscapeTest, ReadsEveryEscape) {
       {"plain", "plain"},
       {"\\\\ \\\" \\' \\?", "\\ \" ' ?"},
       {"\\a\\b\\f\\n\\r\\t\\v", "\a\b\f\n\r\t\v"},
-      {"\\x00\\x7f\\xFF\\x41b", std::string("\0\x7f\xff" "Ab", 5)},
+      {"\\x00\\x7f\\xFF\\x41b", std::string("\0\x7f\xff"
+                                            "Ab",
+                                            5)},
       {"\\0\\01\\101\\1010", std::string("\0\1AA0", 5)},  // at most three octal digits
       {"\\377", "\xff"},
   };
@@ -138,7 +160,10 @@ TEST(EscapeTest, ReadsEveryEscape) {
 TEST(EscapeTest, ShowsEveryByteAsAPrintableLiteralThatReadsBack) {
   EXPECT_EQ(CLiteral(std::string("a\nb\0\x7f\"\\", 7)), "\"a\\nb\\x00\\x7f\\\"\\\\\"");
   // A hex escape followed by a hex digit would read as one longer escape in C.
-  EXPECT_EQ(CEscaped(std::string("\x01" "a9g", 4)), "\\x01\\x61\\x39g");
+  EXPECT_EQ(CEscaped(std::string("\x01"
+                                 "a9g",
+                                 4)),
+            "\\x01\\x61\\x39g");
   std::string every;
   for (int byte = 0; byte < 256; ++byte) every += static_cast<char>(byte);
   const std::string escaped = CEscaped(every + every);

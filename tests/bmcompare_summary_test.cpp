@@ -29,7 +29,7 @@ BenchmarkRun TicksRun(const std::string& name, double ticks, const char* aggrega
 // One benchmark's report with repetitions: its runs, then the mean, median and cv aggregates,
 // the mean far from the median so that taking one for the other shows.
 std::vector<BenchmarkRun> Repeated(const std::string& name, std::vector<double> ticks, double mean,
-                          double median, double cv) {
+                                   double median, double cv) {
   std::vector<BenchmarkRun> runs;
   for (const double value : ticks) runs.push_back(TicksRun(name, value));
   runs.push_back(TicksRun(name, mean, "mean"));
@@ -45,10 +45,10 @@ class SummaryTest : public testing::Test {
     block_.assign(text_.begin(), text_.end());
     block_.resize(block_.size() + 32);
     set_.textSource = "known.txt";
-    AddWorkload("two", "ab", 0);    // as long as needs_two's shortest pattern
-    AddWorkload("one", "x", 6);     // shorter than it
-    AddWorkload("miss", "zz", -1);  // where the skip chain applies
-    AddWorkload("idle", "bc", 1);   // nothing runs here
+    AddWorkload("two", "ab", 0);                    // as long as needs_two's shortest pattern
+    AddWorkload("one", "x", 6);                     // shorter than it
+    AddWorkload("miss", "zz", -1);                  // where the skip chain applies
+    AddWorkload("idle", "bc", 1);                   // nothing runs here
     AddWorkload("long", std::string(12, 'a'), -1);  // longer than the text
     AddWorkload("shown", std::string("a\nb\0\x7f", 5), -1);
 
@@ -73,13 +73,13 @@ class SummaryTest : public testing::Test {
   void ReportKnownRuns() {
     collector_.ReportRuns(Repeated("needs_two/two", {50, 55, 200}, 101.7, 55, 0.01));
     collector_.ReportRuns(Repeated("textbook/two", {100, 100, 100}, 100, 100, 0.0));
-    collector_.ReportRuns(Repeated(std::string(kReferenceName) + "/two", {110, 300, 100}, 170,
-                                   110, 0.02));
+    collector_.ReportRuns(
+        Repeated(std::string(kReferenceName) + "/two", {110, 300, 100}, 170, 110, 0.02));
     collector_.ReportRuns({TicksRun("textbook/one", 30)});
     collector_.ReportRuns({TicksRun(std::string(kReferenceName) + "/one", 40)});
     collector_.ReportRuns(Repeated("chain/miss", {30, 60, 40}, 43.3, 40, 0.08));
-    collector_.ReportRuns(Repeated(std::string(kReferenceName) + "/miss", {80, 80, 80}, 80, 80,
-                                   0.0));
+    collector_.ReportRuns(
+        Repeated(std::string(kReferenceName) + "/miss", {80, 80, 80}, 80, 80, 0.0));
     BenchmarkRun failed = TicksRun("textbook/miss", 1);
     failed.error_occurred = true;
     failed.error_message = "textbook in miss returned 3, expected -1";
