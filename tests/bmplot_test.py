@@ -1,27 +1,40 @@
-"""tools/bmplot: how it reads bmcompare's JSON files, and the figures it draws, read back.
+"""tools/bmplot and tools/bmdiff: how they read bmcompare's JSON files, the figures and the page
+bmplot draws, read back, and the comparisons bmdiff makes of real runs.
 
     bmplot_test.py reading TOOL
         the choice of counters (the median over the mean and the single runs), the modes, the
-        skip chains found by name, and the refusals of bad input: one line on standard error and
-        a non-zero exit code
+        candidates' kinds and classes from the run's context, and the refusals of bad input:
+        one line on standard error and a non-zero exit code
     bmplot_test.py synthetic TOOL
-        a sweep file written here to the JSON contract: three families, both sets, repetitions
-        with aggregates, a failed cell and an n/a cell; its figures drawn and read back
+        sweep files written here to the JSON contract (three families, both sets, repetitions
+        with aggregates, a failed cell, an n/a cell; one with more candidates than one legend
+        holds, one with few): their figures drawn and read back
     bmplot_test.py scenarios TOOL PROGRAM...
-        a short default bmcompare run, its bar figure drawn and read back
+        a short default bmcompare run, its bar figure and its page read back
     bmplot_test.py sweep TOOL PROGRAM...
-        bmcompare --sweep --quick, its figures drawn and read back
+        bmcompare --sweep --quick, its figures and its page read back
+    bmplot_test.py compare TOOL PROGRAM...
+        tools/bmdiff (beside TOOL) on real runs of both modes: a run against itself and runs
+        back to back (two rounds a side) show no change, a copy with one benchmark twice as slow shows that
+        one, runs of other settings and bad files are refused
 
-The figures are read back from the SVG, where bmplot gives every panel, line, band, bar, title
-and axis label an id: one line per candidate per family and set, each with a vertex per pattern
-length, the routines' bands, the chains dashed, the axis labels and the family in each title.
-No figure is checked for how fast anything was.
+The figures are read back from the SVG, where bmplot gives every element a reader needs an id:
+one line per candidate per family and set, each with a vertex per pattern length, bands for the
+routines and only for them, the floors dashed, one style per candidate and one colour per
+candidate in every figure, each legend listing what its panels draw and standing clear of them,
+the footer naming the run, and in the overview each cell's winner and ratio as computed here from
+the file. The kinds of the candidates come from the file's context, as bmplot takes them. No
+figure is checked for how fast anything was.
 """
 
+import copy
+import html.parser
 import importlib.machinery
 import json
+import math
 import os
 import re
+import statistics
 import struct
 import subprocess
 import sys
@@ -30,7 +43,6 @@ import types
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-ROUTINES = ["BMBinS", "BMB2", "BMDor", "BMFen"]
 SWEEP_NAME = re.compile(r"^(.+)/([^/]+)/m([0-9]+)/(found|absent)$")
 SVG = "{http://www.w3.org/2000/svg}"
 
@@ -116,26 +128,65 @@ class Reading(unittest.TestCase):
         self.assertEqual(results.failed, {"BMDor/end": "BMDor: wrong answer",
                                           "BMFen/end": "BMFen: wrong answer"})
 
-    def test_sweep_names_and_candidate_roles(self):
+    def test_sweep_names_and_candidate_kinds(self):
         counters = dict(ticks=1.0, ticks_per_byte=0.5)
         benchmarks = [entry("quick_search/rand4/m8/absent", **counters),
                       entry("BMFen/rand4/m8/absent", **counters),
                       entry("skip_chain_horspool/rand4/m8/absent", **counters),
                       entry("std::bmh_prebuilt/repetitive-first/m1024/found", **counters),
                       entry("BMBinS/rand4/m8/found", **counters)]
-        # Without the context keys: the mode from the names, the chains from their prefix.
+        # Without any context key: the mode from the names, and no candidate known for more
+        # than a candidate; the order is the file's.
         results = self.bmplot.parse_results({"context": {}, "benchmarks": benchmarks})
         self.assertEqual(results.mode, "sweep")
         self.assertIn(("std::bmh_prebuilt", "repetitive-first", 1024, "found"), results.cells)
-        self.assertEqual(results.routines, ["BMBinS", "BMFen"])
-        self.assertEqual(results.chains, ["skip_chain_horspool"])
-        self.assertEqual(results.candidates()[:2], ["BMBinS", "BMFen"])
-        # With them: the context decides, and names only what the file holds.
-        context = {"bmcompare.mode": "sweep", "bmcompare.routines": "BMFen,BMBinS,BMB2",
-                   "bmcompare.chains": "quick_search,skip_chain_absent"}
-        results = self.bmplot.parse_results({"context": context, "benchmarks": benchmarks})
+        self.assertEqual(results.routines, [])
+        self.assertEqual(results.candidates()[:2], ["quick_search", "BMFen"])
+        # A file of an older bmcompare: the routines and the chains it names.
+        older = {"bmcompare.mode": "sweep", "bmcompare.routines": "BMFen,BMBinS,BMB2",
+                 "bmcompare.chains": "quick_search,skip_chain_absent"}
+        results = self.bmplot.parse_results({"context": older, "benchmarks": benchmarks})
         self.assertEqual(results.routines, ["BMFen", "BMBinS"])
-        self.assertEqual(results.chains, ["quick_search"])
+        self.assertEqual(results.floors, ["quick_search"])
+        # The candidates, their kinds and classes: the context decides, naming only what the
+        # file holds, in the summary's order.
+        context = {"bmcompare.mode": "sweep",
+                   "bmcompare.candidates": "BMBinS,BMB2,BMFen,quick_search,gone,"
+                                           "skip_chain_horspool,std::bmh_prebuilt",
+                   "bmcompare.kinds": "BMBinS=routine,BMB2=routine,BMFen=routine,"
+                                      "quick_search=textbook,gone=leader,"
+                                      "skip_chain_horspool=floor,std::bmh_prebuilt=library",
+                   "bmcompare.classes": "BMBinS=horspool,BMFen=quick_search",
+                   "bmcompare.routines": "quick_search"}
+        results = self.bmplot.parse_results({"context": context, "benchmarks": benchmarks})
+        self.assertEqual(results.candidates(), ["BMBinS", "BMFen", "quick_search",
+                                                "skip_chain_horspool", "std::bmh_prebuilt"])
+        self.assertEqual(results.routines, ["BMBinS", "BMFen"])
+        self.assertEqual(results.floors, ["skip_chain_horspool"])
+        self.assertEqual(results.kind("std::bmh_prebuilt"), "library")
+        self.assertEqual(results.classes, {"BMFen": "quick_search"})
+        for bad in ("BMBinS", "BMBinS=routine,quick_search=fast"):
+            with self.subTest(bad):
+                with self.assertRaisesRegex(self.bmplot.InputError, "bmcompare.kinds"):
+                    self.bmplot.parse_results({"context": dict(context, **{
+                        "bmcompare.kinds": bad}), "benchmarks": benchmarks})
+
+    def test_every_candidate_its_own_style(self):
+        # More candidates of one kind than any palette holds: still no two styles alike, and a
+        # candidate's style depends on its kind and its place among its kind, not on the others.
+        names = ["r%d" % i for i in range(4)] + ["lib%d" % i for i in range(25)] + \
+                ["floor%d" % i for i in range(6)]
+        kinds = ["%s=%s" % (n, "routine" if n[0] == "r" else "floor" if n[0] == "f"
+                            else "library") for n in names]
+        benchmarks = [entry("%s/x" % n, ticks=1.0) for n in names]
+        context = {"bmcompare.candidates": ",".join(names), "bmcompare.kinds": ",".join(kinds)}
+        results = self.bmplot.parse_results({"context": context, "benchmarks": benchmarks})
+        styles = self.bmplot.candidate_styles(results)
+        looks = {(s["color"], s.get("marker"), s.get("dashes")) for s in styles.values()}
+        self.assertEqual(len(looks), len(names))
+        fewer = self.bmplot.parse_results({"context": context, "benchmarks": [
+            b for b in benchmarks if not b["name"].startswith("r")]})
+        self.assertEqual(self.bmplot.candidate_styles(fewer)["lib7"], styles["lib7"])
 
     def test_documents_it_refuses(self):
         sweep_context = {"bmcompare.mode": "sweep"}
@@ -186,6 +237,8 @@ class Reading(unittest.TestCase):
                 ([other, "--out", out], 1, r"other\.json: .*'BM_Sort/1024' has no ticks counter"),
                 ([good, "--out", garbage], 1, r"cannot create .*garbage\.json"),
                 ([good], 2, r"--out"),
+                ([good, "--out", out, "--compare", good], 2, r"--compare needs --html"),
+                ([good, "--html", out, "--compare", garbage], 1, r"garbage\.json is not"),
                 ([good, "--out", out, "--frobnicate"], 2, r"--frobnicate"),
             ]
             for arguments, status, pattern in cases:
@@ -207,16 +260,30 @@ def fail(message):
     sys.exit(1)
 
 
-def drawn_cells(document):
-    """Per benchmark name that did not fail, its parts: what the figures must show."""
-    names = []
+def kinds_of(context, candidates):
+    """Each candidate's kind as the run's context gives it (an older file: its routines and
+    chains), the way bmplot is to take it."""
+    pairs = context.get("bmcompare.kinds")
+    if pairs:
+        kinds = dict(item.split("=", 1) for item in pairs.split(","))
+    else:
+        kinds = {c: "routine" for c in context.get("bmcompare.routines", "").split(",") if c}
+        kinds.update({c: "floor" for c in context.get("bmcompare.chains", "").split(",") if c})
+    return {c: kinds.get(c, "other") for c in candidates}
+
+
+def medians(document):
+    """Per benchmark name that did not fail, the median of its runs' figure."""
+    runs, failed = {}, set()
     for record in document["benchmarks"]:
-        if record.get("error_occurred") or record.get("skipped"):
-            continue
         name = record.get("run_name", record["name"])
-        if name not in names:
-            names.append(name)
-    return names
+        if record.get("error_occurred") or record.get("skipped"):
+            failed.add(name)
+        elif record.get("run_type", "iteration") == "iteration":
+            figure = "ticks_per_byte" if SWEEP_NAME.match(name) else "ticks"
+            runs.setdefault(name, []).append(record[figure])
+    return {name: statistics.median(values) for name, values in runs.items()
+            if name not in failed}
 
 
 def check_png(path):
@@ -235,13 +302,17 @@ def read_svg(path):
         root = ElementTree.parse(path).getroot()
     except (OSError, ElementTree.ParseError) as error:
         fail("%s cannot be read as SVG: %s" % (path, error))
+    return elements_by_id(root, path)
+
+
+def elements_by_id(root, where):
     elements = {}
     for element in root.iter():
         gid = element.get("id")
         if gid is None:
             continue
         if gid in elements:
-            fail("%s: id %s given twice" % (path, gid))
+            fail("%s: id %s given twice" % (where, gid))
         elements[gid] = element
     return elements
 
@@ -259,34 +330,91 @@ def vertices(element):
     return len(re.findall(r"[ML]", path.get("d", "")))
 
 
-def stroke(element, key):
-    path = element.find(SVG + "path")
+def style_of(element, key):
+    path = element.find(".//" + SVG + "path")
     match = re.search(r"(?:^|;)\s*%s:\s*([^;]+)" % key, path.get("style", "") if path is not None
                       else "")
     return match.group(1).strip() if match else None
 
 
-def check_sweep_figures(document, out):
-    expected = {}
-    for name in drawn_cells(document):
-        match = SWEEP_NAME.match(name)
-        if not match:
-            fail("the sweep wrote a benchmark named %s" % name)
-        candidate, family, length, pattern_set = match.groups()
-        expected.setdefault(family, {}).setdefault(pattern_set, {}) \
-                .setdefault(candidate, set()).add(int(length))
-    if not expected:
-        fail("the sweep file holds no cell to draw")
-    figures = sorted(name for name in os.listdir(out) if name.endswith(".svg"))
-    wanted = sorted("sweep-%s.svg" % family for family in expected)
-    if figures != wanted:
-        fail("figures %s, expected one per family: %s" % (figures, wanted))
-    chains = [c for c in {c for f in expected.values() for s in f.values() for c in s}
-              if c.startswith("skip_chain_")]
-    if not chains:
-        fail("the sweep has no skip chain to see dashed")
-    for family, sets in expected.items():
-        path = os.path.join(out, "sweep-%s.svg" % family)
+def box(element):
+    """The bounding box of the first path under an element: (left, top, right, bottom)."""
+    path = element.find(".//" + SVG + "path")
+    numbers = [float(x) for x in re.findall(r"-?[0-9.]+(?:e-?[0-9]+)?", path.get("d", ""))]
+    xs, ys = numbers[0::2], numbers[1::2]
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def overlap(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+def legend_entries(element):
+    """The labels a legend shows, its title left out."""
+    texts = [" ".join(t.itertext()).strip() for t in element.iter(SVG + "text")]
+    title = element.find(".//" + SVG + "text")
+    return texts, title
+
+
+def check_footer(elements, path, context):
+    footer = text_of(elements, "footer", path)
+    for key in ("date", "host_name", "sweep.seed"):
+        if key in context and str(context[key]) not in footer:
+            fail("%s: the footer '%s' does not give the run's %s %s"
+                 % (path, footer, key, context[key]))
+
+
+def check_legend(elements, path, gid, expected, panels, title=None):
+    """The legend lists exactly `expected`, in order, and covers none of the panels."""
+    if gid not in elements:
+        fail("%s has no %s" % (path, gid))
+    texts = [" ".join(t.itertext()).strip() for t in elements[gid].iter(SVG + "text")]
+    if title is not None:
+        if not texts or texts[0] != title:
+            fail("%s: %s has no title '%s': %s" % (path, gid, title, texts))
+        texts = texts[1:]
+    if texts != list(expected):
+        fail("%s: %s lists %s, expected %s" % (path, gid, texts, list(expected)))
+    frame = box(elements[gid])
+    for panel in panels:
+        if overlap(frame, box(panel)):
+            fail("%s: %s %s lies over the panel %s %s"
+                 % (path, gid, frame, panel.get("id"), box(panel)))
+
+
+class Figures:
+    """What one run's figures must show, from its JSON document alone."""
+
+    def __init__(self, document, tool):
+        self.document = document
+        self.context = document.get("context", {})
+        self.values = medians(document)
+        self.cells = {}
+        for name in self.values:
+            match = SWEEP_NAME.match(name)
+            if match:
+                candidate, family, length, pattern_set = match.groups()
+                self.cells[(candidate, family, int(length), pattern_set)] = self.values[name]
+        names = []
+        for name in self.values:
+            candidate = SWEEP_NAME.match(name).group(1) if SWEEP_NAME.match(name) \
+                else name.rpartition("/")[0]
+            if candidate not in names:
+                names.append(candidate)
+        self.kinds = kinds_of(self.context, names)
+        self.classes = dict(item.split("=", 1) for item in
+                            self.context.get("bmcompare.classes", "").split(",") if item)
+        self.legend_limit = tool.LEGEND_LIMIT
+        self.colours = {}
+
+    def colour(self, candidate, colour, path):
+        # One colour per candidate in every figure of the run.
+        known = self.colours.setdefault(candidate, colour)
+        if known != colour:
+            fail("%s: %s is drawn in %s here and in %s elsewhere"
+                 % (path, candidate, colour, known))
+
+    def check_family(self, path, family):
         check_png(path[:-4] + ".png")
         elements = read_svg(path)
         title = text_of(elements, "title", path)
@@ -294,47 +422,178 @@ def check_sweep_figures(document, out):
             fail("%s: the title '%s' does not name the family %s" % (path, title, family))
         if text_of(elements, "ylabel", path) != "ticks per byte":
             fail("%s: y axis label '%s'" % (path, text_of(elements, "ylabel", path)))
-        for pattern_set, candidates in sets.items():
-            panel = elements.get("panel:" + pattern_set)
-            if panel is None:
-                fail("%s has no panel for the %s patterns" % (path, pattern_set))
-            label = text_of(elements, "xlabel:" + pattern_set, path)
-            if label != "pattern length m (bytes)":
-                fail("%s: %s x axis label '%s'" % (path, pattern_set, label))
-            drawn = {}
-            for element in panel.iter():
-                gid = element.get("id", "")
-                if gid.startswith("series:"):
-                    drawn[gid.split(":", 2)[2]] = element
-            if sorted(drawn) != sorted(candidates):
-                fail("%s, %s: lines for %s, expected one for each of %s"
-                     % (path, pattern_set, sorted(drawn), sorted(candidates)))
-            widths = {}
-            for candidate, lengths in candidates.items():
-                line = drawn[candidate]
-                if vertices(line) != len(lengths):
-                    fail("%s, %s: the line of %s has %d points for %d pattern lengths"
-                         % (path, pattern_set, candidate, vertices(line), len(lengths)))
-                dashed = stroke(line, "stroke-dasharray") not in (None, "none")
-                if dashed != candidate.startswith("skip_chain_"):
-                    fail("%s, %s: the line of %s is %sdashed" % (path, pattern_set, candidate,
-                                                                 "" if dashed else "not "))
-                widths[candidate] = float(stroke(line, "stroke-width") or 1)
-                band = "band:%s:%s" % (pattern_set, candidate)
-                if candidate in ROUTINES and band not in elements:
-                    fail("%s, %s: %s has no min-max band" % (path, pattern_set, candidate))
-            routine_widths = [w for c, w in widths.items() if c in ROUTINES]
-            other_widths = [w for c, w in widths.items() if c not in ROUTINES]
-            if routine_widths and other_widths and min(routine_widths) <= max(other_widths):
-                fail("%s, %s: the routines' lines are no bolder than the others"
-                     % (path, pattern_set))
-    print("bmplot: %d sweep figures read back, every line, label and title in place"
-          % len(expected))
+        check_footer(elements, path, self.context)
+        in_family = {k: v for k, v in self.cells.items() if k[1] == family}
+        drawn = {k[0] for k in in_family}
+        split = len(drawn) > self.legend_limit
+        panels = {gid: e for gid, e in elements.items() if gid.startswith("panel:")}
+        rows = {}
+        looks = {}
+        for pattern_set in ("absent", "found"):
+            expected = {}
+            for (candidate, _, length, s) in in_family:
+                if s == pattern_set:
+                    expected.setdefault(candidate, set()).add(length)
+            mine = {gid: e for gid, e in panels.items()
+                    if gid.split(":", 1)[1].split(".")[0] == pattern_set}
+            if not expected:
+                if mine:
+                    fail("%s: panels %s for a set with no cell" % (path, sorted(mine)))
+                continue
+            if split != all("." in gid for gid in mine) or (split and len(mine) < 2):
+                fail("%s: %d candidates drawn in panels %s: past %d, two rows are expected"
+                     % (path, len(drawn), sorted(mine), self.legend_limit))
+            seen = {}
+            for gid, panel in mine.items():
+                name = gid.split(":", 1)[1]
+                row = name.split(".")[1] if "." in name else "all"
+                label = text_of(elements, "xlabel:" + name, path)
+                if label != "pattern length m (bytes)":
+                    fail("%s: %s x axis label '%s'" % (path, name, label))
+                lines, bands = {}, set()
+                for element in panel.iter():
+                    gid_inner = element.get("id", "")
+                    if gid_inner.startswith("series:%s:" % name):
+                        lines[gid_inner.split(":", 2)[2]] = element
+                    elif gid_inner.startswith("band:%s:" % name):
+                        bands.add(gid_inner.split(":", 2)[2])
+                routines_here = {c for c in lines if self.kinds[c] == "routine"}
+                if bands != routines_here:
+                    fail("%s, %s: bands for %s; the routines drawn are %s"
+                         % (path, name, sorted(bands), sorted(routines_here)))
+                rows.setdefault(row, []).append((panel, [c for c in lines]))
+                widths = {}
+                for candidate, line in lines.items():
+                    seen.setdefault(candidate, []).append(name)
+                    if candidate not in expected:
+                        fail("%s, %s: a line for %s, which has no cell there"
+                             % (path, name, candidate))
+                    if vertices(line) != len(expected[candidate]):
+                        fail("%s, %s: the line of %s has %d points for %d pattern lengths"
+                             % (path, name, candidate, vertices(line),
+                                len(expected[candidate])))
+                    dashed = style_of(line, "stroke-dasharray") not in (None, "none")
+                    if dashed != (self.kinds[candidate] == "floor"):
+                        fail("%s, %s: the line of %s (%s) is %sdashed"
+                             % (path, name, candidate, self.kinds[candidate],
+                                "" if dashed else "not "))
+                    widths[candidate] = float(style_of(line, "stroke-width") or 1)
+                    colour = style_of(line, "stroke")
+                    self.colour(candidate, colour, path)
+                    looks.setdefault((colour, style_of(line, "stroke-dasharray"),
+                                      line.find(SVG + "defs") is not None and
+                                      ET_tostring(line.find(SVG + "defs"))), set()).add(candidate)
+                routine_widths = [w for c, w in widths.items() if self.kinds[c] == "routine"]
+                other_widths = [w for c, w in widths.items() if self.kinds[c] != "routine"]
+                if routine_widths and other_widths and min(routine_widths) <= max(other_widths):
+                    fail("%s, %s: the routines' lines are no bolder than the others"
+                         % (path, name))
+            for candidate in expected:
+                where = seen.get(candidate, [])
+                wanted = len(mine) if self.kinds[candidate] == "routine" else 1
+                if len(where) != wanted:
+                    fail("%s, %s: %s drawn in panels %s, expected in %d"
+                         % (path, pattern_set, candidate, where, wanted))
+        for look, candidates in looks.items():
+            if len(candidates) > 1:
+                fail("%s: %s share one style" % (path, sorted(candidates)))
+        for row, members in rows.items():
+            union = {c for _, names in members for c in names}
+            order = [c for c in self.kinds if c in union]
+            check_legend(elements, path, "legend:" + row, order, [p for p, _ in members])
+        return len(rows)
+
+    def winner(self, place):
+        best = None
+        for (candidate, family, length, pattern_set), value in self.cells.items():
+            if (family, length, pattern_set) == place and self.kinds[candidate] != "floor":
+                if best is None or value < best[1]:
+                    best = (candidate, value)
+        return best
+
+    def check_overview(self, path):
+        check_png(path[:-4] + ".png")
+        elements = read_svg(path)
+        check_footer(elements, path, self.context)
+        places = {k[1:] for k in self.cells}
+        winners = {}
+        for gid in elements:
+            if gid.startswith("winner:"):
+                pattern_set, family, length, candidate = gid.split(":", 4)[1:]
+                winners[(family, int(length), pattern_set)] = candidate
+        if set(winners) != places:
+            fail("%s: cells %s drawn for places %s" % (path, sorted(winners), sorted(places)))
+        for place, candidate in winners.items():
+            best, best_value = self.winner(place)
+            if candidate != best:
+                fail("%s: %s won %s, the file says %s" % (path, candidate, place, best))
+            routine_values = [v for k, v in self.cells.items()
+                              if k[1:] == place and self.kinds[k[0]] == "routine"]
+            text = text_of(elements, "ratio:%s:%s:%d" % (place[2], place[0], place[1]), path)
+            if routine_values:
+                ratio = min(routine_values) / best_value
+                if abs(float(text) - ratio) > 0.0051 * max(1.0, ratio):
+                    fail("%s, %s: the ratio reads %s, the file gives %.3f"
+                         % (path, place, text, ratio))
+            gid = "winner:%s:%s:%d:%s" % (place[2], place[0], place[1], candidate)
+            if candidate in self.colours and style_of(elements[gid], "fill") != \
+                    self.colours[candidate]:
+                fail("%s: %s's cells are %s, its lines %s" % (
+                    path, candidate, style_of(elements[gid], "fill"), self.colours[candidate]))
+        order = [c for c in self.kinds if c in set(winners.values())]
+        check_legend(elements, path, "legend:winners", order,
+                     [e for gid, e in elements.items() if gid.startswith("panel:")],
+                     title="fastest search")
+        return len(winners)
+
+    def check_class_map(self, path):
+        elements = read_svg(path)
+        check_footer(elements, path, self.context)
+        drawn = {tuple(gid.split(":", 4)[1:]) for gid in elements if gid.startswith("class:")}
+        expected = set()
+        for (candidate, family, length, pattern_set) in self.cells:
+            peer = self.classes.get(candidate)
+            if self.kinds[candidate] == "routine" and (peer, family, length, pattern_set) in \
+                    self.cells:
+                expected.add((pattern_set, family, str(length), candidate))
+        if drawn != expected:
+            fail("%s: class cells missing %s, unexpected %s"
+                 % (path, sorted(expected - drawn)[:5], sorted(drawn - expected)[:5]))
+        return len(drawn)
 
 
-def check_scenario_figure(document, out):
+def ET_tostring(element):
+    return ElementTree.tostring(element)
+
+
+def check_sweep_figures(document, out, tool):
+    figures = Figures(document, tool)
+    families = []
+    for key in figures.cells:
+        if key[1] not in families:
+            families.append(key[1])
+    if not families:
+        fail("the sweep file holds no cell to draw")
+    present = sorted(name for name in os.listdir(out) if name.endswith(".svg"))
+    wanted = sorted(["overview.svg"] + (["overview-classes.svg"] if figures.classes else []) +
+                    ["sweep-%s.svg" % family for family in families])
+    if present != wanted:
+        fail("figures %s, expected %s" % (present, wanted))
+    if not any(kind == "floor" for kind in figures.kinds.values()):
+        fail("the sweep has no floor to see dashed")
+    rows = [figures.check_family(os.path.join(out, "sweep-%s.svg" % f), f) for f in families]
+    cells = figures.check_overview(os.path.join(out, "overview.svg"))
+    classes = (figures.check_class_map(os.path.join(out, "overview-classes.svg"))
+               if figures.classes else 0)
+    print("bmplot: %d family figures read back (%s rows), the overview's %d cells and %d class"
+          " cells, every line, band, legend, label, footer and title in place"
+          % (len(families), "/".join(map(str, rows)), cells, classes))
+
+
+def check_scenario_figure(document, out, tool):
+    figures = Figures(document, tool)
     expected = set()
-    for name in drawn_cells(document):
+    for name in figures.values:
         candidate, _, scenario = name.rpartition("/")
         expected.add((scenario, candidate))
     path = os.path.join(out, "scenarios.svg")
@@ -358,24 +617,118 @@ def check_scenario_figure(document, out):
         fail("%s: x axis label '%s'" % (path, text_of(elements, "xlabel:scenarios", path)))
     if text_of(elements, "ylabel", path) != "ticks per call":
         fail("%s: y axis label '%s'" % (path, text_of(elements, "ylabel", path)))
+    check_footer(elements, path, figures.context)
+    check_legend(elements, path, "legend:all", [c for c in figures.kinds],
+                 [elements["panel:scenarios"]])
     print("bmplot: the scenario figure read back, %d bars in place" % len(bars))
 
 
-def draw(tool, document_path, out):
-    result = run_tool(tool, document_path, "--out", out)
+# ---------------------------------------------------------------------------------------------
+# The page, read back
+
+
+class _Page(html.parser.HTMLParser):
+    """The page's tables (rows per data-table), figures, and anything that would fetch."""
+
+    def __init__(self):
+        super().__init__()
+        self.tables, self.figures, self.fetches, self.scripts = {}, [], [], 0
+        self._table = None
+
+    def handle_starttag(self, tag, attributes):
+        attributes = dict(attributes)
+        if tag == "script":
+            self.scripts += 1
+        for key in ("src", "href", "xlink:href", "data"):
+            value = attributes.get(key)
+            # A fragment or data inside the page (the colour bar's image) fetches nothing.
+            if value is not None and not value.startswith(("#", "data:")):
+                self.fetches.append("%s %s=%s" % (tag, key, value))
+        if tag == "link" or (tag == "style" and "@import" in attributes.get("style", "")):
+            self.fetches.append(tag)
+        if tag == "table":
+            self._table = attributes.get("data-table")
+            self.tables[self._table] = []
+        elif tag == "tr" and self._table is not None and "data-candidate" in attributes:
+            self.tables[self._table].append(attributes["data-candidate"])
+        elif tag == "figure":
+            self.figures.append(attributes.get("data-figure"))
+
+    def handle_endtag(self, tag):
+        if tag == "table":
+            self._table = None
+
+
+def read_page(path):
+    with open(path, encoding="utf-8") as stream:
+        text = stream.read()
+    page = _Page()
+    page.feed(text)
+    if page.scripts or page.fetches or re.search(r"url\(\s*['\"]?(?!#)", text) or \
+            "@import" in text:
+        fail("%s fetches or runs something: %d scripts, %s" % (path, page.scripts, page.fetches))
+    return text, page
+
+
+def check_page(document, page_dir, figures_dir):
+    path = os.path.join(page_dir, "index.html")
+    if sorted(os.listdir(page_dir)) != ["index.html"]:
+        fail("the page folder holds %s, not index.html alone" % os.listdir(page_dir))
+    text, page = read_page(path)
+    figures = Figures(document, types.SimpleNamespace(LEGEND_LIMIT=0))
+    searches = [c for c, k in figures.kinds.items() if k != "floor"]
+    stems = sorted(name[:-4] for name in os.listdir(figures_dir) if name.endswith(".svg"))
+    if sorted(page.figures) != stems:
+        fail("%s shows figures %s, the run has %s" % (path, sorted(page.figures), stems))
+    if "sweep.seed" in figures.context:
+        if sorted(page.tables.get("rank", [])) != sorted(searches):
+            fail("%s: rank table rows %s, expected one per search %s"
+                 % (path, page.tables.get("rank"), searches))
+        for name, rows in page.tables.items():
+            if name.startswith("class:") and sorted(rows) != sorted(figures.classes):
+                fail("%s: %s rows %s, expected the routines with a class %s"
+                     % (path, name, rows, sorted(figures.classes)))
+    else:
+        if page.tables.get("scenarios") != list(figures.kinds):
+            fail("%s: summary rows %s, expected %s" % (path, page.tables.get("scenarios"),
+                                                      list(figures.kinds)))
+    for key in ("date", "host_name"):
+        if str(figures.context.get(key)) not in text:
+            fail("%s does not give the run's %s" % (path, key))
+    print("bmplot: the page read back: figures %s, tables %s, nothing fetched"
+          % (len(page.figures), {k: len(v) for k, v in page.tables.items() if v}))
+    return page
+
+
+# ---------------------------------------------------------------------------------------------
+# Runs
+
+
+def run_checked(command, **options):
+    result = subprocess.run(command, capture_output=True, text=True, **options)
     if result.returncode != 0:
-        fail("bmplot exit code %d: %s" % (result.returncode, result.stderr))
+        fail("%s: exit code %d: %s" % (" ".join(command), result.returncode, result.stderr))
     return result
 
 
-def synthetic_sweep():
+def draw(tool, document_path, out, *more):
+    return run_checked([sys.executable, tool, document_path, "--out", out, *more])
+
+
+def synthetic_sweep(crowded=True):
     """A sweep file as bmcompare writes one: every cell with three repetitions and their
-    aggregates, the chains only where the patterns are absent, rand2 with no absent pattern of
-    length 2, and one candidate whose check failed in one cell."""
+    aggregates, the floors only where the patterns are absent, rand2 with no absent pattern of
+    length 2, and one candidate whose check failed in one cell. crowded: more candidates than
+    one legend holds, a leader among them; else the routines and two floors."""
     families = {"english": "bmbench's corpus", "rand2": "uniform random bytes over 2 letters",
                 "repetitive-first": "one byte repeated; patterns differ in their first byte"}
-    candidates = ROUTINES + ["horspool", "quick_search", "skip_chain_horspool",
-                             "skip_chain_quick_search", "std::bmh_prebuilt", "memmem"]
+    kinds = {"BMBinS": "routine", "BMB2": "routine", "BMDor": "routine", "BMFen": "routine"}
+    if crowded:
+        kinds.update({"horspool": "textbook", "quick_search": "textbook", "two_way": "leader"})
+    kinds.update({"skip_chain_horspool": "floor", "skip_chain_quick_search": "floor"})
+    if crowded:
+        kinds.update({"std::bmh_prebuilt": "library", "memmem": "library"})
+    candidates = list(kinds)
     lengths = [2, 4, 8, 16]
     benchmarks = []
     for family in families:
@@ -384,7 +737,7 @@ def synthetic_sweep():
                 if family == "rand2" and length == 2 and pattern_set == "absent":
                     continue
                 for index, candidate in enumerate(candidates):
-                    if candidate.startswith("skip_chain_") and pattern_set == "found":
+                    if kinds[candidate] == "floor" and pattern_set == "found":
                         continue
                     name = "%s/%s/m%d/%s" % (candidate, family, length, pattern_set)
                     if name == "BMDor/english/m8/found":
@@ -392,7 +745,8 @@ def synthetic_sweep():
                                            "run_type": "iteration", "error_occurred": True,
                                            "error_message": "BMDor: wrong answer"})
                         continue
-                    value = (1.0 + index) / length
+                    # Each candidate wins somewhere: its figure turns with m and the family.
+                    value = (1.0 + (index * (length + len(family))) % len(candidates)) / length
                     counters = dict(ticks=value * 1e6, ticks_per_byte=value,
                                     ticks_per_byte_min=value * 0.8, ticks_per_byte_max=value * 1.5)
                     for repetition in range(3):
@@ -400,24 +754,178 @@ def synthetic_sweep():
                     for which in ("mean", "median", "stddev", "cv"):
                         benchmarks.append(aggregate(name, which, **counters))
     context = {"date": "2026-12-22T10:00:00+00:00", "host_name": "test", "bmcompare.mode": "sweep",
-               "bmcompare.routines": ",".join(ROUTINES),
-               "bmcompare.chains": "skip_chain_horspool,skip_chain_quick_search",
+               "bmcompare.candidates": ",".join(candidates),
+               "bmcompare.kinds": ",".join("%s=%s" % pair for pair in kinds.items()),
                "sweep.families": ",".join(families), "sweep.lengths": "2,4,8,16",
                "sweep.patterns": "5", "sweep.text_size": "4096", "sweep.seed": "1"}
+    if crowded:
+        context["bmcompare.classes"] = ("BMBinS=horspool,BMB2=horspool,BMDor=quick_search,"
+                                        "BMFen=quick_search")
     for family, definition in families.items():
         context["sweep.family." + family] = definition
     return {"context": context, "benchmarks": benchmarks}
 
 
-def run_bmcompare(program, work, arguments):
+def run_bmcompare(program, work, arguments, name="run.json"):
     # A name relative to the working folder, which an emulated Windows program opens as well.
-    command = program + arguments + ["--benchmark_out=run.json", "--benchmark_out_format=json"]
-    result = subprocess.run(command, cwd=work, capture_output=True, text=True)
-    if result.returncode != 0:
-        fail("%s: exit code %d: %s" % (" ".join(command), result.returncode, result.stderr[-2000:]))
-    path = os.path.join(work, "run.json")
+    command = program + arguments + ["--benchmark_out=" + name, "--benchmark_out_format=json"]
+    run_checked(command, cwd=work)
+    path = os.path.join(work, name)
     with open(path, encoding="utf-8") as stream:
         return path, json.load(stream)
+
+
+def draw_and_check(tool, module, document, path, work):
+    out, page_dir = os.path.join(work, "figures"), os.path.join(work, "page")
+    result = draw(tool, path, out, "--html", page_dir)
+    if document.get("context", {}).get("bmcompare.mode") == "scenarios" or \
+            not any(SWEEP_NAME.match(b["name"]) for b in document["benchmarks"]):
+        check_scenario_figure(document, out, module)
+    else:
+        check_sweep_figures(document, out, module)
+    check_page(document, page_dir, out)
+    return result
+
+
+# ---------------------------------------------------------------------------------------------
+# Two runs compared
+
+
+def run_diff(diff, *arguments):
+    return subprocess.run([sys.executable, diff, *arguments], capture_output=True, text=True)
+
+
+def expect_diff(diff, arguments, status, title):
+    result = run_diff(diff, *arguments)
+    if result.returncode != status:
+        fail("bmdiff %s (%s): exit code %d, expected %d: %s%s"
+             % (" ".join(arguments), title, result.returncode, status, result.stdout[-3000:],
+                result.stderr))
+    return result
+
+
+def slowed_copy(document, name, factor):
+    """The document with every run and aggregate of one benchmark `factor` times slower."""
+    slowed = copy.deepcopy(document)
+    for record in slowed["benchmarks"]:
+        if record.get("run_name") == name and record.get("aggregate_name") not in ("cv",):
+            for key in ("ticks", "ticks_per_byte", "ticks_per_byte_min", "ticks_per_byte_max",
+                        "real_time", "cpu_time"):
+                if isinstance(record.get(key), (int, float)):
+                    record[key] *= factor
+    return slowed
+
+
+def quietest(document):
+    """A benchmark to slow down: the one with the smallest spread of its repetitions, in a
+    place where at least three candidates ran, so the drift is the others'."""
+    runs, per_place = {}, {}
+    for record in document["benchmarks"]:
+        if record.get("run_type") == "iteration":
+            figure = "ticks_per_byte" if SWEEP_NAME.match(record["run_name"]) else "ticks"
+            runs.setdefault(record["run_name"], []).append(record[figure])
+    for name in runs:
+        match = SWEEP_NAME.match(name)
+        place = name.split("/", 1)[1] if match else name.rpartition("/")[2]
+        per_place.setdefault(place, []).append(name)
+    spread = {name: (max(v) - min(v)) / statistics.median(v) for name, v in runs.items()
+              if len(per_place[name.split("/", 1)[1] if SWEEP_NAME.match(name)
+                               else name.rpartition("/")[2]]) >= 3}
+    return min(spread, key=spread.get)
+
+
+def check_compare(tool, diff, program, work):
+    # Interleaved repetitions, as docs/plots.md tells a user to run for bmdiff.
+    interleave = ["--benchmark_enable_random_interleaving=true"]
+    modes = [("sweep", ["--sweep", "--quick", "--summary-only"]),
+             ("scenarios", ["--benchmark_min_time=0.002", "--benchmark_repetitions=5"])]
+    for mode, arguments in modes:
+        # Four runs back to back: two rounds a side, so that what changes from one process to
+        # the next counts as noise (docs/plots.md).
+        runs = [run_bmcompare(program, work, arguments + interleave, "%s-%d.json" % (mode, i))
+                for i in range(1, 5)]
+        first, document = runs[0]
+        expect_diff(diff, [first, first], 0, "a %s run against itself" % mode)
+        text = expect_diff(diff, [",".join(p for p, _ in runs[:2]),
+                                  ",".join(p for p, _ in runs[2:])], 0,
+                           "two rounds of %s runs against two more, back to back" % mode).stdout
+        if "0 changes beyond noise" not in text or "geometric mean" not in text:
+            fail("bmdiff of two %s runs: no count of changes or geometric mean: %s"
+                 % (mode, text[-2000:]))
+        name = quietest(document)
+        slowed = os.path.join(work, mode + "-slowed.json")
+        with open(slowed, "w", encoding="utf-8") as stream:
+            json.dump(slowed_copy(document, name, 2.0), stream)
+        text = expect_diff(diff, [first, slowed], 1, "%s made twice as slow" % name).stdout
+        candidate, place = name.split("/", 1) if mode == "sweep" else name.rsplit("/", 1)
+        marked = [line for line in text.splitlines() if line.rstrip().endswith("slower")]
+        if len(marked) != 1 or not marked[0].split()[0] == candidate:
+            fail("bmdiff marks %s, expected %s alone: %s" % (marked, name, text[-3000:]))
+        report = json.loads(expect_diff(diff, [first, slowed, "--format=json"], 1,
+                                        "the same as JSON").stdout)
+        changed = [(cell["cell"], row["candidate"]) for cell in report["cells"]
+                   for row in cell["candidates"] if row["change"]]
+        expected_place = place
+        if changed != [(expected_place, candidate)] or report["changes"] != 1:
+            fail("bmdiff --format=json: changes %s, expected %s" % (changed, name))
+        if not 1.8 < report["geomean"][candidate] ** len(
+                [c for c in report["cells"] if any(r["candidate"] == candidate
+                                                   for r in c["candidates"])]) < 2.2:
+            fail("bmdiff: %s's geometric mean %.3f does not carry its one doubled cell"
+                 % (candidate, report["geomean"][candidate]))
+        # With the slowed candidate as the reference, every other one moved instead.
+        report = json.loads(expect_diff(diff, [first, slowed, "--format=json", "--reference",
+                                               candidate], 1, "--reference").stdout)
+        cell = next(c for c in report["cells"] if c["cell"] == expected_place)
+        if abs(cell["drift"] - 2.0) > 1e-9:
+            fail("bmdiff --reference %s: drift %.3f in %s" % (candidate, cell["drift"],
+                                                              expected_place))
+        # A benchmark in one file only is listed, not compared.
+        fewer = copy.deepcopy(document)
+        fewer["benchmarks"] = [b for b in fewer["benchmarks"] if b.get("run_name") != name]
+        fewer_path = os.path.join(work, mode + "-fewer.json")
+        with open(fewer_path, "w", encoding="utf-8") as stream:
+            json.dump(fewer, stream)
+        text = expect_diff(diff, [first, fewer_path], 0, "a benchmark left out").stdout
+        if not re.search(r"only in OLD, not compared: .*%s" % re.escape(name), text):
+            fail("bmdiff does not list %s as only in OLD: %s" % (name, text[-2000:]))
+        # The page made with --compare shows the comparison and its one change.
+        page_dir = os.path.join(work, mode + "-page")
+        run_checked([sys.executable, tool, slowed, "--html", page_dir, "--compare", first])
+        _, page = read_page(os.path.join(page_dir, "index.html"))
+        if page.tables.get("changes") != [candidate]:
+            fail("the page with --compare lists changes %s, expected %s"
+                 % (page.tables.get("changes"), candidate))
+        print("bmdiff: %s: itself and back to back no change, %s twice as slow found alone"
+              % (mode, name))
+    # Runs of other settings, and files bmdiff cannot read: one line and exit code 2.
+    other, _ = run_bmcompare(program, work, ["--sweep", "--quick", "--summary-only", "--seed=7",
+                                             "--families=english,rand2"], "other.json")
+    garbage = os.path.join(work, "garbage.json")
+    with open(garbage, "wb") as stream:
+        stream.write(b"\x00not json")
+    foreign = os.path.join(work, "foreign.json")
+    with open(foreign, "w", encoding="utf-8") as stream:
+        json.dump({"benchmarks": [entry("BM_Sort", real_time=1.0)]}, stream)
+    sweep, scenarios = os.path.join(work, "sweep-1.json"), os.path.join(work, "scenarios-1.json")
+    cases = [([sweep, other], r"different things: .*sweep\.families.*sweep\.seed"),
+             ([sweep, scenarios], r"different things: mode sweep vs scenarios"),
+             ([sweep, os.path.join(work, "missing.json")], r"cannot read .*missing\.json"),
+             ([garbage, sweep], r"garbage\.json is not a JSON file"),
+             ([sweep, foreign], r"foreign\.json: .*BM_Sort"),
+             ([sweep, sweep, "--reference", "nobody"], r"--reference nobody"),
+             ([sweep], r"required")]
+    for arguments, pattern in cases:
+        result = expect_diff(diff, arguments, 2, pattern)
+        if len(result.stderr.splitlines()) != 1 or not re.search(r"^bmdiff: .*" + pattern,
+                                                                 result.stderr):
+            fail("bmdiff %s: expected one line matching %s: %s"
+                 % (" ".join(arguments), pattern, result.stderr))
+    result = run_diff(diff, sweep, other, "--common")
+    if result.returncode == 2 or "the runs differ" not in result.stdout:
+        fail("bmdiff --common of runs of other settings: exit %d: %s"
+             % (result.returncode, result.stdout[-1000:] + result.stderr))
+    print("bmdiff: runs of other settings and unreadable files refused with exit code 2")
 
 
 def main(argv):
@@ -431,30 +939,35 @@ def main(argv):
         suite = unittest.defaultTestLoader.loadTestsFromTestCase(Reading)
         outcome = unittest.TextTestRunner(stream=sys.stdout, verbosity=2).run(suite)
         return 0 if outcome.wasSuccessful() else 1
+    module = load_tool(tool)
     with tempfile.TemporaryDirectory() as work:
-        out = os.path.join(work, "figures")
         if mode == "synthetic":
-            document = synthetic_sweep()
-            path = os.path.join(work, "sweep.json")
-            with open(path, "w", encoding="utf-8") as stream:
-                json.dump(document, stream)
-            result = draw(tool, path, out)
-            if "BMDor/english/m8/found failed" not in result.stderr:
-                fail("no warning of the failed cell: '%s'" % result.stderr)
-            check_sweep_figures(document, out)
-            # The failed cell is a gap in its line, not a segment drawn across it.
-            line = read_svg(os.path.join(out, "sweep-english.svg"))["series:found:BMDor"]
-            if line.find(SVG + "path").get("d").count("M") != 2:
-                fail("the line of BMDor is drawn across its failed cell at m = 8")
+            for crowded in (True, False):
+                folder = os.path.join(work, "crowded" if crowded else "few")
+                os.mkdir(folder)
+                document = synthetic_sweep(crowded)
+                path = os.path.join(folder, "sweep.json")
+                with open(path, "w", encoding="utf-8") as stream:
+                    json.dump(document, stream)
+                result = draw_and_check(tool, module, document, path, folder)
+                if "BMDor/english/m8/found failed" not in result.stderr:
+                    fail("no warning of the failed cell: '%s'" % result.stderr)
+                # The failed cell is a gap in its line, not a segment drawn across it.
+                name = "found.peers" if crowded else "found"
+                line = read_svg(os.path.join(folder, "figures", "sweep-english.svg"))[
+                    "series:%s:BMDor" % name]
+                if line.find(SVG + "path").get("d").count("M") != 2:
+                    fail("the line of BMDor is drawn across its failed cell at m = 8")
         elif mode == "scenarios":
             path, document = run_bmcompare(program, work, [
                 "--benchmark_min_time=0.001", "--benchmark_repetitions=2"])
-            draw(tool, path, out)
-            check_scenario_figure(document, out)
+            draw_and_check(tool, module, document, path, work)
         elif mode == "sweep":
             path, document = run_bmcompare(program, work, ["--sweep", "--quick"])
-            draw(tool, path, out)
-            check_sweep_figures(document, out)
+            draw_and_check(tool, module, document, path, work)
+        elif mode == "compare":
+            diff = os.path.join(os.path.dirname(tool), "bmdiff")
+            check_compare(tool, diff, program, work)
         else:
             fail("unknown mode %s" % mode)
     return 0

@@ -1,0 +1,246 @@
+"""bmpage: the results page tools/bmplot --html writes: one index.html holding everything, the
+figures as inline SVG, no script, no style sheet or font fetched, nothing that needs a network.
+
+Each table is a <table> with a data-table attribute naming it and one <tr data-candidate=NAME>
+per candidate, and each figure a <figure data-figure=STEM>, so the page can be read back.
+"""
+
+import html
+import math
+import re
+
+import bmresults
+
+_STYLE = """
+body { font-family: sans-serif; margin: 0 auto; max-width: 1400px; padding: 0 12px 40px;
+       color: #222; line-height: 1.4; }
+h1 { font-size: 1.4em; } h2 { font-size: 1.15em; margin-top: 2em; } h3 { font-size: 1em; }
+.scroll { overflow-x: auto; -webkit-overflow-scrolling: touch; max-width: 100%; }
+table { border-collapse: collapse; font-size: 0.85em; margin: 0.5em 0; }
+th, td { padding: 2px 7px; border-bottom: 1px solid #e4e4e4; text-align: right;
+         white-space: nowrap; }
+th:first-child, td:first-child { text-align: left; position: sticky; left: 0;
+                                 background: #fff; }
+td.slower { background: #fbe3e1; font-weight: bold; }
+td.faster { background: #e1ecfb; }
+figure { margin: 1em 0; } figure svg { max-width: 100%; height: auto; }
+dl { display: grid; grid-template-columns: max-content 1fr; gap: 2px 12px; font-size: 0.9em; }
+dt { font-weight: bold; } dd { margin: 0; overflow-wrap: anywhere; }
+p.note { font-size: 0.9em; color: #444; max-width: 60em; }
+"""
+
+
+def _e(text):
+    return html.escape(str(text), quote=True)
+
+
+def _svg_body(svg):
+    # The XML declaration and the DOCTYPE are not part of an HTML document's inline SVG.
+    return re.sub(r"^.*?(?=<svg[\s>])", "", svg, count=1, flags=re.S)
+
+
+def _figure(stem, svg, caption):
+    return ('<figure data-figure="%s">%s<figcaption>%s</figcaption></figure>\n'
+            % (_e(stem), _svg_body(svg), _e(caption)))
+
+
+def _table(name, header, rows):
+    """rows: (candidate or None, [(text, css class or None)])."""
+    out = ['<div class="scroll"><table data-table="%s"><thead><tr>' % _e(name)]
+    out += ["<th>%s</th>" % _e(h) for h in header]
+    out.append("</tr></thead><tbody>")
+    for candidate, cells in rows:
+        out.append("<tr%s>" % ("" if candidate is None else ' data-candidate="%s"'
+                               % _e(candidate)))
+        for text, css in cells:
+            out.append("<td%s>%s</td>" % ("" if css is None else ' class="%s"' % css, _e(text)))
+        out.append("</tr>")
+    out.append("</tbody></table></div>\n")
+    return "".join(out)
+
+
+def _number(value):
+    if value is None:
+        return "n/a"
+    if value >= 100:
+        return "%.0f" % value
+    if value >= 10:
+        return "%.1f" % value
+    return "%.2f" % value
+
+
+def _context(results):
+    context = results.context
+    items = []
+    machine = [context.get("host_name")]
+    if "num_cpus" in context:
+        machine.append("%s CPUs" % context["num_cpus"])
+    if "mhz_per_cpu" in context:
+        machine.append("%s MHz" % context["mhz_per_cpu"])
+    items.append(("machine", ", ".join(str(p) for p in machine if p)))
+    if isinstance(context.get("load_avg"), list):
+        items.append(("load average", " ".join("%.2f" % x for x in context["load_avg"])))
+    items.append(("date", context.get("date")))
+    command = [str(context.get("executable", "bmcompare"))]
+    if results.mode == "sweep":
+        command.append("--sweep")
+        for key, option in (("sweep.families", "families"), ("sweep.lengths", "lengths"),
+                            ("sweep.patterns", "patterns"), ("sweep.text_size", "text-size"),
+                            ("sweep.seed", "seed")):
+            if key in context:
+                command.append("--%s=%s" % (option, context[key]))
+    items.append(("command (the run's settings)", " ".join(command)))
+    items.append(("mode", results.mode))
+    items.append(("candidates", ", ".join("%s (%s)" % (c, results.kind(c))
+                                          for c in results.candidates())))
+    for key in sorted(context):
+        if key.startswith("sweep.family.") or key.startswith("bmcompare_"):
+            items.append((key, context[key]))
+    out = ["<dl>"]
+    for key, value in items:
+        if value is not None:
+            out.append("<dt>%s</dt><dd>%s</dd>" % (_e(key), _e(value)))
+    out.append("</dl>\n")
+    return "".join(out)
+
+
+def _rank_table(results):
+    rows = []
+    for position, (candidate, geomean, won, places) in enumerate(bmresults.rank(results), 1):
+        rows.append((candidate, [(str(position), None), (candidate, None),
+                                 (results.kind(candidate), None), ("%.2f" % geomean, None),
+                                 ("%d of %d" % (won, places), None)]))
+    return _table("rank", ["rank", "candidate", "kind", "geomean", "cells won"], rows)
+
+
+def _crossover_table(results):
+    rows = []
+    for family, pattern_set, since in bmresults.crossover(results):
+        rows.append((None, [(family, None), (pattern_set, None),
+                            ("none" if since is None else "m ≥ %d" % since, None)]))
+    return _table("crossover", ["family", "set", "best routine faster than every vector search"],
+                  rows)
+
+
+def _class_tables(results, slower_than_class):
+    out = []
+    pairs = [(r, results.classes[r]) for r in results.routines if r in results.classes]
+    for family in results.families():
+        for pattern_set in bmresults.SET_ORDER:
+            lengths = sorted({k[2] for k in results.cells
+                              if k[1] == family and k[3] == pattern_set})
+            if not lengths:
+                continue
+            rows = []
+            for routine, peer in pairs:
+                cells = [("%s / %s" % (routine, peer), None)]
+                for m in lengths:
+                    place = (family, m, pattern_set)
+                    mine, theirs = results.value(routine, place), results.value(peer, place)
+                    if mine is None or theirs is None:
+                        cells.append(("n/a", None))
+                        continue
+                    ratio = mine / theirs
+                    slower = ratio > slower_than_class
+                    cells.append(("%.2f%s" % (ratio, "!" if slower else ""),
+                                  "slower" if slower else None))
+                rows.append((routine, cells))
+            out.append("<h3>%s, %s</h3>\n" % (_e(family), _e(pattern_set)))
+            out.append(_table("class:%s:%s" % (family, pattern_set),
+                              ["routine / class search"] + ["m %d" % m for m in lengths], rows))
+    return "".join(out)
+
+
+def _scenario_table(results):
+    scenarios = [place[0] for place in results.places()]
+    rows = []
+    for candidate in results.candidates():
+        rows.append((candidate, [(candidate, None), (results.kind(candidate), None)] +
+                     [(_number(results.value(candidate, (s,))), None) for s in scenarios]))
+    return _table("scenarios", ["candidate", "kind"] + ["%s (ticks)" % s for s in scenarios],
+                  rows)
+
+
+def comparison_section(comparison, old, new):
+    out = ["<h2 id=compare>What changed since the older run</h2>\n"]
+    out.append('<p class="note">Each candidate\'s NEW/OLD %s, divided by the machine\'s drift '
+               "(%s), net of it; a change is marked only beyond both runs' noise "
+               "(the full range of each benchmark's repetitions over its median). Median drift "
+               "%s. Older run: %s, %s.</p>\n"
+               % (_e(comparison["figure"]),
+                  "the change of %s" % _e(comparison["reference"]) if comparison["reference"]
+                  else "the median NEW/OLD of each cell's candidates",
+                  "n/a" if comparison["drift"] is None else "%.3f" % comparison["drift"],
+                  _e(old.context.get("date")), _e(old.context.get("host_name"))))
+    if comparison["differences"]:
+        out.append('<p class="note">The runs differ: %s; only their common cells are compared.'
+                   "</p>\n" % _e("; ".join(comparison["differences"])))
+    rows = []
+    for candidate, geomean in comparison["geomean"].items():
+        changed = [c for c in comparison["cells"] for r in c["candidates"]
+                   if r["candidate"] == candidate and r["change"]]
+        rows.append((candidate, [(candidate, None), ("%.3f" % geomean, None),
+                                 (str(len(changed)), "slower" if changed else None)]))
+    out.append(_table("compare", ["candidate", "geomean of net NEW/OLD", "cells beyond noise"],
+                      rows))
+    changes = []
+    for cell in comparison["cells"]:
+        for row in cell["candidates"]:
+            if row["change"]:
+                changes.append((row["candidate"], [
+                    (cell["cell"], None), (row["candidate"], None),
+                    (_number(row["old"]), None), (_number(row["new"]), None),
+                    ("%.3f" % cell["drift"], None),
+                    ("%.3f" % row["net"], row["change"])]))
+    out.append("<h3>Changes beyond noise (%d)</h3>\n" % len(changes))
+    if changes:
+        out.append(_table("changes", ["cell", "candidate", "old", "new", "drift", "net"],
+                          changes))
+    for key, label in (("only_old", "only in the older run"), ("only_new", "only in this run")):
+        if comparison[key]:
+            out.append('<p class="note">%s: %s</p>\n' % (label, _e(", ".join(comparison[key]))))
+    return "".join(out)
+
+
+def page(results, figures, slower_than_class, old=None, comparison=None):
+    """The page as text. figures: [(stem, SVG text)] in the order drawn."""
+    svg = dict(figures)
+    title = "bmcompare %s, %s" % (results.mode, results.context.get("date", ""))
+    out = ["<!DOCTYPE html>\n<html lang=en><head><meta charset=utf-8>\n"
+           '<meta name=viewport content="width=device-width, initial-scale=1">\n'
+           "<title>%s</title>\n<style>%s</style></head><body>\n" % (_e(title), _STYLE),
+           "<h1>%s</h1>\n" % _e(title), "<h2>The run</h2>\n", _context(results)]
+    if results.failed:
+        out.append('<p class="note">Failed their check, left out: %s</p>\n'
+                   % _e(", ".join(results.failed)))
+    if comparison is not None:
+        out.append(comparison_section(comparison, old, results))
+    if results.mode == "sweep":
+        out.append("<h2>Who wins where</h2>\n")
+        out.append(_figure("overview", svg["overview"],
+                           "Each cell in the colour of its fastest search; the number is the "
+                           "best routine's ticks over the winner's."))
+        out.append("<h2>The rank</h2>\n")
+        out.append('<p class="note">Each search\'s geometric mean of its ratio to the fastest '
+                   "search of each cell, with the cells it won; floors are not ranked.</p>\n")
+        out.append(_rank_table(results))
+        if bmresults.crossover(results):
+            out.append("<h2>Where skipping beats scanning</h2>\n")
+            out.append(_crossover_table(results))
+        if "overview-classes" in svg:
+            out.append("<h2>Each routine against its class's textbook search</h2>\n")
+            out.append(_figure("overview-classes", svg["overview-classes"],
+                               "The routine's ticks over its class search's; '!' where "
+                               "slower by more than %.0f %%." % ((slower_than_class - 1) * 100)))
+            out.append(_class_tables(results, slower_than_class))
+        out.append("<h2>Each family</h2>\n")
+        for stem, text in figures:
+            if stem.startswith("sweep-"):
+                out.append(_figure(stem, text, stem[len("sweep-"):]))
+    else:
+        out.append("<h2>The summary</h2>\n")
+        out.append(_scenario_table(results))
+        for stem, text in figures:
+            out.append(_figure(stem, text, "ticks per call, by scenario"))
+    out.append("</body></html>\n")
+    return "".join(out)

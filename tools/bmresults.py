@@ -1,0 +1,525 @@
+"""bmresults: what tools/bmplot and tools/bmdiff read from a bmcompare JSON file, and how
+tools/bmdiff compares two of them. No drawing here, so bmdiff runs without matplotlib.
+
+Everything about the candidates (their order, their kind, each routine's class search) comes
+from the run's own context (bmcompare.candidates, bmcompare.kinds, bmcompare.classes; older
+files: bmcompare.routines and bmcompare.chains), never from a list written here, so a candidate
+added to bmcompare is read, drawn and compared without a change to these tools.
+"""
+
+import json
+import math
+import re
+import statistics
+
+# The absent set comes first: it is the one that scans the whole text, the throughput figure.
+SET_ORDER = ("absent", "found")
+# The kinds bmcompare.kinds names. A file too old to say is read with the kinds it can say
+# (routine from bmcompare.routines, floor from bmcompare.chains); the rest are "other".
+KINDS = ("routine", "leader", "loaded", "textbook", "library", "floor")
+OTHER_KIND = "other"
+# The searches whose time a user could pick; a floor answers -1 by design and wins nothing.
+SEARCH_KINDS = ("routine", "leader", "loaded", "textbook", "library", OTHER_KIND)
+
+_SWEEP_NAME = re.compile(
+    r"^(?P<candidate>.+)/(?P<family>[^/]+)/m(?P<m>[0-9]+)/(?P<set>found|absent)$")
+# Google Benchmark appends these to a name when a benchmark sets them itself rather than
+# taking them from the command line; they say how it was run, not what it measured.
+_RUN_SETTING = re.compile(
+    r"/(?:min_time:[^/]*|min_warmup_time:[^/]*|repeats:[0-9]+|iterations:[0-9]+|threads:[0-9]+"
+    r"|real_time|manual_time|process_time)$")
+
+
+class InputError(Exception):
+    """The input cannot be read; the message is the one line the tool prints."""
+
+
+class Results:
+    """One bmcompare run.
+
+    mode: "sweep" or "scenarios"; figure: the counter that is its figure (ticks_per_byte of a
+    sweep cell, ticks of a scenario). context: the file's context object. cells: per benchmark
+    key, (candidate, family, m, set) of a sweep or (candidate, scenario) of a default run, in the
+    file's order, the counters drawn. repetitions: per key, the figure of each repetition.
+    failed: per benchmark name whose check failed, its message. kinds: per candidate its kind;
+    classes: per routine its class's textbook search.
+    """
+
+    def __init__(self, mode, context, cells, repetitions, failed, order, kinds, classes):
+        self.mode = mode
+        self.figure = "ticks_per_byte" if mode == "sweep" else "ticks"
+        self.context = context
+        self.cells = cells
+        self.repetitions = repetitions
+        self.failed = failed
+        self._order = order
+        self.kinds = kinds
+        self.classes = classes
+
+    def candidates(self):
+        """Every candidate in the file: in the run's summary order, then in the file's order."""
+        return list(self._order)
+
+    def kind(self, candidate):
+        return self.kinds.get(candidate, OTHER_KIND)
+
+    @property
+    def routines(self):
+        return [c for c in self._order if self.kind(c) == "routine"]
+
+    @property
+    def floors(self):
+        return [c for c in self._order if self.kind(c) == "floor"]
+
+    def is_search(self, candidate):
+        return self.kind(candidate) in SEARCH_KINDS
+
+    def place(self, key):
+        """Where a benchmark measured, without its candidate: (family, m, set) or (scenario,)."""
+        return key[1:]
+
+    def places(self):
+        """Every place of the file, in the file's order."""
+        seen = {}
+        for key in self.cells:
+            seen.setdefault(self.place(key))
+        return list(seen)
+
+    def families(self):
+        seen = {}
+        for key in self.cells:
+            seen.setdefault(key[1])
+        return list(seen)
+
+    def value(self, candidate, place):
+        cell = self.cells.get((candidate,) + tuple(place))
+        return None if cell is None else cell[self.figure]
+
+
+def place_name(place):
+    """A place as it reads in a benchmark name: FAMILY/mM/SET or SCENARIO."""
+    if len(place) == 3:
+        return "%s/m%d/%s" % place
+    return place[0]
+
+
+def _base_name(entry):
+    # Aggregates are named RUN_median, RUN_mean...; run_name is RUN for both kinds.
+    name = entry.get("run_name", entry.get("name"))
+    if not isinstance(name, str):
+        raise InputError("a benchmark entry has no name")
+    while True:
+        stripped = _RUN_SETTING.sub("", name)
+        if stripped == name:
+            return name
+        name = stripped
+
+
+def _failed(entry):
+    return bool(entry.get("error_occurred")) or entry.get("skipped") not in (None, False, "")
+
+
+def _numeric_counters(entry):
+    return {key: value for key, value in entry.items()
+            if isinstance(value, (int, float)) and not isinstance(value, bool)}
+
+
+def choose_counters(benchmarks):
+    """Per benchmark name, in the file's order, the counters to draw, its runs and the failures.
+
+    The median aggregate where the file has one; else the single iteration run; else, for a
+    benchmark repeated without aggregates in the file, the median of each counter over its runs.
+    Other aggregates (mean, stddev, cv...) are never drawn: cv is a ratio, not ticks. One
+    failed run fails the benchmark: its answer was wrong, whatever its other runs gave.
+    """
+    # order is a dict for its keys alone: the names in the file's order, each found at once.
+    medians, runs, order, failed = {}, {}, {}, {}
+    # Whether the benchmarks were reported out of their registration order, as Google
+    # Benchmark's --benchmark_enable_random_interleaving reports them (each when its last
+    # repetition is done); without it each benchmark's repetitions ran back to back.
+    interleaved, last_index = False, None
+    for entry in benchmarks:
+        if not isinstance(entry, dict):
+            raise InputError("a benchmark entry is not an object")
+        name = _base_name(entry)
+        order.setdefault(name)
+        if _failed(entry):
+            failed[name] = str(entry.get("error_message", "failed"))
+            continue
+        run_type = entry.get("run_type", "iteration")
+        if run_type == "aggregate":
+            if entry.get("aggregate_name") == "median":
+                medians[name] = _numeric_counters(entry)
+        elif run_type == "iteration":
+            index = (entry.get("family_index"), entry.get("per_family_instance_index"))
+            if None not in index:
+                interleaved = interleaved or (last_index is not None and index < last_index)
+                last_index = index
+            runs.setdefault(name, []).append(_numeric_counters(entry))
+    chosen = {}
+    for name in order:
+        if name in failed:
+            continue
+        if name in medians:
+            chosen[name] = medians[name]
+        elif name in runs and len(runs[name]) == 1:
+            chosen[name] = runs[name][0]
+        elif name in runs:
+            keys = set.intersection(*(set(run) for run in runs[name]))
+            chosen[name] = {key: statistics.median(run[key] for run in runs[name]) for key in keys}
+    return chosen, runs, failed, interleaved
+
+
+def context_list(context, key):
+    value = context.get(key)
+    if not isinstance(value, str) or not value.strip():
+        return None
+    return [item.strip() for item in value.split(",") if item.strip()]
+
+
+def context_pairs(context, key):
+    """A context value of name=value pairs, comma-separated, as a dict; None when absent."""
+    items = context_list(context, key)
+    if items is None:
+        return None
+    pairs = {}
+    for item in items:
+        name, equals, value = item.partition("=")
+        if not equals or not name or not value:
+            raise InputError("the context's %s holds '%s', not NAME=VALUE" % (key, item))
+        pairs[name] = value
+    return pairs
+
+
+def _kinds(context, present):
+    kinds = context_pairs(context, "bmcompare.kinds")
+    if kinds is None:
+        kinds = {}
+        for candidate in context_list(context, "bmcompare.routines") or []:
+            kinds[candidate] = "routine"
+        for candidate in context_list(context, "bmcompare.chains") or []:
+            kinds[candidate] = "floor"
+    for candidate, kind in kinds.items():
+        if kind not in KINDS:
+            raise InputError("the context's bmcompare.kinds gives %s the kind '%s', none of %s"
+                             % (candidate, kind, ", ".join(KINDS)))
+    return {c: kinds.get(c, OTHER_KIND) for c in present}
+
+
+def parse_results(document):
+    """Results from a parsed JSON document, or InputError when bmcompare did not write it."""
+    if not isinstance(document, dict) or not isinstance(document.get("benchmarks"), list):
+        raise InputError("not a Google Benchmark JSON file (no benchmarks list)")
+    context = document.get("context")
+    if not isinstance(context, dict):
+        context = {}
+    counters, runs, failed, interleaved = choose_counters(document["benchmarks"])
+    if not counters and not failed:
+        raise InputError("the file holds no benchmarks")
+
+    names = list(counters) + [name for name in failed if name not in counters]
+    mode = context.get("bmcompare.mode")
+    if mode not in ("sweep", "scenarios"):
+        if all(_SWEEP_NAME.match(name) for name in names):
+            mode = "sweep"
+        elif all("/" in name for name in names):
+            mode = "scenarios"
+        else:
+            bad = next(name for name in names if "/" not in name)
+            raise InputError("not a bmcompare JSON file: benchmark '%s' is not CANDIDATE/SCENARIO"
+                             " nor CANDIDATE/FAMILY/mM/SET" % bad)
+
+    cells, repetitions, failures = {}, {}, {}
+    for name in names:
+        if mode == "sweep":
+            match = _SWEEP_NAME.match(name)
+            if not match:
+                raise InputError("not a bmcompare sweep: benchmark '%s' is not"
+                                 " CANDIDATE/FAMILY/mM/SET" % name)
+            key = (match["candidate"], match["family"], int(match["m"]), match["set"])
+            needed = "ticks_per_byte"
+        else:
+            candidate, _, scenario = name.rpartition("/")
+            if not candidate or not scenario:
+                raise InputError("not a bmcompare JSON file: benchmark '%s' is not"
+                                 " CANDIDATE/SCENARIO" % name)
+            key = (candidate, scenario)
+            needed = "ticks"
+        if name in failed:
+            failures[name] = failed[name]
+            continue
+        value = counters[name].get(needed)
+        if not isinstance(value, (int, float)) or not math.isfinite(value):
+            raise InputError("not a bmcompare JSON file: benchmark '%s' has no %s counter"
+                             % (name, needed))
+        cells[key] = counters[name]
+        repetitions[key] = [run[needed] for run in runs.get(name, [])
+                            if isinstance(run.get(needed), (int, float))]
+    if not cells:
+        raise InputError("every benchmark in the file failed its check; nothing to draw")
+
+    in_file = []
+    for key in cells:
+        if key[0] not in in_file:
+            in_file.append(key[0])
+    listed = context_list(context, "bmcompare.candidates") or []
+    order = [c for c in listed if c in in_file] + [c for c in in_file if c not in listed]
+    kinds = _kinds(context, order)
+    classes = context_pairs(context, "bmcompare.classes") or {}
+    classes = {r: c for r, c in classes.items() if r in order and c in order}
+    results = Results(mode, context, cells, repetitions, failures, order, kinds, classes)
+    results.interleaved = interleaved
+    return results
+
+
+def load_results(path):
+    try:
+        with open(path, "rb") as stream:
+            raw = stream.read()
+    except OSError as error:
+        raise InputError("cannot read %s: %s" % (path, error.strerror or error))
+    try:
+        document = json.loads(raw.decode("utf-8"))
+    except (UnicodeDecodeError, ValueError) as error:
+        raise InputError("%s is not a JSON file: %s" % (path, error))
+    try:
+        return parse_results(document)
+    except InputError as error:
+        raise InputError("%s: %s" % (path, error))
+
+
+def winner(results, place):
+    """The fastest search of a place and its figure, or (None, None) when no search ran there."""
+    best = None
+    for candidate in results.candidates():
+        if not results.is_search(candidate):
+            continue
+        value = results.value(candidate, place)
+        if value is not None and (best is None or value < best[1]):
+            best = (candidate, value)
+    return best or (None, None)
+
+
+def best_routine(results, place):
+    best = None
+    for candidate in results.routines:
+        value = results.value(candidate, place)
+        if value is not None and (best is None or value < best[1]):
+            best = (candidate, value)
+    return best or (None, None)
+
+
+# ---------------------------------------------------------------------------------------------
+# Two runs compared
+
+# What makes two runs comparable: they must have measured the same texts with the same patterns.
+# A sweep: the families and what defines each, the seed, the text size, the patterns per length
+# and the lengths; a default run: the scenarios' text and patterns. Keys only one file has count.
+_SAME_RUN_KEYS = ("bmcompare.mode", "sweep.families", "sweep.seed", "sweep.text_size",
+                  "sweep.patterns", "sweep.lengths")
+_SAME_RUN_PREFIXES = ("sweep.family.", "bmcompare_", "bmcompare.pattern", "bmcompare.text",
+                      "bmcompare.seed", "bmcompare.expected", "bmcompare.scenarios")
+
+
+class Mismatch(Exception):
+    """The two runs did not measure the same thing; the message says what differs."""
+
+
+def differences(old, new):
+    """The context keys that say what was measured and differ between the runs, as text."""
+    keys = set(_SAME_RUN_KEYS)
+    for context in (old.context, new.context):
+        keys.update(k for k in context if k.startswith(_SAME_RUN_PREFIXES))
+    found = []
+    for key in sorted(keys):
+        a, b = old.context.get(key), new.context.get(key)
+        if a != b:
+            found.append("%s %s vs %s" % (key, "(none)" if a is None else a,
+                                          "(none)" if b is None else b))
+    if old.mode != new.mode:
+        found.insert(0, "mode %s vs %s" % (old.mode, new.mode))
+    return found
+
+
+def noise(values):
+    """A benchmark's noise in one run: the spread of its repetitions, their largest over their
+    smallest, minus 1. None for a benchmark run once: one run says nothing about its spread."""
+    if len(values) < 2 or min(values) <= 0:
+        return None
+    return max(values) / min(values) - 1
+
+
+def beyond_noise(net, noise_old, noise_new):
+    """Whether a net ratio is a real change: beyond the spread of both runs together.
+
+    A change within the spread of either run's repetitions is one a repeat of that run could
+    show as well: on a shared machine a benchmark's repetitions fall in a fast and a slow mode,
+    up to twice apart, and its median may fall in either. So the net ratio must move the median
+    further than both spreads together: outside (1 + noise OLD) * (1 + noise NEW), or below its
+    inverse. A benchmark with no noise figure (run once) is never marked."""
+    if noise_old is None or noise_new is None or net is None or net <= 0:
+        return False
+    return abs(math.log(net)) > math.log1p(noise_old) + math.log1p(noise_new)
+
+
+def load_rounds(paths):
+    """Several runs of one program on one side of a comparison, as one: each benchmark's
+    repetitions pooled over the rounds, its figure their median. A separate process draws its
+    own addresses and its own neighbours on the machine, so its rounds show noise that the
+    repetitions inside one process cannot."""
+    rounds = [load_results(path) for path in paths]
+    first = rounds[0]
+    for path, other in zip(paths[1:], rounds[1:]):
+        differing = differences(first, other)
+        if differing:
+            raise Mismatch("the rounds %s and %s: %s" % (paths[0], path, "; ".join(differing)))
+    if len(rounds) == 1:
+        return first
+    merged = Results(first.mode, first.context, {}, {}, dict(first.failed), [], dict(first.kinds),
+                     first.classes)
+    for other in rounds:
+        merged.failed.update(other.failed)
+        for candidate in other.candidates():
+            if candidate not in merged._order:
+                merged._order.append(candidate)
+                merged.kinds.setdefault(candidate, other.kind(candidate))
+        for key, counters in other.cells.items():
+            merged.repetitions.setdefault(key, []).extend(
+                other.repetitions.get(key) or [counters[first.figure]])
+            merged.cells.setdefault(key, dict(counters))
+    failed_keys = set()
+    for name in merged.failed:
+        failed_keys.update(k for k in merged.cells if "/".join(
+            [k[0], place_name(k[1:])]) == name)
+    for key in list(merged.cells):
+        if key in failed_keys:
+            del merged.cells[key]
+            continue
+        merged.cells[key][first.figure] = statistics.median(merged.repetitions[key])
+    merged.interleaved = all(r.interleaved for r in rounds)
+    return merged
+
+
+def compare(old, new, reference=None, common=False):
+    """The comparison of two runs as a dict (what bmdiff prints and --format=json writes).
+
+    Raises Mismatch when the runs measured different things, unless common is set, and
+    InputError when the reference candidate is not in both."""
+    differing = differences(old, new)
+    if differing and not common:
+        raise Mismatch("; ".join(differing))
+    if reference is not None:
+        for results in (old, new):
+            if reference not in results.candidates():
+                raise InputError("--reference %s: no such candidate in the run" % reference)
+    old_places = old.places()
+    new_places = set(new.places())
+    order = [c for c in new.candidates() if c in old.candidates()]
+    cells, only_old, only_new = [], [], []
+    net_by_candidate = {c: [] for c in order}
+    changes = 0
+    for place in old_places:
+        if place not in new_places:
+            only_old.append(place_name(place))
+            continue
+        ratios = {}
+        for candidate in order:
+            a, b = old.value(candidate, place), new.value(candidate, place)
+            if a is not None and b is not None and a > 0 and b > 0:
+                ratios[candidate] = b / a
+        for candidate in old.candidates():
+            if old.value(candidate, place) is not None and new.value(candidate, place) is None:
+                only_old.append("%s/%s" % (candidate, place_name(place)))
+        for candidate in new.candidates():
+            if new.value(candidate, place) is not None and old.value(candidate, place) is None:
+                only_new.append("%s/%s" % (candidate, place_name(place)))
+        if not ratios:
+            continue
+        if reference is not None:
+            if reference not in ratios:
+                only_old.append("%s/%s (the reference)" % (reference, place_name(place)))
+                continue
+            drift = ratios[reference]
+        else:
+            drift = statistics.median(ratios.values())
+        rows = []
+        for candidate, ratio in ratios.items():
+            key = (candidate,) + tuple(place)
+            net = ratio / drift
+            noise_old = noise(old.repetitions.get(key, []))
+            noise_new = noise(new.repetitions.get(key, []))
+            real = beyond_noise(net, noise_old, noise_new)
+            change = ("slower" if net > 1 else "faster") if real else None
+            changes += bool(real)
+            net_by_candidate[candidate].append(net)
+            rows.append({"candidate": candidate, "old": old.value(candidate, place),
+                         "new": new.value(candidate, place), "ratio": ratio, "net": net,
+                         "noise_old": noise_old, "noise_new": noise_new, "change": change})
+        cells.append({"cell": place_name(place), "drift": drift, "candidates": rows})
+    for place in new.places():
+        if place not in set(old_places):
+            only_new.append(place_name(place))
+    geomean = {c: math.exp(statistics.fmean(math.log(x) for x in v))
+               for c, v in net_by_candidate.items() if v}
+    drifts = [cell["drift"] for cell in cells]
+    return {"figure": new.figure, "mode": new.mode,
+            "interleaved": {"old": old.interleaved, "new": new.interleaved},
+            "reference": reference, "differences": differing,
+            "drift": statistics.median(drifts) if drifts else None,
+            "drift_range": [min(drifts), max(drifts)] if drifts else None,
+            "cells": cells, "only_old": only_old, "only_new": only_new,
+            "geomean": geomean, "changes": changes}
+
+
+# ---------------------------------------------------------------------------------------------
+# The tables of a run
+
+
+def rank(results):
+    """Each search's geometric mean of its ratio to the fastest search of each place it ran in,
+    fastest first, with the places it won: [(candidate, geomean, won, places)]."""
+    logs, won = {}, {}
+    places = results.places()
+    for place in places:
+        best, best_value = winner(results, place)
+        if best is None:
+            continue
+        won[best] = won.get(best, 0) + 1
+        for candidate in results.candidates():
+            value = results.value(candidate, place)
+            if results.is_search(candidate) and value is not None:
+                logs.setdefault(candidate, []).append(math.log(value / best_value))
+    table = [(c, math.exp(statistics.fmean(v)), won.get(c, 0), len(v)) for c, v in logs.items()]
+    return sorted(table, key=lambda row: row[1])
+
+
+# The vector searches the crossover table sets the routines against, by their name's start.
+VECTOR_PREFIX = "simd_pair"
+
+
+def crossover(results):
+    """Per family and set, the smallest m from which the best routine beats the best vector
+    search at every longer m as well, or None: [(family, set, m or None)]; [] when the run has
+    no vector search."""
+    vectors = [c for c in results.candidates() if c.startswith(VECTOR_PREFIX)]
+    if not vectors or not results.routines:
+        return []
+    table = []
+    for family in results.families():
+        for pattern_set in SET_ORDER:
+            lengths = sorted({k[2] for k in results.cells
+                              if k[1] == family and k[3] == pattern_set})
+            since = None
+            for m in reversed(lengths):
+                place = (family, m, pattern_set)
+                _, routine = best_routine(results, place)
+                vector = min((v for v in (results.value(c, place) for c in vectors)
+                              if v is not None), default=None)
+                if routine is None or vector is None:
+                    continue
+                if routine >= vector:
+                    break
+                since = m
+            if lengths:
+                table.append((family, pattern_set, since))
+    return table
