@@ -7,8 +7,9 @@
 
 #include "bench/c_library.h"
 #include "bench/std_library.h"
-#include "bench/textbook.h"
 #include "bench/timed_call.h"
+#include "peers/peers.h"
+#include "peers/windows_visited.h"
 #include "search/routines.h"
 
 namespace {
