@@ -311,6 +311,16 @@ std::vector<Family> FamiliesNamed(const std::string& list, std::string& error) {
   return families;
 }
 
+std::vector<Family> EveryFamily() {
+  std::vector<Family> families;
+  for (const FamilyRow& row : kFamilies) families.push_back({row.name, row.kind, row.symbols});
+  return families;
+}
+
+const char* FamilyGroup(const Family& family) {
+  return IsRepetitive(family.name) ? "repetitive" : "";
+}
+
 bool IsRepetitive(const std::string& familyName) {
   return std::string_view(familyName).substr(0, kRepetitivePrefix.size()) == kRepetitivePrefix;
 }

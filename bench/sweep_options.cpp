@@ -69,6 +69,7 @@ SweepOptionsOrError ParseSweepOptions(int argc, char** argv) {
   std::string textPath;
   bool quick = false;
   bool summaryOnly = false;
+  bool list = false;
   struct Named {
     const char* name;
     std::string* value;
@@ -78,8 +79,8 @@ SweepOptionsOrError ParseSweepOptions(int argc, char** argv) {
                           {"--seed", &seed},         {"--text", &textPath}};
   for (int at = 1; at < argc;) {
     const std::string_view argument = argv[at];
-    if (argument == "--quick" || argument == "--summary-only") {
-      (argument == "--quick" ? quick : summaryOnly) = true;
+    if (argument == "--quick" || argument == "--summary-only" || argument == "--list") {
+      (argument == "--quick" ? quick : argument == "--list" ? list : summaryOnly) = true;
       ++at;
       continue;
     }
@@ -104,6 +105,7 @@ SweepOptionsOrError ParseSweepOptions(int argc, char** argv) {
   SweepOptions& options = result.options;
   options.quick = quick;
   options.summaryOnly = summaryOnly;
+  options.list = list;
   options.textPath = textPath;
   std::string error;
   options.families =
