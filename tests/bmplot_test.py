@@ -401,6 +401,9 @@ class Figures:
                 else name.rpartition("/")[0]
             if candidate not in names:
                 names.append(candidate)
+        # The order of the run's summary, where the file gives it.
+        listed = self.context.get("bmcompare.candidates", "").split(",")
+        names = [c for c in listed if c in names] + [c for c in names if c not in listed]
         self.kinds = kinds_of(self.context, names)
         self.classes = dict(item.split("=", 1) for item in
                             self.context.get("bmcompare.classes", "").split(",") if item)
