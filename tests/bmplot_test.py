@@ -544,6 +544,10 @@ class Figures:
                 fail("%s: %s's cells are %s, its lines %s" % (
                     path, candidate, style_of(elements[gid], "fill"), self.colours[candidate]))
         order = [c for c in self.kinds if c in set(winners.values())]
+        sets = sorted({place[2] for place in places})
+        if sorted(g for g in elements if g.startswith("panel:")) != ["panel:" + s for s in sets]:
+            fail("%s: panels %s, expected one per set %s"
+                 % (path, sorted(g for g in elements if g.startswith("panel:")), sets))
         check_legend(elements, path, "legend:winners", order,
                      [e for gid, e in elements.items() if gid.startswith("panel:")],
                      title="fastest search")
@@ -748,8 +752,9 @@ def synthetic_sweep(crowded=True):
                                            "run_type": "iteration", "error_occurred": True,
                                            "error_message": "BMDor: wrong answer"})
                         continue
-                    # Each candidate wins somewhere: its figure turns with m and the family.
-                    value = (1.0 + (index * (length + len(family))) % len(candidates)) / length
+                    # The fastest turns with m and the family: a floor in some absent cells,
+                    # another kind of search in others.
+                    value = (1.0 + (index + length + len(family)) % len(candidates)) / length
                     counters = dict(ticks=value * 1e6, ticks_per_byte=value,
                                     ticks_per_byte_min=value * 0.8, ticks_per_byte_max=value * 1.5)
                     for repetition in range(3):
@@ -801,9 +806,11 @@ def run_diff(diff, *arguments):
 def expect_diff(diff, arguments, status, title):
     result = run_diff(diff, *arguments)
     if result.returncode != status:
+        marked = [line for line in result.stdout.splitlines()
+                  if line.rstrip().endswith(("slower", "faster")) or "drift" in line]
         fail("bmdiff %s (%s): exit code %d, expected %d: %s%s"
-             % (" ".join(arguments), title, result.returncode, status, result.stdout[-3000:],
-                result.stderr))
+             % (" ".join(arguments), title, result.returncode, status,
+                "\n".join(marked)[-3000:] or result.stdout[-3000:], result.stderr))
     return result
 
 
@@ -831,17 +838,22 @@ def quietest(document):
         match = SWEEP_NAME.match(name)
         place = name.split("/", 1)[1] if match else name.rpartition("/")[2]
         per_place.setdefault(place, []).append(name)
-    spread = {name: (max(v) - min(v)) / statistics.median(v) for name, v in runs.items()
+    spread = {name: max(v) / min(v) - 1 for name, v in runs.items()
               if len(per_place[name.split("/", 1)[1] if SWEEP_NAME.match(name)
                                else name.rpartition("/")[2]]) >= 3}
-    return min(spread, key=spread.get)
+    name = min(spread, key=spread.get)
+    # Twice as slow is beyond the noise of both sides only where (1 + noise)^2 < 2.
+    if (1 + spread[name]) ** 2 >= 1.9:
+        fail("no benchmark of the run is quiet enough to see one twice as slow: the quietest,"
+             " %s, spreads by %.0f %%" % (name, spread[name] * 100))
+    return name
 
 
 def check_compare(tool, diff, program, work):
     # Interleaved repetitions, as docs/plots.md tells a user to run for bmdiff.
     interleave = ["--benchmark_enable_random_interleaving=true"]
     modes = [("sweep", ["--sweep", "--quick", "--summary-only"]),
-             ("scenarios", ["--benchmark_min_time=0.002", "--benchmark_repetitions=5"])]
+             ("scenarios", ["--benchmark_min_time=0.01", "--benchmark_repetitions=5"])]
     for mode, arguments in modes:
         # Four runs back to back: two rounds a side, so that what changes from one process to
         # the next counts as noise (docs/plots.md).

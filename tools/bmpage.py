@@ -165,7 +165,8 @@ def comparison_section(comparison, old, new):
     out = ["<h2 id=compare>What changed since the older run</h2>\n"]
     out.append('<p class="note">Each candidate\'s NEW/OLD %s, divided by the machine\'s drift '
                "(%s), net of it; a change is marked only beyond both runs' noise "
-               "(the full range of each benchmark's repetitions over its median). Median drift "
+               "(each benchmark's largest repetition over its smallest) and beyond the cell's "
+               "other candidates' scatter, as tools/bmdiff marks it. Median drift "
                "%s. Older run: %s, %s.</p>\n"
                % (_e(comparison["figure"]),
                   "the change of %s" % _e(comparison["reference"]) if comparison["reference"]

@@ -400,6 +400,25 @@ def load_rounds(paths):
     return merged
 
 
+# How far past the typical move of a cell's other candidates a change must go: the median
+# distance of their log net ratios from their median is about two thirds of a standard
+# deviation of a normal scatter, so three times it is two standard deviations.
+SCATTER_FACTOR = 3
+
+
+def beyond_scatter(net, others):
+    """Whether a net ratio stands out from the cell's other candidates' (their logs given):
+    further from their median than SCATTER_FACTOR times their median distance from it. Load
+    that changes between two runs moves the candidates of a cell each its own way, more than
+    any one run's repetitions show; a change to one candidate stands out from the others.
+    Cells of fewer than three candidates are judged on the repetitions alone."""
+    if len(others) < 2:
+        return True
+    centre = statistics.median(others)
+    spread = statistics.median(abs(x - centre) for x in others)
+    return abs(math.log(net) - centre) > SCATTER_FACTOR * spread
+
+
 def compare(old, new, reference=None, common=False):
     """The comparison of two runs as a dict (what bmdiff prints and --format=json writes).
 
@@ -448,7 +467,11 @@ def compare(old, new, reference=None, common=False):
             net = ratio / drift
             noise_old = noise(old.repetitions.get(key, []))
             noise_new = noise(new.repetitions.get(key, []))
-            real = beyond_noise(net, noise_old, noise_new)
+            others = [math.log(r / drift) for c, r in ratios.items() if c != candidate]
+            # Against a chosen reference every other candidate may have moved alike: there
+            # the repetitions alone judge.
+            real = beyond_noise(net, noise_old, noise_new) and (
+                reference is not None or beyond_scatter(net, others))
             change = ("slower" if net > 1 else "faster") if real else None
             changes += bool(real)
             net_by_candidate[candidate].append(net)
