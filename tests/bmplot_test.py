@@ -888,22 +888,47 @@ def check_compare(tool, diff, program, work):
                                                    for r in c["candidates"])]) < 2.2:
             fail("bmdiff: %s's geometric mean %.3f does not carry its one doubled cell"
                  % (candidate, report["geomean"][candidate]))
-        # With the slowed candidate as the reference, every other one moved instead.
-        report = json.loads(expect_diff(diff, [first, slowed, "--format=json", "--reference",
-                                               candidate], 1, "--reference").stdout)
+        # With the slowed candidate as the reference, every other one moved instead (which
+        # of them beyond their own noise depends on the run: the drift is the check).
+        report = json.loads(run_diff(diff, first, slowed, "--format=json", "--reference",
+                                     candidate).stdout)
         cell = next(c for c in report["cells"] if c["cell"] == expected_place)
         if abs(cell["drift"] - 2.0) > 1e-9:
             fail("bmdiff --reference %s: drift %.3f in %s" % (candidate, cell["drift"],
                                                               expected_place))
-        # A benchmark in one file only is listed, not compared.
+        # A machine 1.5 times slower as a whole: every cell's drift, no change.
+        everything = copy.deepcopy(document)
+        for record in everything["benchmarks"]:
+            for key in ("ticks", "ticks_per_byte", "ticks_per_byte_min", "ticks_per_byte_max"):
+                if isinstance(record.get(key), (int, float)) and \
+                        record.get("aggregate_name") != "cv":
+                    record[key] *= 1.5
+        slower_machine = os.path.join(work, mode + "-slower-machine.json")
+        with open(slower_machine, "w", encoding="utf-8") as stream:
+            json.dump(everything, stream)
+        report = json.loads(expect_diff(diff, [first, slower_machine, "--format=json"], 0,
+                                        "the whole machine 1.5 times slower").stdout)
+        if any(abs(cell["drift"] - 1.5) > 1e-9 for cell in report["cells"]):
+            fail("bmdiff: a machine 1.5 times slower gives drifts %s"
+                 % sorted({round(cell["drift"], 3) for cell in report["cells"]}))
+        # A benchmark in one file only, and a place with every benchmark in one file only, are
+        # listed, not compared.
+        def place_of(benchmark):
+            return benchmark.split("/", 1)[1] if mode == "sweep" else benchmark.rpartition("/")[2]
+        gone = next(place_of(b["run_name"]) for b in reversed(document["benchmarks"])
+                    if place_of(b["run_name"]) != place_of(name))
         fewer = copy.deepcopy(document)
-        fewer["benchmarks"] = [b for b in fewer["benchmarks"] if b.get("run_name") != name]
+        fewer["benchmarks"] = [b for b in fewer["benchmarks"] if b.get("run_name") != name and
+                               place_of(b["run_name"]) != gone]
         fewer_path = os.path.join(work, mode + "-fewer.json")
         with open(fewer_path, "w", encoding="utf-8") as stream:
             json.dump(fewer, stream)
         text = expect_diff(diff, [first, fewer_path], 0, "a benchmark left out").stdout
-        if not re.search(r"only in OLD, not compared: .*%s" % re.escape(name), text):
-            fail("bmdiff does not list %s as only in OLD: %s" % (name, text[-2000:]))
+        listed = re.search(r"^only in OLD, not compared: (.*)$", text, re.M)
+        listed = listed.group(1).split(", ") if listed else []
+        if name not in listed or gone not in listed:
+            fail("bmdiff lists %s as only in OLD, expected %s and %s among them"
+                 % (listed, name, gone))
         # The page made with --compare shows the comparison and its one change.
         page_dir = os.path.join(work, mode + "-page")
         run_checked([sys.executable, tool, slowed, "--html", page_dir, "--compare", first])

@@ -215,8 +215,10 @@ def main(argv):
                                 returnByValue=True)["result"]["value"]
             shot = base64.b64decode(browser.call("Page.captureScreenshot", session,
                                                  format="png")["data"])
+            # A window of a phone's width; in mobile emulation the browser would widen the
+            # viewport to fit a page too wide and hide the fault.
             browser.call("Emulation.setDeviceMetricsOverride", session, width=PHONE_WIDTH,
-                         height=844, deviceScaleFactor=1, mobile=True)
+                         height=844, deviceScaleFactor=1, mobile=False)
             phone = browser.call("Runtime.evaluate", session, expression=_READ_BACK,
                                  returnByValue=True)["result"]["value"]
         finally:
