@@ -338,6 +338,17 @@ bool IsGivenText(const Family& family) {
   return family.kind == FamilyKind::kEnglish || family.kind == FamilyKind::kCorpus;
 }
 
+std::vector<Family> EveryFamily() {
+  std::vector<Family> families;
+  for (const FamilyRow& row : AllFamilies()) families.push_back({row.name, row.kind, row.symbols});
+  return families;
+}
+
+const char* FamilyGroup(const Family& family) {
+  if (family.kind == FamilyKind::kCorpus) return kCorporaGroup.data();
+  return IsRepetitive(family.name) ? "repetitive" : "";
+}
+
 bool IsRepetitive(const std::string& familyName) {
   return std::string_view(familyName).substr(0, kRepetitivePrefix.size()) == kRepetitivePrefix;
 }

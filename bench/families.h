@@ -37,6 +37,12 @@ const char* FamilyNamesUsage();
 // names it.
 std::vector<Family> FamiliesNamed(const std::string& list, std::string& error);
 
+// Every family, in the order the sweep runs them.
+std::vector<Family> EveryFamily();
+
+// The group a family belongs to ("repetitive" for the worst cases), or "" for none.
+const char* FamilyGroup(const Family& family);
+
 // Whether the family of that name is one of the repetitive worst cases.
 bool IsRepetitive(const std::string& familyName);
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/candidate_list.h"
 #include "bench/candidates.h"
 #include "bench/corpora.h"
 #include "bench/escape.h"
@@ -215,6 +216,13 @@ int RunSweep(int argc, char** argv) {
   if (!parsed.error.empty()) return Refuse(parsed.error);
   std::cerr << initializeErrors.str();
   const SweepOptions& options = parsed.options;
+  if (options.list) {
+    const std::unique_ptr<benchmark::BenchmarkReporter> format(
+        benchmark::CreateDefaultDisplayReporter());
+    PrintCandidateList(std::cout, Candidates(),
+                       dynamic_cast<benchmark::JSONReporter*>(format.get()) != nullptr);
+    return 0;
+  }
   GivenTexts given;
   std::string problem = ReadEnglish(options, given.bytes["english"]);
   if (problem.empty()) problem = ReadCorpora(options, given);

@@ -71,6 +71,7 @@ SweepOptionsOrError ParseSweepOptions(int argc, char** argv) {
   std::string corpusManifest;
   bool quick = false;
   bool summaryOnly = false;
+  bool list = false;
   struct Named {
     const char* name;
     std::string* value;
@@ -85,8 +86,8 @@ SweepOptionsOrError ParseSweepOptions(int argc, char** argv) {
                           {"--corpora-manifest", &corpusManifest}};
   for (int at = 1; at < argc;) {
     const std::string_view argument = argv[at];
-    if (argument == "--quick" || argument == "--summary-only") {
-      (argument == "--quick" ? quick : summaryOnly) = true;
+    if (argument == "--quick" || argument == "--summary-only" || argument == "--list") {
+      (argument == "--quick" ? quick : argument == "--list" ? list : summaryOnly) = true;
       ++at;
       continue;
     }
@@ -111,6 +112,7 @@ SweepOptionsOrError ParseSweepOptions(int argc, char** argv) {
   SweepOptions& options = result.options;
   options.quick = quick;
   options.summaryOnly = summaryOnly;
+  options.list = list;
   options.textPath = textPath;
   options.corporaFolder = corporaFolder;
   options.corpusManifest = corpusManifest;

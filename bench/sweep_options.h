@@ -16,6 +16,7 @@ struct SweepOptions {
   std::uint64_t textSize = 0;  // of the generated families
   std::uint64_t seed = 0;
   bool quick = false;
+  bool list = false;           // --list: the candidates and families, nothing run
   bool summaryOnly = false;    // no Google Benchmark table: the progress line, then the summary
   std::string textPath;        // --text: english is this file's text instead of bmbench's corpus
   std::string corporaFolder;   // --corpora: the fetched corpora's folder instead of the cache
