@@ -1,6 +1,6 @@
-// What the vector peers promise beyond a search result, which the shared case table cannot show:
-// that byte_scan reads and compares every byte of the text and no byte around it, and answers -1
-// whatever it reads; and which two pattern bytes the pair filters test.
+// What the vector peers promise beyond what the shared runner shows (their answers in every
+// placement, search_test): that byte_scan reads and compares every byte of the text and no byte
+// around it, and which two pattern bytes the pair filters test.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,9 +9,7 @@
 
 #include "peers/byte_scan.h"
 #include "peers/pair_filter.h"
-#include "peers/peers.h"
 #include "platform/guarded_memory.h"
-#include "tests/search_harness.h"
 
 namespace {
 
@@ -45,18 +43,6 @@ TEST(ByteScan, ReadsAndComparesEveryByteAndNoOther) {
     }
   }
   ReleaseGuardedRegion(region);
-}
-
-// -1 for every case of the table, occurrences and all, in every placement.
-TEST(ByteScan, AnswersMinusOneWhateverTheText) {
-  const Searcher byteScan = {"byte_scan", "floor", TextLayout::kSeparate, false,
-                             1,           -1,      ShiftRule::kHorspool,  ByteScan};
-  for (const SearchCase& c : kSearchCases) {
-    for (const std::string& failure :
-         CheckEverywhere(byteScan, Bytes(c.text), Bytes(c.pattern), 0, -1)) {
-      ADD_FAILURE() << failure;
-    }
-  }
 }
 
 // The pattern's rarest byte by the fixed table, then the rarest byte of another value, the one
