@@ -1,9 +1,10 @@
 // simd_pair: the vector pair filter on 16-byte blocks (SSE2), every target.
 //
-// Algorithm (the "first and last byte" filter of the vector string-search write-ups, with the
-// two bytes chosen by rarity rather than fixed at the ends): pick two pattern offsets
-// first < second (ChooseRarePair, pair_filter.h: the pattern's rarest bytes by a fixed table of
-// how common each byte is in typical text). For a block of 16 consecutive windows starting at
+// Algorithm: the generic vector filter of W. Mula, "SIMD-friendly algorithms for substring
+// searching" (2016), which tests the pattern's first and last byte, here with the two bytes
+// chosen by rarity instead. Pick two pattern offsets first < second (ChooseRarePair,
+// pair_filter.h: the pattern's rarest bytes by a fixed table of how common each byte is in
+// typical text). For a block of 16 consecutive windows starting at
 // `block`, load text[block+first .. +15] and text[block+second .. +15], compare each lane with
 // its pattern byte copied into every lane, AND the two results: lane i is set exactly when
 // window block+i holds both bytes. Each set lane, lowest first, is a candidate, verified by
