@@ -42,6 +42,7 @@ const std::string kWordAfterNearMiss = [] {
 }();
 // The word, a byte unlike the 33rd, then all 33.
 const std::string kWordThenPastIt = std::string(kWord).append("Z").append(kPastTheWord);
+const std::string kRunOf33ThenB = Repeat("a", 33) + "b";
 
 const std::string kRunThenPattern = Repeat("a", 200) + "b" + Repeat("a", 39);
 const std::string kFarThenLong = Repeat("x", 300) + Repeat("a", 256);
@@ -131,14 +132,18 @@ const std::vector<SearchCase> kSearchCases = {
 
     // Inputs a careless factor, q-gram or two-way search gets wrong.
     // Periodic patterns whose occurrence comes after windows that match a period or more of
-    // them: a move by the period must not skip it, and a remembered prefix must not outlive
-    // the window it was matched in.
+    // them: a move by the period must not skip it.
     {"aaaaaab", "aaab", 0, 3},
     {"abcabcabcabcabd", "abcabcabd", 0, 6},
     {"abcabdabcabcabcabd", "abcabcabd", 0, 9},
     {"abcabcabcabXabcabcabcabc", "abcabcabcabc", 0, 12},
-    // A pattern that overlaps itself (its border "aba" is a border again): the first occurrence
-    // overlaps the second, and a near miss comes before both.
+    // "aba" has period 2: after its first byte fails in "bba", the move by 2 leaves one byte
+    // known to match. That knowledge holds for the next window alone (not after "c" fails in
+    // "acb"), and covers m - period bytes, not one more.
+    {"bbacba", "aba", 0, -1},
+    {"bbaaa", "aba", 0, -1},
+    // A pattern that overlaps itself: its longest border "aba" has a border "a" of its own, the
+    // first occurrence overlaps the second, and a near miss comes before both.
     {"abacabXabacabacaba", "abacaba", 0, 7},
     // 32 bytes, the width of a bit-parallel state, and 33: the state's top bit is the pattern's
     // first byte; past 32 bytes the first 32 are filtered and the rest verified, here after a
@@ -146,6 +151,9 @@ const std::vector<SearchCase> kSearchCases = {
     {kWordAfterNearMiss, kWord, 0, 32},
     {kWordThenPastIt, kPastTheWord, 0, 33},
     {kWord, kPastTheWord, 0, -1},
+    // A run one byte longer than the filtered 32: the first window passes the filter and fails
+    // the verification one byte before the occurrence.
+    {kRunOf33ThenB, std::string_view(kRunOf33ThenB).substr(1), 0, 1},
     // Patterns shorter than a q-gram (2 and 3 bytes), found in the last window.
     {"aaaaaab", "ab", 0, 5},
     {"abaababb", "abb", 0, 5},
