@@ -135,7 +135,7 @@ int main() {
     if (peer->available == nullptr || peer->available()) {
       filters.push_back(peer);
     } else {
-      std::printf("%s: this processor cannot run it; left out\n", name);
+      std::printf("%s: not run by this build on this processor (CpuHasAvx2); left out\n", name);
     }
   }
   std::printf("%-8s %9s  %-22s %6s  %s\n", "text", "bytes", "candidate", "B/tick",

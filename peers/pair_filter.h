@@ -50,6 +50,7 @@ PatternPair ChooseRarePair(const std::uint8_t* pattern, std::uint32_t m);
 }
 
 // The first of the candidate windows `candidates` (bit i: window block+i) that matches, or -1.
+// READS: text[block+i .. block+i+m-1] for each candidate i until one matches, pattern[0 .. m-1].
 [[gnu::always_inline]] inline std::int32_t FirstMatchAmong(std::uint32_t candidates,
                                                            std::uint32_t block,
                                                            const std::uint8_t* text,

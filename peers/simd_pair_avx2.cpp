@@ -87,7 +87,10 @@ namespace {
   const std::uint8_t* block = text;  // the first window not yet tested
   for (; block <= lastBlock; block += kBytes32Width) {
     const std::uint32_t candidates = CandidatesAt(block, pair, firstLanes, secondLanes);
-    if (candidates == 0) continue;
+    // Marked likely so that GCC lays out and allocates for the block loop first: without it
+    // the 32-bit builds passed one of the block's two loads through the stack.
+    if (candidates == 0) [[likely]]
+      continue;
     const std::int32_t found =
         FirstMatchAmong(candidates, static_cast<std::uint32_t>(block - text), text, pattern, m);
     if (found >= 0) return found;
