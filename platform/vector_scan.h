@@ -20,10 +20,9 @@
 // frame of every function that holds a Bytes16, in registers or not, which costs it the frame
 // pointer register (EBP) for the loop; on the 32-bit Linux build the stack is aligned already.
 // Nothing here needs an aligned stack slot: every load is unaligned (MOVDQU), and the loops of
-// peers/ hold few enough vectors for the eight XMM registers of a 32-bit build. Debian's MinGW
-// GCC 12 nonetheless passes one of the pair filter's two loads per block through a stack slot
-// (a store and a reload, which the Linux builds do not have): a cost of the Windows build
-// alone, left as it is.
+// peers/ hold few enough vectors for the eight XMM registers of a 32-bit build, as long as the
+// compiler allocates for the loop first (the pair filters mark their empty block [[likely]]
+// for that reason: without it GCC passed one of the block's two loads through the stack).
 #pragma once
 
 #include <cstdint>
