@@ -67,6 +67,7 @@ SweepOptionsOrError ParseSweepOptions(int argc, char** argv) {
   std::string textSize;
   std::string seed;
   std::string textPath;
+  std::vector<std::string> candidateFiles;
   bool quick = false;
   bool summaryOnly = false;
   struct Named {
@@ -81,6 +82,13 @@ SweepOptionsOrError ParseSweepOptions(int argc, char** argv) {
     if (argument == "--quick" || argument == "--summary-only") {
       (argument == "--quick" ? quick : summaryOnly) = true;
       ++at;
+      continue;
+    }
+    std::string candidate;
+    bool noFile = false;
+    if (TakeOption("--candidate", argc, argv, at, candidate, noFile)) {
+      if (noFile || candidate.empty()) return Refuse("--candidate needs a library's file name");
+      candidateFiles.push_back(candidate);
       continue;
     }
     bool taken = false;
@@ -105,6 +113,7 @@ SweepOptionsOrError ParseSweepOptions(int argc, char** argv) {
   options.quick = quick;
   options.summaryOnly = summaryOnly;
   options.textPath = textPath;
+  options.candidateFiles = candidateFiles;
   std::string error;
   options.families =
       FamiliesNamed(families.empty() ? (quick ? kQuickFamilies : kAllFamilies) : families, error);
@@ -177,7 +186,8 @@ std::string SweepUsage() {
   return std::string(
              "usage: bmcompare --sweep [--quick] [--families=LIST] [--lengths=LIST] "
              "[--patterns=K]\n"
-             "                 [--text-size=BYTES] [--seed=N] [--text FILE] [benchmark flags]\n"
+             "                 [--text-size=BYTES] [--seed=N] [--text FILE] [--candidate FILE]...\n"
+             "                 [benchmark flags]\n"
              "  Every candidate on texts of several families, pattern lengths m and two pattern\n"
              "  sets (found, absent), K patterns each; every answer checked before timing.\n"
              "  --families=LIST  default all: ") +

@@ -17,6 +17,7 @@ struct SweepOptions {
   bool quick = false;
   bool summaryOnly = false;  // no Google Benchmark table: the progress line, then the summary
   std::string textPath;      // --text: english is this file's text instead of bmbench's corpus
+  std::vector<std::string> candidateFiles;  // --candidate, in the order given
 };
 
 struct SweepOptionsOrError {
