@@ -236,11 +236,11 @@ std::string AddLoadedCandidates(const std::vector<std::string>& paths,
     const std::string problem = Load(path, all, loaded);
     if (!problem.empty()) return problem;
     const LoadedSearcher& kept = Loaded().emplace_back(std::move(loaded));
-    all.push_back({kept.name.c_str(), nullptr, kept.shortestPattern, Scope::kEveryScenario,
-                   &TimeLoaded, std::nullopt, &SweepLoaded});
+    all.push_back({kept.name.c_str(), CandidateKind::kLoaded, nullptr, kept.shortestPattern,
+                   Scope::kEveryScenario, &TimeLoaded, std::nullopt, &SweepLoaded});
     if (!kept.prebuiltName.empty()) {
-      all.push_back({kept.prebuiltName.c_str(), nullptr, kept.shortestPattern,
-                     Scope::kEveryScenario, &TimeLoadedPrebuilt, std::nullopt,
+      all.push_back({kept.prebuiltName.c_str(), CandidateKind::kLoaded, nullptr,
+                     kept.shortestPattern, Scope::kEveryScenario, &TimeLoadedPrebuilt, std::nullopt,
                      &SweepLoadedPrebuilt});
     }
   }

@@ -1,9 +1,9 @@
-// SHA-256 (FIPS 180-4) of a byte string, as 64 lower-case hex digits: what a result file says
-// about a loaded candidate's file, so that the result names exactly the code it measured.
+// SHA-256 (FIPS 180-4), for checking a corpus against the hash its manifest records.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+// The digest of `bytes` as 64 lower-case hexadecimal digits.
 std::string Sha256Hex(const std::vector<std::uint8_t>& bytes);

@@ -7,7 +7,7 @@
 # and the refused ones: version, name_clash, half_prepared, no_search.
 #   example-sweep      --sweep --quick: the example runs in exactly the cells where BMDor runs,
 #                      every one checked; it is in the summary and the rank table; the context
-#                      names its file, size and SHA-256
+#                      names its file, size and SHA-256, and lists it, of the kind "loaded"
 #   example-scenarios  the scenario mode: the example in every scenario, in the summary
 #   wrong              the wrong library fails exactly its not-found scenario, and in a sweep
 #                      exactly its absent cells, each with the usual error; exit code 1
@@ -74,6 +74,8 @@ expected = {
 }
 wrong = {key: (context.get(key), value) for key, value in expected.items() if context.get(key) != value}
 assert not wrong, "context (found, expected): %s" % wrong
+assert "plain_scan=loaded" in context["bmcompare.kinds"].split(","), context["bmcompare.kinds"]
+assert context["bmcompare.candidates"].split(",")[-1] == "plain_scan", context["bmcompare.candidates"]
 cells = {}
 name = re.compile(r"^(.+)/([^/]+/m[0-9]+/(found|absent))$")
 for run in result["benchmarks"]:

@@ -1,9 +1,10 @@
-// bmcompare's own textbook Horspool (the row "horspool") built as a loadable library, so that
-// the same search can be timed called directly and called through a pointer into a library
-// (docs/own-searcher.md). The code is the built-in one, compiled once more into this library.
+// The peers' textbook Horspool (bmcompare's row "horspool", peers/horspool.cpp) built as a loadable
+// library, so that the same search can be timed called directly and called through a pointer into a
+// library (docs/own-searcher.md). The code is the built-in one, compiled once more into this
+// library.
 #include <bmcompare/candidate.h>
 
-#include "bench/textbook.h"
+#include "peers/peers.h"
 
 extern "C" {
 
