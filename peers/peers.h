@@ -62,6 +62,15 @@ std::int32_t HorspoolSkipChain(std::int32_t start, const std::uint8_t* text, std
 // peers/quick_search_chain.cpp
 std::int32_t QuickSearchSkipChain(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
                                   const std::uint8_t* pattern, std::uint32_t m);
+// peers/two_way.cpp
+std::int32_t TwoWaySearch(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
+                          const std::uint8_t* pattern, std::uint32_t m);
+// peers/sbndm_q.cpp
+std::int32_t SbndmQSearch(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
+                          const std::uint8_t* pattern, std::uint32_t m);
+// peers/hash_q.cpp
+std::int32_t HashQSearch(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
+                         const std::uint8_t* pattern, std::uint32_t m);
 
 // In bmcompare's order. An empty pattern: the textbook searches answer 0 (it occurs before the
 // first byte), the chains -1 (they answer nothing else).
@@ -74,4 +83,10 @@ inline constexpr PeerInfo kPeers[] = {
      ShiftRule::kHorspool, nullptr, HorspoolSkipChain},
     {"skip_chain_quick_search", PeerKind::kFloor, 1, -1, PeerAnswer::kAlwaysMinusOne,
      ShiftRule::kQuickSearch, nullptr, QuickSearchSkipChain},
+    {"two_way", PeerKind::kLeader, 1, 0, PeerAnswer::kSearchResult, std::nullopt, nullptr,
+     TwoWaySearch},
+    {"sbndm_q", PeerKind::kLeader, 1, 0, PeerAnswer::kSearchResult, std::nullopt, nullptr,
+     SbndmQSearch},
+    {"hash_q", PeerKind::kLeader, 1, 0, PeerAnswer::kSearchResult, std::nullopt, nullptr,
+     HashQSearch},
 };
