@@ -18,6 +18,7 @@
 #include "bench/corpora.h"
 #include "bench/escape.h"
 #include "bench/families.h"
+#include "bench/loaded_candidates.h"
 #include "bench/progress.h"
 #include "bench/run_benchmarks.h"
 #include "bench/sweep_cell.h"
@@ -43,7 +44,8 @@ const char* const kSweepFlags[] = {
 };
 
 void PrintSweepHelp() {
-  std::cout << SweepUsage() << "Defaults, each of them overridden by the same flag given:\n";
+  std::cout << SweepUsage() << LoadedCandidateUsage()
+            << "Defaults, each of them overridden by the same flag given:\n";
   for (const char* flag : kSweepFlags) std::cout << "  " << flag << '\n';
   std::cout << '\n';
   benchmark::PrintDefaultHelp();
@@ -255,8 +257,11 @@ int RunSweep(int argc, char** argv) {
   if (problem.empty()) problem = LengthsFitTexts(options, given.Sizes());
   if (!problem.empty()) return Refuse(problem);
 
-  const std::vector<Candidate>& candidates = Candidates();
+  std::vector<Candidate> candidates = Candidates();
+  problem = AddLoadedCandidates(options.candidateFiles, candidates);
+  if (!problem.empty()) return Refuse("bmcompare: " + problem);
   AddSweepContext(options, candidates, given);
+  AddLoadedContext();
   const std::vector<SweepCell> cells = BuildCells(options, given);
   std::map<std::string, double> work;
   double totalWork = 0;

@@ -91,6 +91,7 @@ SweepOptionsOrError ParseSweepOptions(int argc, char** argv) {
   std::string textSizes;
   std::string seed;
   std::string textPath;
+  std::vector<std::string> candidateFiles;
   std::string corporaFolder;
   std::string corpusManifest;
   bool quick = false;
@@ -116,6 +117,13 @@ SweepOptionsOrError ParseSweepOptions(int argc, char** argv) {
       ++at;
       continue;
     }
+    std::string candidate;
+    bool noFile = false;
+    if (TakeOption("--candidate", argc, argv, at, candidate, noFile)) {
+      if (noFile || candidate.empty()) return Refuse("--candidate needs a library's file name");
+      candidateFiles.push_back(candidate);
+      continue;
+    }
     bool taken = false;
     for (const Named& option : valued) {
       std::string value;
@@ -139,6 +147,7 @@ SweepOptionsOrError ParseSweepOptions(int argc, char** argv) {
   options.summaryOnly = summaryOnly;
   options.list = list;
   options.textPath = textPath;
+  options.candidateFiles = candidateFiles;
   options.corporaFolder = corporaFolder;
   options.corpusManifest = corpusManifest;
   std::string error;
@@ -247,7 +256,8 @@ std::string SweepUsage() {
   return std::string(
              "usage: bmcompare --sweep [--quick] [--families=LIST] [--lengths=LIST] "
              "[--patterns=K]\n"
-             "                 [--text-size=BYTES] [--seed=N] [--text FILE] [benchmark flags]\n"
+             "                 [--text-size=BYTES] [--seed=N] [--text FILE] [--candidate FILE]...\n"
+             "                 [benchmark flags]\n"
              "  Every candidate on texts of several families, pattern lengths m and two pattern\n"
              "  sets (found, absent), K patterns each; every answer checked before timing.\n"
              "  --families=LIST  default all: ") +

@@ -24,6 +24,7 @@ struct SweepOptions {
   std::string textPath;        // --text: english is this file's text instead of bmbench's corpus
   std::string corporaFolder;   // --corpora: the fetched corpora's folder instead of the cache
   std::string corpusManifest;  // --corpora-manifest: their sizes and hashes instead of the built-in
+  std::vector<std::string> candidateFiles;  // --candidate, in the order given
 };
 
 struct SweepOptionsOrError {
