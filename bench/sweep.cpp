@@ -15,8 +15,10 @@
 
 #include "bench/candidate_list.h"
 #include "bench/candidates.h"
+#include "bench/corpora.h"
 #include "bench/escape.h"
 #include "bench/families.h"
+#include "bench/loaded_candidates.h"
 #include "bench/progress.h"
 #include "bench/run_benchmarks.h"
 #include "bench/sweep_cell.h"
@@ -24,6 +26,7 @@
 #include "bench/sweep_report.h"
 #include "bench/workload.h"
 #include "driver/fixture.h"
+#include "platform/cache_sizes.h"
 #include "search/routines.h"
 
 namespace {
@@ -41,7 +44,8 @@ const char* const kSweepFlags[] = {
 };
 
 void PrintSweepHelp() {
-  std::cout << SweepUsage() << "Defaults, each of them overridden by the same flag given:\n";
+  std::cout << SweepUsage() << LoadedCandidateUsage()
+            << "Defaults, each of them overridden by the same flag given:\n";
   for (const char* flag : kSweepFlags) std::cout << "  " << flag << '\n';
   std::cout << '\n';
   benchmark::PrintDefaultHelp();
@@ -67,6 +71,48 @@ std::string ReadEnglish(const SweepOptions& options, std::vector<std::uint8_t>& 
   return problem.empty() ? problem : "bmcompare: " + problem;
 }
 
+// The texts given rather than drawn, by family name, with the corpora's manifest entries.
+struct GivenTexts {
+  std::map<std::string, std::vector<std::uint8_t>> bytes;
+  std::map<std::string, CorpusEntry> corpora;
+
+  std::map<std::string, std::uint64_t> Sizes() const {
+    std::map<std::string, std::uint64_t> sizes;
+    for (const auto& [name, text] : bytes) sizes[name] = text.size();
+    return sizes;
+  }
+};
+
+// Each chosen corpus, read from its folder and checked against the manifest: a missing or
+// changed corpus ends the sweep before anything runs.
+std::string ReadCorpora(const SweepOptions& options, GivenTexts& given) {
+  std::vector<CorpusEntry> manifest = BuiltInCorpora();
+  std::string manifestName = "the built-in manifest";
+  if (!options.corpusManifest.empty()) {
+    std::vector<std::uint8_t> text;
+    std::string problem = ReadBytes(options.corpusManifest, "corpus manifest",
+                                    std::uint64_t{1} << 20, "a manifest's size", text);
+    if (problem.empty()) {
+      manifest = ParseCorpusManifest(std::string(text.begin(), text.end()), problem);
+    }
+    if (!problem.empty()) return "bmcompare: " + problem;
+    manifestName = CLiteral(options.corpusManifest);
+  }
+  const std::string folder = CorpusCacheFolder(options.corporaFolder);
+  for (const Family& family : options.families) {
+    if (family.kind != FamilyKind::kCorpus) continue;
+    const auto entry = std::find_if(manifest.begin(), manifest.end(),
+                                    [&](const CorpusEntry& e) { return e.name == family.name; });
+    if (entry == manifest.end()) {
+      return "bmcompare: corpus '" + family.name + "' is not in " + manifestName;
+    }
+    std::string problem = ReadCorpus(*entry, folder, given.bytes[family.name]);
+    if (!problem.empty()) return problem;
+    given.corpora[family.name] = *entry;
+  }
+  return {};
+}
+
 std::string Joined(const std::vector<std::string>& items) {
   std::string joined;
   for (const std::string& item : items) joined += (joined.empty() ? "" : ",") + item;
@@ -75,7 +121,7 @@ std::string Joined(const std::vector<std::string>& items) {
 
 // What a result file needs to say what it measured.
 void AddSweepContext(const SweepOptions& options, const std::vector<Candidate>& candidates,
-                     std::uint64_t englishSize) {
+                     const GivenTexts& given) {
   std::vector<std::string> families;
   std::vector<std::string> lengths;
   for (const Family& family : options.families) families.push_back(family.name);
@@ -87,32 +133,65 @@ void AddSweepContext(const SweepOptions& options, const std::vector<Candidate>& 
     if (family.kind == FamilyKind::kEnglish) {
       definition = (options.textPath.empty() ? "bmbench's corpus"
                                              : "the file " + CLiteral(options.textPath)) +
-                   ", " + std::to_string(englishSize) + " bytes, " + definition;
+                   ", " + std::to_string(given.bytes.at(family.name).size()) + " bytes, " +
+                   definition;
+    } else if (family.kind == FamilyKind::kCorpus) {
+      const CorpusEntry& corpus = given.corpora.at(family.name);
+      definition = corpus.what + " (Debian package " + corpus.package + " " + corpus.version +
+                   ", " + std::to_string(corpus.bytes) + " bytes, SHA-256 " + corpus.sha256 +
+                   "), " + definition;
     }
     benchmark::AddCustomContext("sweep.family." + family.name, definition);
   }
   benchmark::AddCustomContext("sweep.lengths", Joined(lengths));
   benchmark::AddCustomContext("sweep.patterns", std::to_string(options.patterns));
   benchmark::AddCustomContext("sweep.text_size", std::to_string(options.textSize));
+  if (!options.textSizes.empty()) {
+    std::vector<std::string> sizes;
+    for (const std::uint64_t size : options.textSizes) sizes.push_back(std::to_string(size));
+    benchmark::AddCustomContext("sweep.text_sizes", Joined(sizes));
+  }
+  const CacheSizes caches = ReadCacheSizes();
+  benchmark::AddCustomContext("machine.cache.l1d", std::to_string(caches.level1Data));
+  benchmark::AddCustomContext("machine.cache.l2", std::to_string(caches.level2));
+  benchmark::AddCustomContext("machine.cache.l3", std::to_string(caches.level3));
   benchmark::AddCustomContext("sweep.seed", std::to_string(options.seed));
 }
 
-// Every cell of the sweep, family by family, m by m, found then absent.
-std::vector<SweepCell> BuildCells(const SweepOptions& options,
-                                  const std::vector<std::uint8_t>& english) {
+// Every cell of the sweep, family by family, text size by text size, m by m, found then absent.
+std::vector<SweepCell> BuildCells(const SweepOptions& options, const GivenTexts& given) {
+  static const std::vector<std::uint8_t> kNone;
   std::vector<SweepCell> cells;
   const std::uint32_t longest = options.lengths.back();
+  // Without the size axis one pass, at "size 0": the generated texts at --text-size, a given
+  // text as it is.
+  const std::vector<std::uint64_t> axisSizes =
+      options.textSizes.empty() ? std::vector<std::uint64_t>{0} : options.textSizes;
   for (const Family& family : options.families) {
-    std::shared_ptr<SweepText> shared;
-    for (const std::uint32_t m : options.lengths) {
-      const std::uint64_t size = FamilyTextSize(family, options.textSize, m, english.size());
-      // One text for all lengths where its size does not depend on m.
-      if (shared == nullptr || shared->n != size) {
-        shared = FamilyText(family, size, longest, options.seed, english);
-      }
-      for (const PatternSet set : {PatternSet::kFound, PatternSet::kAbsent}) {
-        cells.push_back({family.name, m, set, shared,
-                         FamilyPatterns(family, *shared, m, set, options.patterns, options.seed)});
+    for (const std::uint64_t axisSize : axisSizes) {
+      const std::vector<std::uint8_t>& original =
+          IsGivenText(family) ? given.bytes.at(family.name) : kNone;
+      const std::vector<std::uint8_t> resized = axisSize != 0 && IsGivenText(family)
+                                                    ? RepeatedOrCut(original, axisSize)
+                                                    : std::vector<std::uint8_t>{};
+      const std::vector<std::uint8_t>& text = resized.empty() ? original : resized;
+      const std::uint64_t generatedSize = axisSize != 0 ? axisSize : options.textSize;
+      const std::string name =
+          axisSize == 0 ? family.name : family.name + "@" + TextSizeName(axisSize);
+      std::shared_ptr<SweepText> shared;
+      for (const std::uint32_t m : options.lengths) {
+        const std::uint64_t size = FamilyTextSize(family, generatedSize, m, text.size());
+        // One text for all lengths where its size does not depend on m.
+        if (shared == nullptr || shared->n != size) {
+          shared = FamilyText(family, size, longest, options.seed, text);
+        }
+        for (const PatternSet set : {PatternSet::kFound, PatternSet::kAbsent}) {
+          cells.push_back(
+              {name, m, set, shared,
+               FamilyPatterns(family, *shared, m, set, options.patterns, options.seed)});
+          cells.back().baseFamily = family.name;
+          cells.back().axisSize = axisSize;
+        }
       }
     }
   }
@@ -172,14 +251,18 @@ int RunSweep(int argc, char** argv) {
                        dynamic_cast<benchmark::JSONReporter*>(format.get()) != nullptr);
     return 0;
   }
-  std::vector<std::uint8_t> english;
-  std::string problem = ReadEnglish(options, english);
-  if (problem.empty()) problem = LengthsFitTexts(options, english.size());
+  GivenTexts given;
+  std::string problem = ReadEnglish(options, given.bytes["english"]);
+  if (problem.empty()) problem = ReadCorpora(options, given);
+  if (problem.empty()) problem = LengthsFitTexts(options, given.Sizes());
   if (!problem.empty()) return Refuse(problem);
 
-  const std::vector<Candidate>& candidates = Candidates();
-  AddSweepContext(options, candidates, english.size());
-  const std::vector<SweepCell> cells = BuildCells(options, english);
+  std::vector<Candidate> candidates = Candidates();
+  problem = AddLoadedCandidates(options.candidateFiles, candidates);
+  if (!problem.empty()) return Refuse("bmcompare: " + problem);
+  AddSweepContext(options, candidates, given);
+  AddLoadedContext();
+  const std::vector<SweepCell> cells = BuildCells(options, given);
   std::map<std::string, double> work;
   double totalWork = 0;
   for (const SweepCell& cell : cells) {
@@ -232,6 +315,10 @@ int RunSweep(int argc, char** argv) {
   const bool toOutput =
       options.summaryOnly || dynamic_cast<benchmark::ConsoleReporter*>(display.get()) != nullptr;
   PrintSweepSummary(toOutput ? std::cout : std::cerr, collector, candidates, cells);
+  if (!options.textSizes.empty()) {
+    PrintSizeTables(toOutput ? std::cout : std::cerr, collector, candidates, cells,
+                    ReadCacheSizes());
+  }
   if (collector.failures() != 0) {
     // Without a display the errors have not been shown yet.
     if (display == nullptr) {

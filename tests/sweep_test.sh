@@ -10,6 +10,11 @@
 #   text-file  --text FILE with a double quote and a line end in the file's name (where the
 #              system allows them): the english cells search the file, and the JSON context
 #              names it as a C literal on one line
+#   corpora    corpus families on small corpora made here, with a manifest of their own
+#              (--corpora, --corpora-manifest): measured with every answer checked and named
+#              with package and hash in the context; then a corpus changed (a byte, the length),
+#              missing, or not in the manifest: exit code 2 and one line naming the corpus and
+#              the command that fetches it, nothing run
 #   wrong-candidate  PROGRAM is the test build with a candidate that answers a miss with 0:
 #              exit code 1, its absent cells failed with an error naming candidate, family, m,
 #              set and pattern, its found cells and every other candidate's cells measured
@@ -45,6 +50,12 @@ case $mode in
       "--text-size=0|--text-size=0"
       "--text-size=64k|--text-size: '64k' is not a number"
       "--text-size=2147483000|exceeds the routines' 32-bit lengths"
+      "--text-sizes=0|--text-sizes: a text needs at least one byte"
+      "--text-sizes=4KiB,4XiB|--text-sizes: '4XiB' is not a size"
+      "--text-sizes=KiB|--text-sizes: 'KiB' is not a size"
+      "--text-sizes=2GiB|--text-sizes: 2GiB with patterns of 1024 bytes exceeds the routines' 32-bit lengths"
+      "--text-sizes=512 --lengths=1024|1024 is longer than the english text \\(512 bytes\\)"
+      "--text-size=4096 --text-sizes=4KiB|--text-size and --text-sizes together"
       "--seed=-1|--seed: '-1' is not a number"
       "--seed=0x10|--seed: '0x10' is not a number"
       "--seed=18446744073709551616|--seed: '18446744073709551616' is not a number"
@@ -133,6 +144,91 @@ names = {run["run_name"] for run in result["benchmarks"]}
 assert "BMFen/english/m8/found" in names and "BMFen/english/m8/absent" in names, names
 EOF
     echo "bmcompare --sweep --text: the file searched and named as a C literal" ;;
+  corpora)
+    "$python" - "$work" <<'EOF' || fail "cannot make the small corpora"
+import hashlib, os, random, sys
+work = sys.argv[1]
+draws = random.Random(26)
+corpora = {
+    "dna": "".join(draws.choice("ACGT") for _ in range(6000)).encode(),
+    "prose": b"".join(b"It was the best of times, it was the worst of times, %d.\n" % (i % 37)
+                      for i in range(120)),
+}
+for folder in ("corpora", "short"):
+    os.mkdir(os.path.join(work, folder))
+with open(os.path.join(work, "manifest.tsv"), "w") as manifest:
+    manifest.write("# name\tpackage\tversion\tarchitecture\tbytes\tsha256\twhat\n")
+    for name, data in corpora.items():
+        open(os.path.join(work, "corpora", name), "wb").write(data)
+        manifest.write("\t".join([name, "test-" + name, "1.0-1", "all", str(len(data)),
+                                  hashlib.sha256(data).hexdigest(), "the test's " + name]) + "\n")
+# The same dna a byte short, and the dna of the right length with one byte changed.
+dna = corpora["dna"]
+open(os.path.join(work, "short", "dna"), "wb").write(dna[:-1])
+os.mkdir(os.path.join(work, "changed"))
+changed = dna[:100] + (b"A" if dna[100:101] != b"A" else b"C") + dna[101:]
+open(os.path.join(work, "changed", "dna"), "wb").write(changed)
+EOF
+    given=(--sweep --corpora="$work/corpora" --corpora-manifest="$work/manifest.tsv")
+    run "$@" "${given[@]}" --families=dna,prose --lengths=2,8,32 --patterns=2 \
+      --benchmark_repetitions=1 --benchmark_format=json
+    [ "$status" -eq 0 ] || fail "exit code $status: $(tail -3 "$work/err")"
+    "$python" - "$work/out" <<'EOF' || fail "the corpus cells were not all measured"
+import json, sys
+result = json.load(open(sys.argv[1]))
+context = result["context"]
+assert context["sweep.families"] == "prose,dna", context["sweep.families"]
+definition = context["sweep.family.dna"]
+assert definition.startswith("the test's dna (Debian package test-dna 1.0-1, 6000 bytes, "
+                             "SHA-256 "), definition
+cells = set()
+for run in result["benchmarks"]:
+    assert not run.get("error_occurred"), run["name"] + ": " + run.get("error_message", "")
+    candidate, family, m, pattern_set = run["run_name"].split("/")
+    cells.add((family, m, pattern_set))
+for family in ("prose", "dna"):
+    for m in ("m2", "m8", "m32"):
+        # 6000 random bases hold every 2-mer: no absent pattern there.
+        sets = ("found",) if (family, m) == ("dna", "m2") else ("found", "absent")
+        for pattern_set in sets:
+            assert (family, m, pattern_set) in cells, (family, m, pattern_set)
+assert ("dna", "m2", "absent") not in cells
+EOF
+    # The size axis: each corpus cut to 1 KiB and repeated to 10000 bytes, every cell checked.
+    run "$@" "${given[@]}" --families=dna,prose --lengths=8 --patterns=2 --text-sizes=10000,1KiB \
+      --benchmark_repetitions=1 --benchmark_format=json
+    [ "$status" -eq 0 ] || fail "--text-sizes: exit code $status: $(tail -3 "$work/err")"
+    "$python" - "$work/out" <<'EOF' || fail "--text-sizes: the cells or the context are wrong"
+import json, sys
+result = json.load(open(sys.argv[1]))
+context = result["context"]
+assert context["sweep.text_sizes"] == "1024,10000", context["sweep.text_sizes"]
+for level in ("l1d", "l2", "l3"):
+    assert context["machine.cache." + level].isdigit(), level
+cells = set()
+for run in result["benchmarks"]:
+    assert not run.get("error_occurred"), run["name"] + ": " + run.get("error_message", "")
+    cells.add(run["run_name"].split("/", 1)[1])
+for family in ("prose", "dna"):
+    for size in ("1KiB", "10000"):
+        for pattern_set in ("found", "absent"):
+            assert "%s@%s/m8/%s" % (family, size, pattern_set) in cells, (family, size, cells)
+EOF
+    grep -q '^By text size: median ticks per byte of the absent patterns' "$work/err" ||
+      fail "--text-sizes: no size table"
+    grep -Eq '^dna, m8 +1KiB +10000 *$' "$work/err" || fail "--text-sizes: no dna table by size"
+    manifest="--corpora-manifest=$work/manifest.tsv"
+    cases=(
+      "--sweep --corpora=$work/changed $manifest --families=dna|corpus 'dna' \\(test-dna 1.0-1, .*\\) has SHA-256 [0-9a-f]{64}, not the recorded [0-9a-f]{64}; fetch it with: tools/fetch-corpora --only dna --cache"
+      "--sweep --corpora=$work/changed $manifest --families=prose,dna|corpus 'prose' .* is missing"
+      "--sweep --corpora=$work/short $manifest --families=dna|corpus 'dna' .* is 5999 bytes, not the recorded 6000; fetch it with"
+      "--sweep --corpora=$work/nowhere $manifest --families=prose|corpus 'prose' .* is missing; fetch it with: tools/fetch-corpora --only prose"
+      "--sweep --corpora=$work/corpora $manifest --families=binary|corpus 'binary' is not in \"$work/manifest.tsv\""
+      "--sweep --corpora-manifest=$work/nowhere.tsv --families=dna|cannot open corpus manifest"
+      "--sweep --corpora-manifest=$work/corpora/dna --families=dna|corpus manifest line 1 is not"
+    )
+    expect_refusals "$@"
+    echo "bmcompare --sweep on corpora: measured when right; refused, naming the fetch, when not" ;;
   wrong-candidate)
     "$@" --sweep --families=rand4,repetitive-last --lengths=8,16 --patterns=2 --text-size=4096 \
       --benchmark_repetitions=1 >"$work/out" 2>"$work/err"
