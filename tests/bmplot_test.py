@@ -553,6 +553,37 @@ class Figures:
                      title="fastest search")
         return len(winners)
 
+    def crossover(self):
+        """Per family and set, FAMILY/SET:M with M the smallest length from which the best
+        routine is faster than every vector search (simd_pair*) at every longer length, or
+        none; [] when the run has no vector search."""
+        vectors = [c for c in self.kinds if c.startswith("simd_pair")]
+        if not vectors:
+            return []
+        rows = []
+        families = []
+        for key in self.cells:
+            if key[1] not in families:
+                families.append(key[1])
+        for family in families:
+            for pattern_set in ("absent", "found"):
+                lengths = sorted({k[2] for k in self.cells if k[1:2] == (family,) and
+                                  k[3] == pattern_set})
+                since = "none"
+                for length in reversed(lengths):
+                    here = {k[0]: v for k, v in self.cells.items()
+                            if k[1:] == (family, length, pattern_set)}
+                    routine = [v for c, v in here.items() if self.kinds[c] == "routine"]
+                    vector = [v for c, v in here.items() if c in vectors]
+                    if not routine or not vector:
+                        continue
+                    if min(routine) >= min(vector):
+                        break
+                    since = str(length)
+                if lengths:
+                    rows.append("%s/%s:%s" % (family, pattern_set, since))
+        return rows
+
     def check_class_map(self, path):
         elements = read_svg(path)
         check_footer(elements, path, self.context)
@@ -656,8 +687,10 @@ class _Page(html.parser.HTMLParser):
         if tag == "table":
             self._table = attributes.get("data-table")
             self.tables[self._table] = []
-        elif tag == "tr" and self._table is not None and "data-candidate" in attributes:
-            self.tables[self._table].append(attributes["data-candidate"])
+        elif tag == "tr" and self._table is not None:
+            for key in ("data-candidate", "data-crossover"):
+                if key in attributes:
+                    self.tables[self._table].append(attributes[key])
         elif tag == "figure":
             self.figures.append(attributes.get("data-figure"))
 
@@ -691,6 +724,10 @@ def check_page(document, page_dir, figures_dir):
         if sorted(page.tables.get("rank", [])) != sorted(searches):
             fail("%s: rank table rows %s, expected one per search %s"
                  % (path, page.tables.get("rank"), searches))
+        crossover = figures.crossover()
+        if page.tables.get("crossover", []) != crossover:
+            fail("%s: crossover rows %s, expected %s" % (path, page.tables.get("crossover"),
+                                                         crossover))
         for name, rows in page.tables.items():
             if name.startswith("class:") and sorted(rows) != sorted(figures.classes):
                 fail("%s: %s rows %s, expected the routines with a class %s"
@@ -731,7 +768,8 @@ def synthetic_sweep(crowded=True):
                 "repetitive-first": "one byte repeated; patterns differ in their first byte"}
     kinds = {"BMBinS": "routine", "BMB2": "routine", "BMDor": "routine", "BMFen": "routine"}
     if crowded:
-        kinds.update({"horspool": "textbook", "quick_search": "textbook", "two_way": "leader"})
+        kinds.update({"horspool": "textbook", "quick_search": "textbook", "two_way": "leader",
+                      "simd_pair": "leader"})
     kinds.update({"skip_chain_horspool": "floor", "skip_chain_quick_search": "floor"})
     if crowded:
         kinds.update({"std::bmh_prebuilt": "library", "memmem": "library"})

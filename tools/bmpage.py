@@ -44,14 +44,15 @@ def _figure(stem, svg, caption):
             % (_e(stem), _svg_body(svg), _e(caption)))
 
 
-def _table(name, header, rows):
-    """rows: (candidate or None, [(text, css class or None)])."""
+def _table(name, header, rows, key="candidate"):
+    """rows: (candidate, or what else the row is of, [(text, css class or None)]); each row is
+    marked data-KEY with it."""
     out = ['<div class="scroll"><table data-table="%s"><thead><tr>' % _e(name)]
     out += ["<th>%s</th>" % _e(h) for h in header]
     out.append("</tr></thead><tbody>")
     for candidate, cells in rows:
-        out.append("<tr%s>" % ("" if candidate is None else ' data-candidate="%s"'
-                               % _e(candidate)))
+        out.append("<tr%s>" % ("" if candidate is None else ' data-%s="%s"'
+                               % (key, _e(candidate))))
         for text, css in cells:
             out.append("<td%s>%s</td>" % ("" if css is None else ' class="%s"' % css, _e(text)))
         out.append("</tr>")
@@ -116,10 +117,11 @@ def _rank_table(results):
 def _crossover_table(results):
     rows = []
     for family, pattern_set, since in bmresults.crossover(results):
-        rows.append((None, [(family, None), (pattern_set, None),
-                            ("none" if since is None else "m ≥ %d" % since, None)]))
+        rows.append(("%s/%s:%s" % (family, pattern_set, "none" if since is None else since),
+                     [(family, None), (pattern_set, None),
+                      ("none" if since is None else "m ≥ %d" % since, None)]))
     return _table("crossover", ["family", "set", "best routine faster than every vector search"],
-                  rows)
+                  rows, key="crossover")
 
 
 def _class_tables(results, slower_than_class):
