@@ -15,7 +15,7 @@ bmplot draws, read back, and the comparisons bmdiff makes of real runs.
         bmcompare --sweep --quick, its figures and its page read back
     bmplot_test.py compare TOOL PROGRAM...
         tools/bmdiff (beside TOOL) on real runs of both modes: a run against itself and runs
-        back to back (two rounds a side) show no change, a copy with one benchmark twice as slow shows that
+        back to back (four rounds a side) show no change, a copy with one benchmark twice as slow shows that
         one, runs of other settings and bad files are refused
 
 The figures are read back from the SVG, where bmplot gives every element a reader needs an id:
@@ -887,21 +887,30 @@ def quietest(document):
     return name
 
 
+# Rounds a side in the back-to-back comparison: a benchmark that is slow in some processes and
+# fast in others (seen: 4x, in about half the processes) is called changed only when all the
+# rounds of one side fall one way and all of the other side the other, 2 in 2^(2 ROUNDS).
+ROUNDS = 4
+
+
 def check_compare(tool, diff, program, work):
     # Interleaved repetitions, as docs/plots.md tells a user to run for bmdiff.
     interleave = ["--benchmark_enable_random_interleaving=true"]
-    modes = [("sweep", ["--sweep", "--quick", "--summary-only"]),
-             ("scenarios", ["--benchmark_min_time=0.01", "--benchmark_repetitions=5"])]
+    modes = [("sweep", ["--sweep", "--quick", "--summary-only", "--benchmark_repetitions=3"]),
+             ("scenarios", ["--benchmark_min_time=0.01", "--benchmark_repetitions=3"])]
     for mode, arguments in modes:
-        # Four runs back to back: two rounds a side, so that what changes from one process to
-        # the next counts as noise (docs/plots.md).
+        # Eight runs back to back: four rounds a side, so that what changes from one process to
+        # the next counts as noise (docs/plots.md): a benchmark that is slow in some processes
+        # and fast in others shows a change only where every round of one side fell one way
+        # and every round of the other side the other way.
         runs = [run_bmcompare(program, work, arguments + interleave, "%s-%d.json" % (mode, i))
-                for i in range(1, 5)]
+                for i in range(1, 2 * ROUNDS + 1)]
         first, document = runs[0]
         expect_diff(diff, [first, first], 0, "a %s run against itself" % mode)
-        text = expect_diff(diff, [",".join(p for p, _ in runs[:2]),
-                                  ",".join(p for p, _ in runs[2:])], 0,
-                           "two rounds of %s runs against two more, back to back" % mode).stdout
+        text = expect_diff(diff, [",".join(p for p, _ in runs[:ROUNDS]),
+                                  ",".join(p for p, _ in runs[ROUNDS:])], 0,
+                           "%d rounds of %s runs against %d more, back to back"
+                           % (ROUNDS, mode, ROUNDS)).stdout
         if "0 changes beyond noise" not in text or "geometric mean" not in text:
             fail("bmdiff of two %s runs: no count of changes or geometric mean: %s"
                  % (mode, text[-2000:]))
