@@ -164,7 +164,7 @@ EOF
       # shellcheck disable=SC2086
       run "$@" $list --candidate "${library[example]}" --candidate "${library[horspool]}"
       [ "$status" -eq 0 ] || fail "$list: exit code $status: $(cat "$work/err")"
-      [ "$(grep -Ec '^ *(plain_scan|horspool_loaded) +loaded +- +1$' "$work/out")" -eq 2 ] ||
+      [ "$(grep -Ec '^ *(plain_scan|horspool_loaded) +loaded +- +1( |$)' "$work/out")" -eq 2 ] ||
         fail "$list does not name the two loaded candidates: $(cat "$work/out")"
     done
     echo "bmcompare with two --candidate options: two rows, in both modes and in --list" ;;
