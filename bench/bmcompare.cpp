@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/c_library.h"
+#include "bench/candidate_list.h"
 #include "bench/candidates.h"
 #include "bench/command_line.h"
 #include "bench/escape.h"
@@ -140,6 +141,14 @@ int main(int argc, char** argv) {
                   "' (see --help)");
   }
   std::cerr << initializeErrors.str();
+  if (line.list) {
+    // The format Google Benchmark's own reporter would write in: --benchmark_format.
+    const std::unique_ptr<benchmark::BenchmarkReporter> format(
+        benchmark::CreateDefaultDisplayReporter());
+    PrintCandidateList(std::cout, Candidates(),
+                       dynamic_cast<benchmark::JSONReporter*>(format.get()) != nullptr);
+    return 0;
+  }
 
   WorkloadsOrError input = WorkloadsFromCommandLine(line);
   if (!input.error.empty()) {

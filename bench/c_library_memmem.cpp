@@ -24,8 +24,8 @@ BMBENCH_KEEP_OUT_OF_LINE std::int32_t Memmem(std::int32_t, const std::uint8_t* t
 }  // namespace
 
 std::vector<Candidate> CLibraryCandidates() {
-  return {{"memmem", nullptr, 1, Scope::kEveryScenario, &TimeCall<Memmem>, std::nullopt,
-           &SweepCall<Memmem>}};
+  return {{"memmem", CandidateKind::kLibrary, nullptr, 1, Scope::kEveryScenario, &TimeCall<Memmem>,
+           std::nullopt, &SweepCall<Memmem>}};
 }
 
 const char* CLibraryLeftOut() { return ""; }

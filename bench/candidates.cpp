@@ -7,8 +7,9 @@
 
 #include "bench/c_library.h"
 #include "bench/std_library.h"
-#include "bench/textbook.h"
 #include "bench/timed_call.h"
+#include "peers/peers.h"
+#include "peers/windows_visited.h"
 #include "search/routines.h"
 
 namespace {
@@ -56,13 +57,8 @@ template <std::uint32_t R>
 constexpr Candidate RoutineCandidate() {
   constexpr RoutineInfo routine = kRoutines[R];
   constexpr const char* baseline = BaselineOf(routine.shiftRule);
-  return {routine.name,
-          baseline,
-          routine.shortestPattern,
-          kAll,
-          &TimeCall<routine.call>,
-          kNoCount,
-          &SweepCall<routine.call>};
+  return {routine.name, CandidateKind::kRoutine, baseline, routine.shortestPattern,
+          kAll,         &TimeCall<routine.call>, kNoCount, &SweepCall<routine.call>};
 }
 
 template <std::uint32_t... R>
@@ -72,29 +68,51 @@ std::vector<Candidate> RoutineCandidates(std::integer_sequence<std::uint32_t, R.
 
 // "bmh" and "bm" stand for std::boyer_moore_horspool_searcher and std::boyer_moore_searcher;
 // "per_call" builds the searcher inside every timed call, "prebuilt" once outside the timing.
+constexpr CandidateKind kTextbook = CandidateKind::kTextbook;
+constexpr CandidateKind kFloor = CandidateKind::kFloor;
+constexpr CandidateKind kLibrary = CandidateKind::kLibrary;
 constexpr Candidate kOthers[] = {
-    {kHorspoolName, nullptr, 1, kAll, &TimeCall<HorspoolSearch>, kHorspoolWindows,
+    {kHorspoolName, kTextbook, nullptr, 1, kAll, &TimeCall<HorspoolSearch>, kHorspoolWindows,
      &SweepCall<HorspoolSearch>},
-    {kQuickSearchName, nullptr, 1, kAll, &TimeCall<QuickSearch>, kQuickSearchWindows,
+    {kQuickSearchName, kTextbook, nullptr, 1, kAll, &TimeCall<QuickSearch>, kQuickSearchWindows,
      &SweepCall<QuickSearch>},
-    {"skip_chain_horspool", kHorspoolName, 1, kNotFound, &TimeCall<HorspoolSkipChain>,
+    {"skip_chain_horspool", kFloor, kHorspoolName, 1, kNotFound, &TimeCall<HorspoolSkipChain>,
      kHorspoolWindows, &SweepCall<HorspoolSkipChain>},
-    {"skip_chain_quick_search", kQuickSearchName, 1, kNotFound, &TimeCall<QuickSearchSkipChain>,
-     kQuickSearchWindows, &SweepCall<QuickSearchSkipChain>},
-    {kReferenceName, nullptr, 1, kAll, &TimeCall<StdHorspoolPerCall>, kNoCount,
+    {"skip_chain_quick_search", kFloor, kQuickSearchName, 1, kNotFound,
+     &TimeCall<QuickSearchSkipChain>, kQuickSearchWindows, &SweepCall<QuickSearchSkipChain>},
+    {kReferenceName, kLibrary, nullptr, 1, kAll, &TimeCall<StdHorspoolPerCall>, kNoCount,
      &SweepCall<StdHorspoolPerCall>},
-    {"std::bmh_prebuilt", nullptr, 1, kAll, &TimePrebuilt<HorspoolSearcher>, kNoCount,
+    {"std::bmh_prebuilt", kLibrary, nullptr, 1, kAll, &TimePrebuilt<HorspoolSearcher>, kNoCount,
      &SweepPrebuilt<HorspoolSearcher>},
-    {"std::bm_per_call", nullptr, 1, kAll, &TimeCall<StdBoyerMoorePerCall>, kNoCount,
+    {"std::bm_per_call", kLibrary, nullptr, 1, kAll, &TimeCall<StdBoyerMoorePerCall>, kNoCount,
      &SweepCall<StdBoyerMoorePerCall>},
-    {"std::bm_prebuilt", nullptr, 1, kAll, &TimePrebuilt<BoyerMooreSearcher>, kNoCount,
+    {"std::bm_prebuilt", kLibrary, nullptr, 1, kAll, &TimePrebuilt<BoyerMooreSearcher>, kNoCount,
      &SweepPrebuilt<BoyerMooreSearcher>},
-    {"std::search", nullptr, 1, kAll, &TimeCall<StdSearch>, kNoCount, &SweepCall<StdSearch>},
-    {"string_view::find", nullptr, 1, kAll, &TimeCall<StringViewFind>, kNoCount,
+    {"std::search", kLibrary, nullptr, 1, kAll, &TimeCall<StdSearch>, kNoCount,
+     &SweepCall<StdSearch>},
+    {"string_view::find", kLibrary, nullptr, 1, kAll, &TimeCall<StringViewFind>, kNoCount,
      &SweepCall<StringViewFind>},
 };
 
 }  // namespace
+
+const char* KindName(CandidateKind kind) {
+  switch (kind) {
+    case CandidateKind::kRoutine:
+      return "routine";
+    case CandidateKind::kTextbook:
+      return "textbook";
+    case CandidateKind::kLeader:
+      return "leader";
+    case CandidateKind::kLibrary:
+      return "library";
+    case CandidateKind::kFloor:
+      return "floor";
+    case CandidateKind::kLoaded:
+      return "loaded";
+  }
+  return "";
+}
 
 const std::vector<Candidate>& Candidates() {
   static const std::vector<Candidate> candidates = [] {
@@ -138,9 +156,22 @@ void AddCandidateContext(const char* mode, const std::vector<Candidate>& candida
   for (const Candidate& candidate : candidates) {
     if (candidate.scope == Scope::kNotFoundOnly) append(chains, candidate.name);
   }
+  std::string names;
+  std::string kinds;
+  std::string classes;
+  for (const Candidate& candidate : candidates) {
+    append(names, candidate.name);
+    append(kinds, (std::string(candidate.name) + '=' + KindName(candidate.kind)).c_str());
+    if (candidate.kind == CandidateKind::kRoutine && candidate.classBaseline != nullptr) {
+      append(classes, (std::string(candidate.name) + "=" + candidate.classBaseline).c_str());
+    }
+  }
   benchmark::AddCustomContext("bmcompare.mode", mode);
   benchmark::AddCustomContext("bmcompare.routines", routines);
   benchmark::AddCustomContext("bmcompare.chains", chains);
+  benchmark::AddCustomContext("bmcompare.candidates", names);
+  benchmark::AddCustomContext("bmcompare.kinds", kinds);
+  benchmark::AddCustomContext("bmcompare.classes", classes);
 }
 
 bool Applies(const Candidate& candidate, const Workload& workload) {

@@ -19,13 +19,27 @@
 using TimeCandidate = void (*)(benchmark::State& state, const Workload& workload,
                                const char* candidateName);
 
+// What a candidate is, as --list and the result file's bmcompare.kinds say it.
+enum class CandidateKind : std::uint8_t {
+  kRoutine,   // one of bmbench's routines (kRoutines)
+  kTextbook,  // the textbook search of a routine's class
+  kLeader,    // a searcher from the field's literature, among the fastest known
+  kLibrary,   // what the standard library or the C library offers
+  kFloor,     // moves without compares (a skip chain) or a bare scan: a bound, not a search
+  kLoaded,    // a searcher loaded at run time (--candidate)
+};
+
+// "routine", "textbook", "leader", "library", "floor", "loaded".
+const char* KindName(CandidateKind kind);
+
 enum class Scope : std::uint8_t {
   kEveryScenario,
   kNotFoundOnly,  // the skip chains, which answer -1 whatever the text holds
 };
 
 struct Candidate {
-  const char* name;  // in benchmark names and the summary, at most 23 characters
+  const char* name;  // in benchmark names and the summary, at most 23 characters; no ',' or '='
+  CandidateKind kind;
   // The textbook search it is measured against in the summary's class table; null for none.
   const char* classBaseline;
   // Shorter patterns get an answer fixed by the candidate's contract (BMBinS's -2 below two
@@ -62,8 +76,10 @@ const Candidate& CandidateNamed(const std::vector<Candidate>& candidates, std::s
 std::vector<Candidate> ExtraCandidates();
 
 // The context keys of a result file that say what ran (tools/bmplot reads them):
-// bmcompare.mode (`mode`: "scenarios" or "sweep"), bmcompare.routines (kRoutines' names) and
-// bmcompare.chains (the skip chains among `candidates`), each list comma-separated.
+// bmcompare.mode (`mode`: "scenarios" or "sweep"), bmcompare.routines (kRoutines' names),
+// bmcompare.chains (the skip chains among `candidates`), bmcompare.candidates (every candidate,
+// in summary order), bmcompare.kinds ("name=kind" pairs) and bmcompare.classes
+// ("routine=class search" pairs), each list comma-separated.
 void AddCandidateContext(const char* mode, const std::vector<Candidate>& candidates);
 
 // Whether the candidate's answer for this workload is a search result it can be checked on.

@@ -52,6 +52,12 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       continue;
     }
     if (FlagWithValue(argument, "--summary-only")) return Refused("--summary-only takes no value");
+    if (argument == "--list") {
+      line.list = true;
+      ++at;
+      continue;
+    }
+    if (FlagWithValue(argument, "--list")) return Refused("--list takes no value");
 
     std::string value;
     OptionMatch match = TakeOption("--text", argc, argv, at, value);
@@ -93,7 +99,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
 }
 
 const char* CommandLineUsage() {
-  return "usage: bmcompare [--summary-only] [--text FILE (--pattern TEXT | --pattern-file "
+  return "usage: bmcompare [--list] [--summary-only] [--text FILE (--pattern TEXT | --pattern-file "
          "FILE)...]\n"
          "                 [benchmark flags]\n"
          "  Without --text: bmbench's four scenarios on its own 30,094-byte text.\n"
@@ -109,6 +115,8 @@ const char* CommandLineUsage() {
          "  The expected offset of each pattern comes from a plain reference search.\n"
          "  --summary-only       no Google Benchmark table: a progress line on standard error,\n"
          "                       then only the summary\n"
+         "  --list               the candidates (kind, class search, shortest pattern) and the\n"
+         "                       sweep's families; as JSON with --benchmark_format=json\n"
          "  -h, --help           this help\n"
          "  Bad input ends the program with one line on standard error and exit code 2; a wrong\n"
          "  result of any candidate with exit code 1.\n";

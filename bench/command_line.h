@@ -19,6 +19,7 @@ struct PatternSource {
 struct CommandLine {
   bool help = false;  // -h or --help
   bool summaryOnly = false;
+  bool list = false;  // --list: the candidates and families, nothing run
   bool haveText = false;
   std::string textPath;
   std::vector<PatternSource> patterns;  // in the order given

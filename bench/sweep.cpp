@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/candidate_list.h"
 #include "bench/candidates.h"
+#include "bench/corpora.h"
 #include "bench/escape.h"
 #include "bench/families.h"
 #include "bench/progress.h"
@@ -66,6 +68,48 @@ std::string ReadEnglish(const SweepOptions& options, std::vector<std::uint8_t>& 
   return problem.empty() ? problem : "bmcompare: " + problem;
 }
 
+// The texts given rather than drawn, by family name, with the corpora's manifest entries.
+struct GivenTexts {
+  std::map<std::string, std::vector<std::uint8_t>> bytes;
+  std::map<std::string, CorpusEntry> corpora;
+
+  std::map<std::string, std::uint64_t> Sizes() const {
+    std::map<std::string, std::uint64_t> sizes;
+    for (const auto& [name, text] : bytes) sizes[name] = text.size();
+    return sizes;
+  }
+};
+
+// Each chosen corpus, read from its folder and checked against the manifest: a missing or
+// changed corpus ends the sweep before anything runs.
+std::string ReadCorpora(const SweepOptions& options, GivenTexts& given) {
+  std::vector<CorpusEntry> manifest = BuiltInCorpora();
+  std::string manifestName = "the built-in manifest";
+  if (!options.corpusManifest.empty()) {
+    std::vector<std::uint8_t> text;
+    std::string problem = ReadBytes(options.corpusManifest, "corpus manifest",
+                                    std::uint64_t{1} << 20, "a manifest's size", text);
+    if (problem.empty()) {
+      manifest = ParseCorpusManifest(std::string(text.begin(), text.end()), problem);
+    }
+    if (!problem.empty()) return "bmcompare: " + problem;
+    manifestName = CLiteral(options.corpusManifest);
+  }
+  const std::string folder = CorpusCacheFolder(options.corporaFolder);
+  for (const Family& family : options.families) {
+    if (family.kind != FamilyKind::kCorpus) continue;
+    const auto entry = std::find_if(manifest.begin(), manifest.end(),
+                                    [&](const CorpusEntry& e) { return e.name == family.name; });
+    if (entry == manifest.end()) {
+      return "bmcompare: corpus '" + family.name + "' is not in " + manifestName;
+    }
+    std::string problem = ReadCorpus(*entry, folder, given.bytes[family.name]);
+    if (!problem.empty()) return problem;
+    given.corpora[family.name] = *entry;
+  }
+  return {};
+}
+
 std::string Joined(const std::vector<std::string>& items) {
   std::string joined;
   for (const std::string& item : items) joined += (joined.empty() ? "" : ",") + item;
@@ -74,7 +118,7 @@ std::string Joined(const std::vector<std::string>& items) {
 
 // What a result file needs to say what it measured.
 void AddSweepContext(const SweepOptions& options, const std::vector<Candidate>& candidates,
-                     std::uint64_t englishSize) {
+                     const GivenTexts& given) {
   std::vector<std::string> families;
   std::vector<std::string> lengths;
   for (const Family& family : options.families) families.push_back(family.name);
@@ -86,7 +130,13 @@ void AddSweepContext(const SweepOptions& options, const std::vector<Candidate>& 
     if (family.kind == FamilyKind::kEnglish) {
       definition = (options.textPath.empty() ? "bmbench's corpus"
                                              : "the file " + CLiteral(options.textPath)) +
-                   ", " + std::to_string(englishSize) + " bytes, " + definition;
+                   ", " + std::to_string(given.bytes.at(family.name).size()) + " bytes, " +
+                   definition;
+    } else if (family.kind == FamilyKind::kCorpus) {
+      const CorpusEntry& corpus = given.corpora.at(family.name);
+      definition = corpus.what + " (Debian package " + corpus.package + " " + corpus.version +
+                   ", " + std::to_string(corpus.bytes) + " bytes, SHA-256 " + corpus.sha256 +
+                   "), " + definition;
     }
     benchmark::AddCustomContext("sweep.family." + family.name, definition);
   }
@@ -97,17 +147,19 @@ void AddSweepContext(const SweepOptions& options, const std::vector<Candidate>& 
 }
 
 // Every cell of the sweep, family by family, m by m, found then absent.
-std::vector<SweepCell> BuildCells(const SweepOptions& options,
-                                  const std::vector<std::uint8_t>& english) {
+std::vector<SweepCell> BuildCells(const SweepOptions& options, const GivenTexts& given) {
+  static const std::vector<std::uint8_t> kNone;
   std::vector<SweepCell> cells;
   const std::uint32_t longest = options.lengths.back();
   for (const Family& family : options.families) {
     std::shared_ptr<SweepText> shared;
+    const std::vector<std::uint8_t>& text =
+        IsGivenText(family) ? given.bytes.at(family.name) : kNone;
     for (const std::uint32_t m : options.lengths) {
-      const std::uint64_t size = FamilyTextSize(family, options.textSize, m, english.size());
+      const std::uint64_t size = FamilyTextSize(family, options.textSize, m, text.size());
       // One text for all lengths where its size does not depend on m.
       if (shared == nullptr || shared->n != size) {
-        shared = FamilyText(family, size, longest, options.seed, english);
+        shared = FamilyText(family, size, longest, options.seed, text);
       }
       for (const PatternSet set : {PatternSet::kFound, PatternSet::kAbsent}) {
         cells.push_back({family.name, m, set, shared,
@@ -164,14 +216,22 @@ int RunSweep(int argc, char** argv) {
   if (!parsed.error.empty()) return Refuse(parsed.error);
   std::cerr << initializeErrors.str();
   const SweepOptions& options = parsed.options;
-  std::vector<std::uint8_t> english;
-  std::string problem = ReadEnglish(options, english);
-  if (problem.empty()) problem = LengthsFitTexts(options, english.size());
+  if (options.list) {
+    const std::unique_ptr<benchmark::BenchmarkReporter> format(
+        benchmark::CreateDefaultDisplayReporter());
+    PrintCandidateList(std::cout, Candidates(),
+                       dynamic_cast<benchmark::JSONReporter*>(format.get()) != nullptr);
+    return 0;
+  }
+  GivenTexts given;
+  std::string problem = ReadEnglish(options, given.bytes["english"]);
+  if (problem.empty()) problem = ReadCorpora(options, given);
+  if (problem.empty()) problem = LengthsFitTexts(options, given.Sizes());
   if (!problem.empty()) return Refuse(problem);
 
   const std::vector<Candidate>& candidates = Candidates();
-  AddSweepContext(options, candidates, english.size());
-  const std::vector<SweepCell> cells = BuildCells(options, english);
+  AddSweepContext(options, candidates, given);
+  const std::vector<SweepCell> cells = BuildCells(options, given);
   std::map<std::string, double> work;
   double totalWork = 0;
   for (const SweepCell& cell : cells) {

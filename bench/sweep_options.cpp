@@ -67,19 +67,27 @@ SweepOptionsOrError ParseSweepOptions(int argc, char** argv) {
   std::string textSize;
   std::string seed;
   std::string textPath;
+  std::string corporaFolder;
+  std::string corpusManifest;
   bool quick = false;
   bool summaryOnly = false;
+  bool list = false;
   struct Named {
     const char* name;
     std::string* value;
   };
-  const Named valued[] = {{"--families", &families}, {"--lengths", &lengths},
-                          {"--patterns", &patterns}, {"--text-size", &textSize},
-                          {"--seed", &seed},         {"--text", &textPath}};
+  const Named valued[] = {{"--families", &families},
+                          {"--lengths", &lengths},
+                          {"--patterns", &patterns},
+                          {"--text-size", &textSize},
+                          {"--seed", &seed},
+                          {"--text", &textPath},
+                          {"--corpora", &corporaFolder},
+                          {"--corpora-manifest", &corpusManifest}};
   for (int at = 1; at < argc;) {
     const std::string_view argument = argv[at];
-    if (argument == "--quick" || argument == "--summary-only") {
-      (argument == "--quick" ? quick : summaryOnly) = true;
+    if (argument == "--quick" || argument == "--summary-only" || argument == "--list") {
+      (argument == "--quick" ? quick : argument == "--list" ? list : summaryOnly) = true;
       ++at;
       continue;
     }
@@ -104,7 +112,10 @@ SweepOptionsOrError ParseSweepOptions(int argc, char** argv) {
   SweepOptions& options = result.options;
   options.quick = quick;
   options.summaryOnly = summaryOnly;
+  options.list = list;
   options.textPath = textPath;
+  options.corporaFolder = corporaFolder;
+  options.corpusManifest = corpusManifest;
   std::string error;
   options.families =
       FamiliesNamed(families.empty() ? (quick ? kQuickFamilies : kAllFamilies) : families, error);
@@ -161,10 +172,11 @@ SweepOptionsOrError ParseSweepOptions(int argc, char** argv) {
   return result;
 }
 
-std::string LengthsFitTexts(const SweepOptions& options, std::uint64_t englishSize) {
+std::string LengthsFitTexts(const SweepOptions& options,
+                            const std::map<std::string, std::uint64_t>& givenSizes) {
   const std::uint32_t longest = options.lengths.back();
   for (const Family& family : options.families) {
-    const std::uint64_t size = family.kind == FamilyKind::kEnglish ? englishSize : options.textSize;
+    const std::uint64_t size = IsGivenText(family) ? givenSizes.at(family.name) : options.textSize;
     if (longest > size) {
       return "bmcompare: --lengths: " + std::to_string(longest) + " is longer than the " +
              family.name + " text (" + std::to_string(size) + " bytes)";
@@ -196,6 +208,10 @@ std::string SweepUsage() {
          std::to_string(kDefaultSeed) +
          ": the same seed, the same bytes and patterns\n"
          "  --text FILE      english is this file's text instead of bmbench's corpus\n"
+         "  --corpora=DIR    the fetched corpora's folder (default $BMBENCH_CORPORA, else\n"
+         "                   $XDG_CACHE_HOME or ~/.cache, then bmbench/corpora)\n"
+         "  --corpora-manifest=FILE  the corpora's sizes and SHA-256 from FILE instead of the\n"
+         "                   built-in corpora/manifest.tsv\n"
          "  --summary-only   no Google Benchmark table: a progress line, then the summary\n"
          "  --quick          families " +
          kQuickFamilies + ", lengths " + kQuickLengths + ",\n" + "                   K " +

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,11 @@ struct SweepOptions {
   std::uint64_t textSize = 0;  // of the generated families
   std::uint64_t seed = 0;
   bool quick = false;
-  bool summaryOnly = false;  // no Google Benchmark table: the progress line, then the summary
-  std::string textPath;      // --text: english is this file's text instead of bmbench's corpus
+  bool list = false;           // --list: the candidates and families, nothing run
+  bool summaryOnly = false;    // no Google Benchmark table: the progress line, then the summary
+  std::string textPath;        // --text: english is this file's text instead of bmbench's corpus
+  std::string corporaFolder;   // --corpora: the fetched corpora's folder instead of the cache
+  std::string corpusManifest;  // --corpora-manifest: their sizes and hashes instead of the built-in
 };
 
 struct SweepOptionsOrError {
@@ -29,9 +33,10 @@ struct SweepOptionsOrError {
 // number, a length or K of 0 and a text size of 0 or beyond the routines' 32-bit lengths.
 SweepOptionsOrError ParseSweepOptions(int argc, char** argv);
 
-// The error line for a length longer than a chosen family's text (english's is `englishSize`
-// bytes), or an empty string.
-std::string LengthsFitTexts(const SweepOptions& options, std::uint64_t englishSize);
+// The error line for a length longer than a chosen family's text (a given text's size is in
+// `givenSizes` by family name), or an empty string.
+std::string LengthsFitTexts(const SweepOptions& options,
+                            const std::map<std::string, std::uint64_t>& givenSizes);
 
 // The usage lines for --help.
 std::string SweepUsage();

@@ -4,6 +4,7 @@
 // runs it and reports nothing does not look.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "fuzz/fuzzed_routines.h"
 
@@ -29,4 +30,11 @@ constexpr RoutineInfo kWrongRoutines[] = {
 
 }  // namespace
 
-std::span<const RoutineInfo> FuzzedRoutines() { return kWrongRoutines; }
+std::span<const Searcher> FuzzedRoutines() {
+  static const std::vector<Searcher> searchers = [] {
+    std::vector<Searcher> wrong;
+    for (const RoutineInfo& routine : kWrongRoutines) wrong.push_back(SearcherOf(routine));
+    return wrong;
+  }();
+  return searchers;
+}

@@ -54,11 +54,12 @@ class SummaryTest : public testing::Test {
 
     const auto every = Scope::kEveryScenario;
     candidates_ = {
-        {"needs_two", "textbook", 2, every, nullptr, std::nullopt},
-        {"textbook", nullptr, 1, every, nullptr, std::nullopt},
-        {"chain", "textbook", 1, Scope::kNotFoundOnly, nullptr, std::nullopt},
-        {"never_run", nullptr, 1, every, nullptr, std::nullopt},
-        {kReferenceName, nullptr, 1, every, nullptr, std::nullopt},
+        {"needs_two", CandidateKind::kRoutine, "textbook", 2, every, nullptr, std::nullopt},
+        {"textbook", CandidateKind::kTextbook, nullptr, 1, every, nullptr, std::nullopt},
+        {"chain", CandidateKind::kFloor, "textbook", 1, Scope::kNotFoundOnly, nullptr,
+         std::nullopt},
+        {"never_run", CandidateKind::kLibrary, nullptr, 1, every, nullptr, std::nullopt},
+        {kReferenceName, CandidateKind::kLibrary, nullptr, 1, every, nullptr, std::nullopt},
     };
   }
 

@@ -15,6 +15,8 @@
 #   filtered    under --benchmark_filter only the rows and columns that ran, each bar its ratio
 #   json        the JSON's context names the text and every pattern, escaped, with its expected
 #               offset; patterns with a NUL byte, a newline and a leading "--" found where they are
+#   list        --list names every candidate with its kind, class search and shortest pattern,
+#               and the sweep's families, as text and as JSON; a run's context says the same
 #   wrong-candidate  PROGRAM has one deliberately wrong candidate: exactly one failed check ends
 #               in exit code 1, and the summary marks that one cell
 set -u
@@ -64,6 +66,7 @@ case $mode in
       "--text $work/text --pattern-file $work/missing|cannot open pattern file .*missing"
       "--text $work/text --pattern-file $work/empty|pattern file .*empty.* is empty"
       "--summary-only=yes|--summary-only takes no value"
+      "--list=all|--list takes no value"
       "--benchmark_filter=nomatch|Failed to match any benchmarks"
       "--benchmark_min_time=0.5s|unknown option or bad flag value '--benchmark_min_time=0.5s'"
     )
@@ -184,14 +187,20 @@ case $mode in
     # A text with a NUL byte, a newline and a flag-like word at offsets the test knows.
     printf 'pad pad x\0y pad a\nb pad --benchmark_repetitions=3 end' >"$work/text"
     printf 'a\nb' >"$work/newline-pattern"
+    run "$@" --list --benchmark_format=json
+    [ "$status" -eq 0 ] || fail "--list: exit code $status: $(cat "$work/err")"
+    cp "$work/out" "$work/list"
     run "$@" --text "$work/text" --pattern 'x\x00y' --pattern-file "$work/newline-pattern" \
       --pattern --benchmark_repetitions=3 --benchmark_format=json "${short[@]}"
     [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err")"
-    python3 - "$work/out" "$work/text" <<'PYTHON' || fail "the JSON's context is wrong"
+    python3 - "$work/out" "$work/text" "$work/list" <<'PYTHON' || fail "the JSON's context is wrong"
 import json, sys
 report = json.load(open(sys.argv[1]))
 context = report["context"]
 size = len(open(sys.argv[2], "rb").read())
+candidates = json.load(open(sys.argv[3]))["candidates"]
+def joined(rows, kind=None):
+    return ",".join(row["name"] for row in rows if kind is None or row["kind"] == kind)
 expected = {
     "bmcompare_text": '"' + sys.argv[2] + '"',
     "bmcompare_text_bytes": str(size),
@@ -205,8 +214,13 @@ expected = {
     "bmcompare_seed": "none",
     # What tools/bmplot reads to tell the modes apart and to draw the routines and the chains.
     "bmcompare.mode": "scenarios",
-    "bmcompare.routines": "BMBinS,BMB2,BMDor,BMFen",
-    "bmcompare.chains": "skip_chain_horspool,skip_chain_quick_search",
+    "bmcompare.routines": joined(candidates, "routine"),
+    "bmcompare.chains": joined(candidates, "floor"),
+    # The same facts as --list, for a script that has only the result file.
+    "bmcompare.candidates": joined(candidates),
+    "bmcompare.kinds": ",".join(row["name"] + "=" + row["kind"] for row in candidates),
+    "bmcompare.classes": ",".join(row["name"] + "=" + row["class"] for row in candidates
+                                  if row["kind"] == "routine"),
 }
 wrong = {key: (context.get(key), value) for key, value in expected.items() if context.get(key) != value}
 if wrong:
@@ -221,6 +235,40 @@ PYTHON
     grep -Fxq '  p2: 3 bytes, expected 16, "a\nb"' "$work/err" || fail "legend of p2"
     grep -Fxq '  p3: 25 bytes, expected 24, "--benchmark_repetitions=3"' "$work/err" || fail "legend of p3"
     echo "bmcompare json: the context names the text and the escaped patterns, each found where it is" ;;
+  list)
+    run "$@" --list --benchmark_format=json
+    [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err")"
+    [ ! -s "$work/err" ] || fail "standard error is not empty: $(cat "$work/err")"
+    cp "$work/out" "$work/list.json"
+    run "$@" --list
+    [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err")"
+    python3 - "$work/list.json" "$work/out" <<'PYTHON' || fail "--list is wrong"
+import json, sys
+listed = json.load(open(sys.argv[1]))
+text = open(sys.argv[2]).read().splitlines()
+kinds = {"routine", "textbook", "leader", "library", "floor", "loaded"}
+names = [row["name"] for row in listed["candidates"]]
+if len(names) != len(set(names)) or not names:
+    sys.exit(f"candidates missing or named twice: {names}")
+for row in listed["candidates"]:
+    if row["kind"] not in kinds or row["shortest_pattern"] < 1 or "," in row["name"] or "=" in row["name"]:
+        sys.exit(f"bad row: {row}")
+    # A routine and a skip chain are measured against the textbook search of their class.
+    if row["kind"] in ("routine", "floor") and row["class"] not in names:
+        sys.exit(f"class of {row['name']} is no candidate: {row}")
+    line = [words for words in (l.split() for l in text) if words and words[0] == row["name"]]
+    if line != [[row["name"], row["kind"], row["class"] or "-", str(row["shortest_pattern"])]]:
+        sys.exit(f"the text does not list {row}: {line}")
+if not [row for row in listed["candidates"] if row["kind"] == "routine"]:
+    sys.exit("no routine listed")
+families = [row["name"] for row in listed["families"]]
+for family in families:
+    if not any(l.split()[:1] == [family] for l in text):
+        sys.exit(f"the text does not list family {family}")
+if "repetitive" not in {row["group"] for row in listed["families"]}:
+    sys.exit("no family of the repetitive group")
+PYTHON
+    echo "bmcompare list: every candidate with kind, class and shortest pattern, as text and JSON" ;;
   wrong-candidate)
     run "$@" "${short[@]}" --summary-only '--benchmark_filter=^test::wrong_on_miss/'
     [ "$status" -eq 1 ] || fail "exit code $status with one wrong result, expected 1"

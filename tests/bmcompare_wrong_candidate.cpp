@@ -21,6 +21,6 @@ std::int32_t WrongOnMiss(std::int32_t, const std::uint8_t* text, std::uint32_t n
 }  // namespace
 
 std::vector<Candidate> ExtraCandidates() {
-  return {{"test::wrong_on_miss", nullptr, 1, Scope::kEveryScenario, &TimeCall<WrongOnMiss>,
-           std::nullopt, &SweepCall<WrongOnMiss>}};
+  return {{"test::wrong_on_miss", CandidateKind::kLibrary, nullptr, 1, Scope::kEveryScenario,
+           &TimeCall<WrongOnMiss>, std::nullopt, &SweepCall<WrongOnMiss>}};
 }
