@@ -18,6 +18,7 @@
 #include "bench/candidates.h"
 #include "bench/command_line.h"
 #include "bench/escape.h"
+#include "bench/loaded_candidates.h"
 #include "bench/progress.h"
 #include "bench/run_benchmarks.h"
 #include "bench/summary.h"
@@ -41,7 +42,7 @@ const char* const kDefaultFlags[] = {
 };
 
 void PrintHelp() {
-  std::cout << CommandLineUsage() << CLibraryLeftOut()
+  std::cout << CommandLineUsage() << LoadedCandidateUsage() << CLibraryLeftOut()
             << "Defaults, each of them overridden by the same flag given:\n";
   for (const char* flag : kDefaultFlags) std::cout << "  " << flag << '\n';
   std::cout << '\n';
@@ -156,9 +157,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const WorkloadSet& set = input.set;
-  const std::vector<Candidate>& candidates = Candidates();
+  std::vector<Candidate> candidates = Candidates();
+  const std::string refused = AddLoadedCandidates(line.candidateFiles, candidates);
+  if (!refused.empty()) return Refuse(refused);
   AddInputContext(set);
   AddCandidateContext("scenarios", candidates);
+  AddLoadedContext();
 
   std::unique_ptr<benchmark::BenchmarkReporter> display;
   if (!line.summaryOnly) display.reset(benchmark::CreateDefaultDisplayReporter());

@@ -79,6 +79,14 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       continue;
     }
 
+    match = TakeOption("--candidate", argc, argv, at, value);
+    if (match == OptionMatch::kMissingValue || (match == OptionMatch::kYes && value.empty()))
+      return Refused("--candidate needs a library's file name");
+    if (match == OptionMatch::kYes) {
+      line.candidateFiles.push_back(value);
+      continue;
+    }
+
     match = TakeOption("--pattern", argc, argv, at, value);
     if (match == OptionMatch::kMissingValue) return Refused("--pattern needs a text to search for");
     if (match == OptionMatch::kYes) {
@@ -101,7 +109,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
 const char* CommandLineUsage() {
   return "usage: bmcompare [--list] [--summary-only] [--text FILE (--pattern TEXT | --pattern-file "
          "FILE)...]\n"
-         "                 [benchmark flags]\n"
+         "                 [--candidate FILE]... [benchmark flags]\n"
          "  Without --text: bmbench's four scenarios on its own 30,094-byte text.\n"
          "  --text FILE          search the whole file, read as bytes\n"
          "  --pattern TEXT       one scenario per pattern; C escapes give any byte: \\xHH (two "

@@ -23,6 +23,7 @@ struct CommandLine {
   bool haveText = false;
   std::string textPath;
   std::vector<PatternSource> patterns;  // in the order given
+  std::vector<std::string> candidateFiles;  // --candidate, in the order given
   // argv[0] and every argument that is not bmcompare's, for Google Benchmark's Initialize.
   std::vector<char*> rest;
   std::string error;  // one line for standard error, without the "bmcompare: " prefix; empty: valid

@@ -18,6 +18,7 @@
 #include "bench/corpora.h"
 #include "bench/escape.h"
 #include "bench/families.h"
+#include "bench/loaded_candidates.h"
 #include "bench/progress.h"
 #include "bench/run_benchmarks.h"
 #include "bench/sweep_cell.h"
@@ -25,6 +26,7 @@
 #include "bench/sweep_report.h"
 #include "bench/workload.h"
 #include "driver/fixture.h"
+#include "platform/cache_sizes.h"
 #include "search/routines.h"
 
 namespace {
@@ -42,7 +44,8 @@ const char* const kSweepFlags[] = {
 };
 
 void PrintSweepHelp() {
-  std::cout << SweepUsage() << "Defaults, each of them overridden by the same flag given:\n";
+  std::cout << SweepUsage() << LoadedCandidateUsage()
+            << "Defaults, each of them overridden by the same flag given:\n";
   for (const char* flag : kSweepFlags) std::cout << "  " << flag << '\n';
   std::cout << '\n';
   benchmark::PrintDefaultHelp();
@@ -143,27 +146,52 @@ void AddSweepContext(const SweepOptions& options, const std::vector<Candidate>& 
   benchmark::AddCustomContext("sweep.lengths", Joined(lengths));
   benchmark::AddCustomContext("sweep.patterns", std::to_string(options.patterns));
   benchmark::AddCustomContext("sweep.text_size", std::to_string(options.textSize));
+  if (!options.textSizes.empty()) {
+    std::vector<std::string> sizes;
+    for (const std::uint64_t size : options.textSizes) sizes.push_back(std::to_string(size));
+    benchmark::AddCustomContext("sweep.text_sizes", Joined(sizes));
+  }
+  const CacheSizes caches = ReadCacheSizes();
+  benchmark::AddCustomContext("machine.cache.l1d", std::to_string(caches.level1Data));
+  benchmark::AddCustomContext("machine.cache.l2", std::to_string(caches.level2));
+  benchmark::AddCustomContext("machine.cache.l3", std::to_string(caches.level3));
   benchmark::AddCustomContext("sweep.seed", std::to_string(options.seed));
 }
 
-// Every cell of the sweep, family by family, m by m, found then absent.
+// Every cell of the sweep, family by family, text size by text size, m by m, found then absent.
 std::vector<SweepCell> BuildCells(const SweepOptions& options, const GivenTexts& given) {
   static const std::vector<std::uint8_t> kNone;
   std::vector<SweepCell> cells;
   const std::uint32_t longest = options.lengths.back();
+  // Without the size axis one pass, at "size 0": the generated texts at --text-size, a given
+  // text as it is.
+  const std::vector<std::uint64_t> axisSizes =
+      options.textSizes.empty() ? std::vector<std::uint64_t>{0} : options.textSizes;
   for (const Family& family : options.families) {
-    std::shared_ptr<SweepText> shared;
-    const std::vector<std::uint8_t>& text =
-        IsGivenText(family) ? given.bytes.at(family.name) : kNone;
-    for (const std::uint32_t m : options.lengths) {
-      const std::uint64_t size = FamilyTextSize(family, options.textSize, m, text.size());
-      // One text for all lengths where its size does not depend on m.
-      if (shared == nullptr || shared->n != size) {
-        shared = FamilyText(family, size, longest, options.seed, text);
-      }
-      for (const PatternSet set : {PatternSet::kFound, PatternSet::kAbsent}) {
-        cells.push_back({family.name, m, set, shared,
-                         FamilyPatterns(family, *shared, m, set, options.patterns, options.seed)});
+    for (const std::uint64_t axisSize : axisSizes) {
+      const std::vector<std::uint8_t>& original =
+          IsGivenText(family) ? given.bytes.at(family.name) : kNone;
+      const std::vector<std::uint8_t> resized = axisSize != 0 && IsGivenText(family)
+                                                    ? RepeatedOrCut(original, axisSize)
+                                                    : std::vector<std::uint8_t>{};
+      const std::vector<std::uint8_t>& text = resized.empty() ? original : resized;
+      const std::uint64_t generatedSize = axisSize != 0 ? axisSize : options.textSize;
+      const std::string name =
+          axisSize == 0 ? family.name : family.name + "@" + TextSizeName(axisSize);
+      std::shared_ptr<SweepText> shared;
+      for (const std::uint32_t m : options.lengths) {
+        const std::uint64_t size = FamilyTextSize(family, generatedSize, m, text.size());
+        // One text for all lengths where its size does not depend on m.
+        if (shared == nullptr || shared->n != size) {
+          shared = FamilyText(family, size, longest, options.seed, text);
+        }
+        for (const PatternSet set : {PatternSet::kFound, PatternSet::kAbsent}) {
+          cells.push_back(
+              {name, m, set, shared,
+               FamilyPatterns(family, *shared, m, set, options.patterns, options.seed)});
+          cells.back().baseFamily = family.name;
+          cells.back().axisSize = axisSize;
+        }
       }
     }
   }
@@ -229,8 +257,11 @@ int RunSweep(int argc, char** argv) {
   if (problem.empty()) problem = LengthsFitTexts(options, given.Sizes());
   if (!problem.empty()) return Refuse(problem);
 
-  const std::vector<Candidate>& candidates = Candidates();
+  std::vector<Candidate> candidates = Candidates();
+  problem = AddLoadedCandidates(options.candidateFiles, candidates);
+  if (!problem.empty()) return Refuse("bmcompare: " + problem);
   AddSweepContext(options, candidates, given);
+  AddLoadedContext();
   const std::vector<SweepCell> cells = BuildCells(options, given);
   std::map<std::string, double> work;
   double totalWork = 0;
@@ -284,6 +315,10 @@ int RunSweep(int argc, char** argv) {
   const bool toOutput =
       options.summaryOnly || dynamic_cast<benchmark::ConsoleReporter*>(display.get()) != nullptr;
   PrintSweepSummary(toOutput ? std::cout : std::cerr, collector, candidates, cells);
+  if (!options.textSizes.empty()) {
+    PrintSizeTables(toOutput ? std::cout : std::cerr, collector, candidates, cells,
+                    ReadCacheSizes());
+  }
   if (collector.failures() != 0) {
     // Without a display the errors have not been shown yet.
     if (display == nullptr) {

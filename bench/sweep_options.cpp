@@ -16,6 +16,13 @@ constexpr std::uint64_t kDefaultSeed = 20261222;
 // --quick: a few families and lengths, few patterns and smaller texts, in well under 30 s.
 constexpr char kQuickFamilies[] = "english,rand2,rand256,repetitive";
 constexpr char kQuickLengths[] = "2,4,16,256";
+// The units --text-sizes takes, in the order TextSizeName tries them.
+struct SizeUnit {
+  const char* suffix;
+  std::uint64_t bytes;
+};
+constexpr SizeUnit kSizeUnits[] = {
+    {"GiB", std::uint64_t{1} << 30}, {"MiB", std::uint64_t{1} << 20}, {"KiB", 1024}};
 constexpr std::uint32_t kQuickPatterns = 4;
 constexpr std::uint64_t kQuickTextSize = std::uint64_t{1} << 16;
 
@@ -35,6 +42,22 @@ bool ReadNumber(std::string_view text, std::uint64_t most, std::uint64_t& value)
     if (value > (most - add) / 10) return false;
     value = value * 10 + add;
   }
+  return true;
+}
+
+// A size of --text-sizes: a number, optionally followed by KiB, MiB or GiB.
+bool ReadSize(std::string_view text, std::uint64_t most, std::uint64_t& value) {
+  std::uint64_t unit = 1;
+  for (const SizeUnit& candidate : kSizeUnits) {
+    const std::string_view suffix = candidate.suffix;
+    if (text.size() > suffix.size() && text.substr(text.size() - suffix.size()) == suffix) {
+      unit = candidate.bytes;
+      text.remove_suffix(suffix.size());
+      break;
+    }
+  }
+  if (!ReadNumber(text, most / unit, value)) return false;
+  value *= unit;
   return true;
 }
 
@@ -65,8 +88,10 @@ SweepOptionsOrError ParseSweepOptions(int argc, char** argv) {
   std::string lengths;
   std::string patterns;
   std::string textSize;
+  std::string textSizes;
   std::string seed;
   std::string textPath;
+  std::vector<std::string> candidateFiles;
   std::string corporaFolder;
   std::string corpusManifest;
   bool quick = false;
@@ -80,6 +105,7 @@ SweepOptionsOrError ParseSweepOptions(int argc, char** argv) {
                           {"--lengths", &lengths},
                           {"--patterns", &patterns},
                           {"--text-size", &textSize},
+                          {"--text-sizes", &textSizes},
                           {"--seed", &seed},
                           {"--text", &textPath},
                           {"--corpora", &corporaFolder},
@@ -89,6 +115,13 @@ SweepOptionsOrError ParseSweepOptions(int argc, char** argv) {
     if (argument == "--quick" || argument == "--summary-only" || argument == "--list") {
       (argument == "--quick" ? quick : argument == "--list" ? list : summaryOnly) = true;
       ++at;
+      continue;
+    }
+    std::string candidate;
+    bool noFile = false;
+    if (TakeOption("--candidate", argc, argv, at, candidate, noFile)) {
+      if (noFile || candidate.empty()) return Refuse("--candidate needs a library's file name");
+      candidateFiles.push_back(candidate);
       continue;
     }
     bool taken = false;
@@ -114,6 +147,7 @@ SweepOptionsOrError ParseSweepOptions(int argc, char** argv) {
   options.summaryOnly = summaryOnly;
   options.list = list;
   options.textPath = textPath;
+  options.candidateFiles = candidateFiles;
   options.corporaFolder = corporaFolder;
   options.corpusManifest = corpusManifest;
   std::string error;
@@ -164,6 +198,30 @@ SweepOptionsOrError ParseSweepOptions(int argc, char** argv) {
     options.textSize = value;
   }
 
+  if (!textSizes.empty() && !textSize.empty()) {
+    return Refuse("--text-size and --text-sizes together: give the sizes in --text-sizes alone");
+  }
+  for (std::size_t begin = 0; !textSizes.empty();) {
+    const std::size_t end = std::min(textSizes.find(',', begin), textSizes.size());
+    const std::string_view item = std::string_view(textSizes).substr(begin, end - begin);
+    if (!ReadSize(item, std::numeric_limits<std::uint64_t>::max(), value)) {
+      return Refuse("--text-sizes: '" + std::string(item) +
+                    "' is not a size (bytes, or a number with KiB, MiB or GiB)");
+    }
+    if (value == 0) return Refuse("--text-sizes: a text needs at least one byte");
+    if (value > kLongestBlock - 1 - longest) {
+      return Refuse("--text-sizes: " + std::string(item) + " with patterns of " +
+                    std::to_string(longest) + " bytes exceeds the routines' 32-bit lengths");
+    }
+    if (std::find(options.textSizes.begin(), options.textSizes.end(), value) ==
+        options.textSizes.end()) {
+      options.textSizes.push_back(value);
+    }
+    if (end == textSizes.size()) break;
+    begin = end + 1;
+  }
+  std::sort(options.textSizes.begin(), options.textSizes.end());
+
   if (seed.empty()) {
     options.seed = kDefaultSeed;
   } else if (!ReadNumber(seed, std::numeric_limits<std::uint64_t>::max(), options.seed)) {
@@ -176,7 +234,9 @@ std::string LengthsFitTexts(const SweepOptions& options,
                             const std::map<std::string, std::uint64_t>& givenSizes) {
   const std::uint32_t longest = options.lengths.back();
   for (const Family& family : options.families) {
-    const std::uint64_t size = IsGivenText(family) ? givenSizes.at(family.name) : options.textSize;
+    std::uint64_t size = IsGivenText(family) ? givenSizes.at(family.name) : options.textSize;
+    // On the size axis every text is made to each size, a given one by repetition.
+    if (!options.textSizes.empty()) size = options.textSizes.front();
     if (longest > size) {
       return "bmcompare: --lengths: " + std::to_string(longest) + " is longer than the " +
              family.name + " text (" + std::to_string(size) + " bytes)";
@@ -185,11 +245,19 @@ std::string LengthsFitTexts(const SweepOptions& options,
   return {};
 }
 
+std::string TextSizeName(std::uint64_t bytes) {
+  for (const SizeUnit& unit : kSizeUnits) {
+    if (bytes % unit.bytes == 0) return std::to_string(bytes / unit.bytes) + unit.suffix;
+  }
+  return std::to_string(bytes);
+}
+
 std::string SweepUsage() {
   return std::string(
              "usage: bmcompare --sweep [--quick] [--families=LIST] [--lengths=LIST] "
              "[--patterns=K]\n"
-             "                 [--text-size=BYTES] [--seed=N] [--text FILE] [benchmark flags]\n"
+             "                 [--text-size=BYTES] [--seed=N] [--text FILE] [--candidate FILE]...\n"
+             "                 [benchmark flags]\n"
              "  Every candidate on texts of several families, pattern lengths m and two pattern\n"
              "  sets (found, absent), K patterns each; every answer checked before timing.\n"
              "  --families=LIST  default all: ") +
@@ -204,6 +272,8 @@ std::string SweepUsage() {
          "  --text-size=N    bytes of the generated texts, default " +
          std::to_string(kDefaultTextSize) +
          "\n"
+         "  --text-sizes=LIST  every family at each size (bytes, or with KiB, MiB, GiB):\n"
+         "                   a given text repeated or cut to it, cells named FAMILY@SIZE\n"
          "  --seed=N         default " +
          std::to_string(kDefaultSeed) +
          ": the same seed, the same bytes and patterns\n"

@@ -14,6 +14,9 @@ struct SweepOptions {
   std::vector<std::uint32_t> lengths;
   std::uint32_t patterns = 0;  // K, per length and set
   std::uint64_t textSize = 0;  // of the generated families
+  // --text-sizes: every family at each of these sizes, in increasing order; empty: one size,
+  // `textSize` for the generated families and a given text as it is.
+  std::vector<std::uint64_t> textSizes;
   std::uint64_t seed = 0;
   bool quick = false;
   bool list = false;           // --list: the candidates and families, nothing run
@@ -21,6 +24,7 @@ struct SweepOptions {
   std::string textPath;        // --text: english is this file's text instead of bmbench's corpus
   std::string corporaFolder;   // --corpora: the fetched corpora's folder instead of the cache
   std::string corpusManifest;  // --corpora-manifest: their sizes and hashes instead of the built-in
+  std::vector<std::string> candidateFiles;  // --candidate, in the order given
 };
 
 struct SweepOptionsOrError {
@@ -37,6 +41,10 @@ SweepOptionsOrError ParseSweepOptions(int argc, char** argv);
 // `givenSizes` by family name), or an empty string.
 std::string LengthsFitTexts(const SweepOptions& options,
                             const std::map<std::string, std::uint64_t>& givenSizes);
+
+// "16KiB", "4MiB", or the bytes where the size is no whole number of KiB: the size's part of a
+// cell's family name on the text-size axis ("dna@4MiB").
+std::string TextSizeName(std::uint64_t bytes);
 
 // The usage lines for --help.
 std::string SweepUsage();

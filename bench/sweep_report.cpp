@@ -279,6 +279,71 @@ std::string SweepBenchmarkName(const Candidate& candidate, const SweepCell& cell
   return std::string(candidate.name) + "/" + CellName(cell);
 }
 
+namespace {
+
+std::string Bytes(std::uint64_t bytes) {
+  if (bytes == 0) return "unknown";
+  if (bytes % (std::uint64_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
+
+void PrintSizeTables(std::ostream& out, const SweepCollector& collector,
+                     const std::vector<Candidate>& candidates, const std::vector<SweepCell>& cells,
+                     const CacheSizes& caches) {
+  out << "\nBy text size: median ticks per byte of the absent patterns, per family and m; the\n"
+         "data caches of this machine's first processor: L1d "
+      << Bytes(caches.level1Data) << ", L2 " << Bytes(caches.level2) << ", L3 "
+      << Bytes(caches.level3) << "\n";
+  std::vector<std::string> families;
+  std::vector<std::uint32_t> lengths;
+  for (const SweepCell& cell : cells) {
+    if (std::find(families.begin(), families.end(), cell.baseFamily) == families.end()) {
+      families.push_back(cell.baseFamily);
+    }
+    if (std::find(lengths.begin(), lengths.end(), cell.m) == lengths.end()) {
+      lengths.push_back(cell.m);
+    }
+  }
+  for (const std::string& family : families) {
+    for (const std::uint32_t m : lengths) {
+      std::vector<const SweepCell*> columns;
+      for (const SweepCell& cell : cells) {
+        if (cell.baseFamily == family && cell.m == m && cell.set == PatternSet::kAbsent) {
+          columns.push_back(&cell);
+        }
+      }
+      for (std::size_t begin = 0; begin < columns.size(); begin += kColumnsPerTable) {
+        const std::size_t end = std::min(begin + kColumnsPerTable, columns.size());
+        out << '\n' << Padded(family + ", m" + std::to_string(m), kLabelWidth, false);
+        for (std::size_t at = begin; at < end; ++at) {
+          const std::string& name = columns[at]->family;
+          out << Padded(name.substr(name.find('@') + 1), kCellWidth - 1, true) << ' ';
+        }
+        out << '\n';
+        for (const Candidate& candidate : candidates) {
+          std::string row = Padded(candidate.name, kLabelWidth, false);
+          for (std::size_t at = begin; at < end; ++at) {
+            const SweepCell& cell = *columns[at];
+            const SweepCollector::Result* result = Measured(collector, candidate, cell);
+            if (result == nullptr) {
+              row += Padded(Unmeasured(collector, candidate, cell), kCellWidth - 1, true) + ' ';
+              continue;
+            }
+            const bool fastest =
+                IsSearch(candidate) && result->ticks == Fastest(collector, candidates, cell);
+            row +=
+                Padded(Figure(result->ticksPerByte), kCellWidth - 1, true) + (fastest ? '*' : ' ');
+          }
+          PrintLine(out, row);
+        }
+      }
+    }
+  }
+}
+
 void PrintSweepSummary(std::ostream& out, const SweepCollector& collector,
                        const std::vector<Candidate>& candidates,
                        const std::vector<SweepCell>& cells) {

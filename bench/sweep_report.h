@@ -14,6 +14,7 @@
 #include "bench/candidates.h"
 #include "bench/progress.h"
 #include "bench/sweep_cell.h"
+#include "platform/cache_sizes.h"
 
 // Passes every report on to the display reporter and keeps, per benchmark, the medians over the
 // repetitions of the four counters (the single run's values without repetitions) and any check
@@ -58,6 +59,12 @@ bool RunsInCell(const Candidate& candidate, const SweepCell& cell);
 
 // "BMB2/rand4/m64/absent".
 std::string SweepBenchmarkName(const Candidate& candidate, const SweepCell& cell);
+
+// With the text-size axis: a line with the machine's cache sizes, then per family and m the
+// absent set's ticks per byte of every candidate by text size, at most 100 columns wide.
+void PrintSizeTables(std::ostream& out, const SweepCollector& collector,
+                     const std::vector<Candidate>& candidates, const std::vector<SweepCell>& cells,
+                     const CacheSizes& caches);
 
 // Writes the per-family tables, the class table and the rank table, at most 100 columns wide.
 void PrintSweepSummary(std::ostream& out, const SweepCollector& collector,

@@ -4,7 +4,6 @@
 // tell; a fuzzer that runs it and reports nothing has an oracle that does not look.
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <vector>
 
 #include "fuzz/fuzzed_routines.h"

@@ -6,7 +6,7 @@
 // The runner embeds each case's text between filler bytes (0 to 3 before, 0 to 3 after) so the
 // text's address takes every remainder modulo 4, and puts the whole text, and separately the
 // pattern, first against the guard page below it and then against the guard page above it.
-// A routine that reads one byte outside what its contract allows faults at once. The filler is
+// A searcher that reads one byte outside what its contract allows faults at once. The filler is
 // a byte the pattern lacks, so it cannot take part in an occurrence and every expected offset
 // simply moves by the filler before the text.
 #pragma once
@@ -27,7 +27,7 @@ void PrintTo(const Searcher& searcher, std::ostream* out);
 extern const std::vector<Searcher> kSearchers;
 
 // The searcher of that name. A missing name ends the test program with a message, so a renamed
-// routine can never be tested as another one in its place.
+// searcher can never be tested as another one in its place.
 const Searcher& SearcherNamed(std::string_view name);
 
 // Runs the searcher on the case in every placement (filler before and after the text, guard

@@ -251,6 +251,19 @@ TEST(SweepFamilies, NamesAreTheFamiliesOrAnErrorNamingTheUnknownOne) {
   }
 }
 
+TEST(SweepFamilies, AGivenTextIsCutOrRepeatedWholeToATextSize) {
+  const std::vector<std::uint8_t> text = {'a', 'b', 'c'};
+  struct Case {
+    std::uint64_t size;
+    std::string made;
+  };
+  const Case cases[] = {{1, "a"}, {3, "abc"}, {7, "abcabca"}, {9, "abcabcabc"}};
+  for (const Case& row : cases) {
+    const std::vector<std::uint8_t> made = RepeatedOrCut(text, row.size);
+    EXPECT_EQ(std::string(made.begin(), made.end()), row.made) << row.size;
+  }
+}
+
 TEST(Corpora, Sha256GivesTheStandardsDigestsAcrossEveryPaddingCase) {
   struct Case {
     std::vector<std::uint8_t> bytes;
