@@ -24,8 +24,16 @@ BMBENCH_KEEP_OUT_OF_LINE std::int32_t Memmem(std::int32_t, const std::uint8_t* t
 }  // namespace
 
 std::vector<Candidate> CLibraryCandidates() {
-  return {{"memmem", CandidateKind::kLibrary, nullptr, 1, Scope::kEveryScenario, &TimeCall<Memmem>,
-           std::nullopt, &SweepCall<Memmem>}};
+  // Its state is the C library's own, unseen here: unknown.
+  return {{"memmem",
+           CandidateKind::kLibrary,
+           nullptr,
+           1,
+           Scope::kEveryScenario,
+           &TimeCall<Memmem>,
+           std::nullopt,
+           &SweepCall<Memmem>,
+           {}}};
 }
 
 const char* CLibraryLeftOut() { return ""; }

@@ -1,5 +1,6 @@
 #include "bench/candidates.h"
 
+#include <algorithm>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,7 @@
 #include "peers/peers.h"
 #include "peers/windows_visited.h"
 #include "search/routines.h"
+#include "search/shift_table.h"
 
 namespace {
 
@@ -53,12 +55,26 @@ constexpr std::optional<ShiftRule> kHorspoolWindows = ShiftRule::kHorspool;
 constexpr std::optional<ShiftRule> kQuickSearchWindows = ShiftRule::kQuickSearch;
 constexpr std::optional<ShiftRule> kNoCount = std::nullopt;
 
+// The prepared state of the searches written here, routines and peers alike: one shift table
+// (search/shift_table.h), built by every call. BMBinS and BMB2, the routines of the Horspool
+// rule, share the static SharedShiftTable; every other one builds its table in its call's frame.
+constexpr StateSize kStaticTable = {sizeof(ShiftTable), 0,
+                                    "static shift table, BMBinS's and BMB2's"};
+constexpr StateSize kFrameTable = {sizeof(ShiftTable), 0, "shift table in the call's frame"};
+
 template <std::uint32_t R>
 constexpr Candidate RoutineCandidate() {
   constexpr RoutineInfo routine = kRoutines[R];
   constexpr const char* baseline = BaselineOf(routine.shiftRule);
-  return {routine.name, CandidateKind::kRoutine, baseline, routine.shortestPattern,
-          kAll,         &TimeCall<routine.call>, kNoCount, &SweepCall<routine.call>};
+  return {routine.name,
+          CandidateKind::kRoutine,
+          baseline,
+          routine.shortestPattern,
+          kAll,
+          &TimeCall<routine.call>,
+          kNoCount,
+          &SweepCall<routine.call>,
+          routine.shiftRule == ShiftRule::kHorspool ? kStaticTable : kFrameTable};
 }
 
 template <std::uint32_t... R>
@@ -71,30 +87,53 @@ std::vector<Candidate> RoutineCandidates(std::integer_sequence<std::uint32_t, R.
 constexpr CandidateKind kTextbook = CandidateKind::kTextbook;
 constexpr CandidateKind kFloor = CandidateKind::kFloor;
 constexpr CandidateKind kLibrary = CandidateKind::kLibrary;
+// The standard searchers: the object itself, whose size the compiler knows, and for the
+// Boyer-Moore searcher a table of one difference_type per pattern byte on the heap (measured
+// with libstdc++ 12, on x86-64 and 32-bit x86 alike: its allocations by pattern length). The
+// per_call candidates build the same state inside every call.
+constexpr StateSize kStdHorspoolState = {sizeof(HorspoolSearcher), 0, "searcher, table inside"};
+constexpr StateSize kStdBoyerMooreState = {sizeof(BoyerMooreSearcher), sizeof(std::ptrdiff_t),
+                                           "searcher + heap table of m"};
+constexpr StateSize kNoState = {0, 0, "no table, nothing allocated"};
 constexpr Candidate kOthers[] = {
     {kHorspoolName, kTextbook, nullptr, 1, kAll, &TimeCall<HorspoolSearch>, kHorspoolWindows,
-     &SweepCall<HorspoolSearch>},
+     &SweepCall<HorspoolSearch>, kFrameTable},
     {kQuickSearchName, kTextbook, nullptr, 1, kAll, &TimeCall<QuickSearch>, kQuickSearchWindows,
-     &SweepCall<QuickSearch>},
+     &SweepCall<QuickSearch>, kFrameTable},
     {"skip_chain_horspool", kFloor, kHorspoolName, 1, kNotFound, &TimeCall<HorspoolSkipChain>,
-     kHorspoolWindows, &SweepCall<HorspoolSkipChain>},
+     kHorspoolWindows, &SweepCall<HorspoolSkipChain>, kFrameTable},
     {"skip_chain_quick_search", kFloor, kQuickSearchName, 1, kNotFound,
-     &TimeCall<QuickSearchSkipChain>, kQuickSearchWindows, &SweepCall<QuickSearchSkipChain>},
+     &TimeCall<QuickSearchSkipChain>, kQuickSearchWindows, &SweepCall<QuickSearchSkipChain>,
+     kFrameTable},
     {kReferenceName, kLibrary, nullptr, 1, kAll, &TimeCall<StdHorspoolPerCall>, kNoCount,
-     &SweepCall<StdHorspoolPerCall>},
+     &SweepCall<StdHorspoolPerCall>, kStdHorspoolState},
     {"std::bmh_prebuilt", kLibrary, nullptr, 1, kAll, &TimePrebuilt<HorspoolSearcher>, kNoCount,
-     &SweepPrebuilt<HorspoolSearcher>},
+     &SweepPrebuilt<HorspoolSearcher>, kStdHorspoolState},
     {"std::bm_per_call", kLibrary, nullptr, 1, kAll, &TimeCall<StdBoyerMoorePerCall>, kNoCount,
-     &SweepCall<StdBoyerMoorePerCall>},
+     &SweepCall<StdBoyerMoorePerCall>, kStdBoyerMooreState},
     {"std::bm_prebuilt", kLibrary, nullptr, 1, kAll, &TimePrebuilt<BoyerMooreSearcher>, kNoCount,
-     &SweepPrebuilt<BoyerMooreSearcher>},
+     &SweepPrebuilt<BoyerMooreSearcher>, kStdBoyerMooreState},
     {"std::search", kLibrary, nullptr, 1, kAll, &TimeCall<StdSearch>, kNoCount,
-     &SweepCall<StdSearch>},
-    {"string_view::find", kLibrary, nullptr, 1, kAll, &TimeCall<StringViewFind>, kNoCount,
-     &SweepCall<StringViewFind>},
+     &SweepCall<StdSearch>, kNoState},
+    {"string_view::find",
+     kLibrary,
+     nullptr,
+     1,
+     kAll,
+     &TimeCall<StringViewFind>,
+     kNoCount,
+     &SweepCall<StringViewFind>,
+     {0, 0, "nothing allocated"}},
 };
 
 }  // namespace
+
+std::string StateSizeText(const StateSize& state) {
+  if (state.where == nullptr) return "unknown";
+  std::string text = std::to_string(state.constant);
+  if (state.perPatternByte != 0) text += " + " + std::to_string(state.perPatternByte) + "m";
+  return text;
+}
 
 const char* KindName(CandidateKind kind) {
   switch (kind) {
@@ -170,6 +209,13 @@ void AddCandidateContext(const char* mode, const std::vector<Candidate>& candida
   benchmark::AddCustomContext("bmcompare.routines", routines);
   benchmark::AddCustomContext("bmcompare.chains", chains);
   benchmark::AddCustomContext("bmcompare.candidates", names);
+  std::string states;
+  for (const Candidate& candidate : candidates) {
+    std::string state = StateSizeText(candidate.state);
+    state.erase(std::remove(state.begin(), state.end(), ' '), state.end());
+    append(states, (std::string(candidate.name) + '=' + state).c_str());
+  }
+  benchmark::AddCustomContext("bmcompare.state_bytes", states);
   benchmark::AddCustomContext("bmcompare.kinds", kinds);
   benchmark::AddCustomContext("bmcompare.classes", classes);
 }

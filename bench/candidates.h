@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,18 @@ enum class Scope : std::uint8_t {
   kNotFoundOnly,  // the skip chains, which answer -1 whatever the text holds
 };
 
+// A candidate's prepared state for a pattern of m bytes: its tables and whatever it allocates,
+// `constant` + `perPatternByte`·m bytes, and where it lives. A null `where`: unknown, a library's
+// own state that the program cannot see.
+struct StateSize {
+  std::uint64_t constant = 0;
+  std::uint64_t perPatternByte = 0;
+  const char* where = nullptr;
+};
+
+// "1024", "2088 + 8m", or "unknown".
+std::string StateSizeText(const StateSize& state);
+
 struct Candidate {
   const char* name;  // in benchmark names and the summary, at most 23 characters; no ',' or '='
   CandidateKind kind;
@@ -52,6 +65,7 @@ struct Candidate {
   std::optional<ShiftRule> windowsOf;
   // Its run in a cell of the sweep (sweep_cell.h); null for a candidate the sweep leaves out.
   SweepTimer sweep = nullptr;
+  StateSize state{};
 };
 
 inline constexpr char kHorspoolName[] = "horspool";

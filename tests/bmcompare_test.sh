@@ -257,8 +257,19 @@ for row in listed["candidates"]:
     if row["kind"] in ("routine", "floor") and row["class"] not in names:
         sys.exit(f"class of {row['name']} is no candidate: {row}")
     line = [words for words in (l.split() for l in text) if words and words[0] == row["name"]]
-    if line != [[row["name"], row["kind"], row["class"] or "-", str(row["shortest_pattern"])]]:
+    if [words[:4] for words in line] != [[row["name"], row["kind"], row["class"] or "-", str(row["shortest_pattern"])]]:
         sys.exit(f"the text does not list {row}: {line}")
+    # The prepared state: unknown (null), or a size that the text gives the same way.
+    state = row["state_bytes"]
+    if state is None:
+        shown = "unknown"
+    else:
+        shown = str(state["constant"]) + (f" + {state['per_pattern_byte']}m" if state["per_pattern_byte"] else "")
+        shown += ": " + state["where"]
+        if row["kind"] in ("routine", "textbook", "floor") and state["constant"] < 256:
+            sys.exit(f"a shift table of under 256 bytes: {row}")
+    if not " ".join(line[0][4:]) == shown:
+        sys.exit(f"the text shows the state of {row['name']} as {line[0][4:]}, not {shown}")
 if not [row for row in listed["candidates"] if row["kind"] == "routine"]:
     sys.exit("no routine listed")
 families = [row["name"] for row in listed["families"]]
@@ -268,7 +279,7 @@ for family in families:
 if "repetitive" not in {row["group"] for row in listed["families"]}:
     sys.exit("no family of the repetitive group")
 PYTHON
-    echo "bmcompare list: every candidate with kind, class and shortest pattern, as text and JSON" ;;
+    echo "bmcompare list: every candidate with kind, class, shortest pattern and state, as text and JSON" ;;
   wrong-candidate)
     run "$@" "${short[@]}" --summary-only '--benchmark_filter=^test::wrong_on_miss/'
     [ "$status" -eq 1 ] || fail "exit code $status with one wrong result, expected 1"
