@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -67,6 +68,9 @@ struct Candidate {
   SweepTimer sweep = nullptr;
   StateSize state{};
 };
+
+// The longest candidate name, the width of the tables' first column.
+inline constexpr std::size_t kLongestCandidateName = 23;
 
 inline constexpr char kHorspoolName[] = "horspool";
 inline constexpr char kQuickSearchName[] = "quick_search";
