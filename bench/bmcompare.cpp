@@ -142,11 +142,14 @@ int main(int argc, char** argv) {
                   "' (see --help)");
   }
   std::cerr << initializeErrors.str();
+  std::vector<Candidate> candidates = Candidates();
+  const std::string refused = AddLoadedCandidates(line.candidateFiles, candidates);
+  if (!refused.empty()) return Refuse(refused);
   if (line.list) {
     // The format Google Benchmark's own reporter would write in: --benchmark_format.
     const std::unique_ptr<benchmark::BenchmarkReporter> format(
         benchmark::CreateDefaultDisplayReporter());
-    PrintCandidateList(std::cout, Candidates(),
+    PrintCandidateList(std::cout, candidates,
                        dynamic_cast<benchmark::JSONReporter*>(format.get()) != nullptr);
     return 0;
   }
@@ -157,9 +160,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   const WorkloadSet& set = input.set;
-  std::vector<Candidate> candidates = Candidates();
-  const std::string refused = AddLoadedCandidates(line.candidateFiles, candidates);
-  if (!refused.empty()) return Refuse(refused);
   AddInputContext(set);
   AddCandidateContext("scenarios", candidates);
   AddLoadedContext();

@@ -244,22 +244,22 @@ int RunSweep(int argc, char** argv) {
   if (!parsed.error.empty()) return Refuse(parsed.error);
   std::cerr << initializeErrors.str();
   const SweepOptions& options = parsed.options;
+  std::vector<Candidate> candidates = Candidates();
+  std::string problem = AddLoadedCandidates(options.candidateFiles, candidates);
+  if (!problem.empty()) return Refuse("bmcompare: " + problem);
   if (options.list) {
     const std::unique_ptr<benchmark::BenchmarkReporter> format(
         benchmark::CreateDefaultDisplayReporter());
-    PrintCandidateList(std::cout, Candidates(),
+    PrintCandidateList(std::cout, candidates,
                        dynamic_cast<benchmark::JSONReporter*>(format.get()) != nullptr);
     return 0;
   }
   GivenTexts given;
-  std::string problem = ReadEnglish(options, given.bytes["english"]);
+  problem = ReadEnglish(options, given.bytes["english"]);
   if (problem.empty()) problem = ReadCorpora(options, given);
   if (problem.empty()) problem = LengthsFitTexts(options, given.Sizes());
   if (!problem.empty()) return Refuse(problem);
 
-  std::vector<Candidate> candidates = Candidates();
-  problem = AddLoadedCandidates(options.candidateFiles, candidates);
-  if (!problem.empty()) return Refuse("bmcompare: " + problem);
   AddSweepContext(options, candidates, given);
   AddLoadedContext();
   const std::vector<SweepCell> cells = BuildCells(options, given);
