@@ -4,4 +4,4 @@
 add_library(bmsearch_testing STATIC
   ${CMAKE_CURRENT_LIST_DIR}/search_cases.cpp ${CMAKE_CURRENT_LIST_DIR}/search_reference.cpp)
 bmbench_include_folder(bmsearch_testing PUBLIC tests)
-target_link_libraries(bmsearch_testing PUBLIC bmsearch)
+target_link_libraries(bmsearch_testing PUBLIC bmsearch bmreference)

@@ -1,0 +1,14 @@
+// The sweep's renderer: per family the ticks per byte by m of every candidate, each routine
+// against its class's textbook search, and a rank table over all cells, from the result store.
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "bench/candidates/candidates.h"
+#include "bench/cells/cell.h"
+#include "bench/measure/results.h"
+
+// Writes the per-family tables, the class table and the rank table, at most 100 columns wide.
+void PrintSweepSummary(std::ostream& out, const ResultStore& store,
+                       const std::vector<Candidate>& candidates, const std::vector<Cell>& cells);
