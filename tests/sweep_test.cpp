@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "bench/candidates/candidates.h"
+#include "bench/cells/corpora.h"
 #include "bench/cells/families.h"
+#include "bench/cells/sha256.h"
 #include "bench/measure/progress.h"
 #include "bench/measure/timed_loop.h"
 
@@ -26,10 +28,12 @@ constexpr std::uint32_t kPatterns = 8;
 // Short and long, odd and even, and the lengths where absent m-grams are rare or do not exist.
 constexpr std::uint32_t kLengths[] = {1, 2, 3, 4, 5, 8, 13, 16, 64, 256};
 
+// Every kind of family; the corpus family "prose" is given the English() text below, as the
+// sweep gives it the fetched corpus.
 std::vector<Family> AllFamilies() {
   std::string error;
   std::vector<Family> families =
-      FamiliesNamed("english,rand2,rand4,rand16,rand64,rand256,repetitive", error);
+      FamiliesNamed("english,rand2,rand4,rand16,rand64,rand256,repetitive,prose", error);
   EXPECT_EQ(error, "");
   return families;
 }
@@ -74,7 +78,7 @@ TEST(SweepFamilies, TheSameSeedGivesTheSameBytesAndPatternsAnotherSeedOthers) {
           EXPECT_EQ(patterns[k].expected, repeated[k].expected);
         }
       }
-      if (family.kind == FamilyKind::kEnglish || family.kind == FamilyKind::kRandom) {
+      if (IsGivenText(family) || family.kind == FamilyKind::kRandom) {
         const auto patterns =
             FamilyPatterns(family, *first, m, PatternSet::kFound, kPatterns, kSeed);
         const auto others =
@@ -174,7 +178,7 @@ TEST(SweepFamilies, AnAbsentSetIsEmptyOnlyWhereNoAbsentPatternExists) {
 TEST(SweepFamilies, RepetitivePatternsBreakTheTextWhereTheirCaseSays) {
   const std::vector<std::uint8_t> english;
   for (const Family& family : AllFamilies()) {
-    if (family.kind == FamilyKind::kEnglish || family.kind == FamilyKind::kRandom) continue;
+    if (IsGivenText(family) || family.kind == FamilyKind::kRandom) continue;
     for (const std::uint32_t m : {2u, 5u, 64u, 1024u}) {
       const auto text = TextOf(family, m, kSeed, english, std::uint64_t{1} << 20);
       // Long patterns search shorter texts, so a worst case stays affordable at every m.
@@ -218,7 +222,16 @@ TEST(SweepFamilies, NamesAreTheFamiliesOrAnErrorNamingTheUnknownOne) {
     const char* list;
     std::vector<std::string> families;  // in run order; empty: refused
   };
+  std::vector<std::string> corpora;
+  for (const CorpusEntry& corpus : BuiltInCorpora()) corpora.push_back(corpus.name);
+  ASSERT_GE(corpora.size(), 5u);
+  std::vector<std::string> englishAndCorpora = {"english"};
+  englishAndCorpora.insert(englishAndCorpora.end(), corpora.begin(), corpora.end());
   const Case cases[] = {
+      {"corpora", corpora},
+      {"dna,corpora,english", englishAndCorpora},
+      {"dna,prose", {"prose", "dna"}},
+      {"corpus", {}},
       {"rand4", {"rand4"}},
       {"rand256,english,rand4", {"english", "rand4", "rand256"}},
       {"repetitive", {"repetitive-first", "repetitive-last", "repetitive-period2"}},
@@ -235,6 +248,59 @@ TEST(SweepFamilies, NamesAreTheFamiliesOrAnErrorNamingTheUnknownOne) {
     EXPECT_EQ(names, row.families) << "'" << row.list << "'";
     EXPECT_EQ(error.empty(), !row.families.empty()) << "'" << row.list << "': " << error;
   }
+}
+
+TEST(Corpora, Sha256GivesTheStandardsDigestsAcrossEveryPaddingCase) {
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    const char* digest;
+  };
+  const auto counting = [](std::size_t n) {
+    std::vector<std::uint8_t> bytes(n);
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(i);
+    return bytes;
+  };
+  const std::string abc = "abc";
+  const Case cases[] = {
+      {{}, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {{abc.begin(), abc.end()},
+       "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      // 55 bytes: padding and length fit the last block; 56 and 63: they need one more.
+      {counting(55), "463eb28e72f82e0a96c0a4cc53690c571281131f672aa229e0d45ae59b598b59"},
+      {counting(56), "da2ae4d6b36748f2a318f23e7ab1dfdf45acdc9d049bd80e59de82a60895f562"},
+      {counting(63), "29af2686fd53374a36b0846694cc342177e428d1647515f078784d69cdb9e488"},
+      {counting(64), "fdeab9acf3710362bd2658cdc9a29e8f9c757fcf9811603a8c447cd1d9151108"},
+      {counting(119), "da18797ed7c3a777f0847f429724a2d8cd5138e6ed2895c3fa1a6d39d18f7ec6"},
+      {std::vector<std::uint8_t>(1000000, 'a'),
+       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const Case& row : cases) {
+    EXPECT_EQ(Sha256Hex(row.bytes), row.digest) << row.bytes.size() << " bytes";
+  }
+}
+
+TEST(Corpora, TheManifestIsReadLineByLineAndAMalformedLineRefused) {
+  const std::string digest(64, 'a');
+  std::string error;
+  const auto entries = ParseCorpusManifest(
+      "# comment\n\ndna\tpkg\t1:2-3\tall\t42\t" + digest + "\tthe bases\n", error);
+  ASSERT_EQ(error, "");
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "dna");
+  EXPECT_EQ(entries[0].package, "pkg");
+  EXPECT_EQ(entries[0].version, "1:2-3");
+  EXPECT_EQ(entries[0].bytes, 42u);
+  EXPECT_EQ(entries[0].sha256, digest);
+  EXPECT_EQ(entries[0].what, "the bases");
+  for (const std::string& bad :
+       {"dna\tpkg\t1\tall\t42\t" + digest, "dna\tpkg\t1\tall\t4x\t" + digest + "\tw",
+        "dna\tpkg\t1\tall\t42\t" + std::string(64, 'G') + "\tw"}) {
+    error.clear();
+    EXPECT_TRUE(ParseCorpusManifest(bad, error).empty()) << bad;
+    EXPECT_NE(error, "") << bad;
+  }
+  // The built-in manifest is the repository's, whole.
+  EXPECT_GE(BuiltInCorpora().size(), 5u);
 }
 
 // The timed loop, run through Google Benchmark as the sweep runs it.

@@ -10,6 +10,11 @@
 #   text-file  --text FILE with a double quote and a line end in the file's name (where the
 #              system allows them): the english cells search the file, and the JSON context
 #              names it as a C literal on one line
+#   corpora    corpus families on small corpora made here, with a manifest of their own
+#              (--corpora, --corpora-manifest): measured with every answer checked and named
+#              with package and hash in the context; then a corpus changed (a byte, the length),
+#              missing, or not in the manifest: exit code 2 and one line naming the corpus and
+#              the command that fetches it, nothing run
 #   wrong-candidate  PROGRAM is the test build with a candidate that answers a miss with 0:
 #              exit code 1, its absent cells failed with an error naming candidate, family, m,
 #              set and pattern, its found cells and every other candidate's cells measured
@@ -133,6 +138,68 @@ names = {run["run_name"] for run in result["benchmarks"]}
 assert "BMFen/english/m8/found" in names and "BMFen/english/m8/absent" in names, names
 EOF
     echo "bmcompare --sweep --text: the file searched and named as a C literal" ;;
+  corpora)
+    "$python" - "$work" <<'EOF' || fail "cannot make the small corpora"
+import hashlib, os, random, sys
+work = sys.argv[1]
+draws = random.Random(26)
+corpora = {
+    "dna": "".join(draws.choice("ACGT") for _ in range(6000)).encode(),
+    "prose": b"".join(b"It was the best of times, it was the worst of times, %d.\n" % (i % 37)
+                      for i in range(120)),
+}
+for folder in ("corpora", "short"):
+    os.mkdir(os.path.join(work, folder))
+with open(os.path.join(work, "manifest.tsv"), "w") as manifest:
+    manifest.write("# name\tpackage\tversion\tarchitecture\tbytes\tsha256\twhat\n")
+    for name, data in corpora.items():
+        open(os.path.join(work, "corpora", name), "wb").write(data)
+        manifest.write("\t".join([name, "test-" + name, "1.0-1", "all", str(len(data)),
+                                  hashlib.sha256(data).hexdigest(), "the test's " + name]) + "\n")
+# The same dna a byte short, and the dna of the right length with one byte changed.
+dna = corpora["dna"]
+open(os.path.join(work, "short", "dna"), "wb").write(dna[:-1])
+os.mkdir(os.path.join(work, "changed"))
+changed = dna[:100] + (b"A" if dna[100:101] != b"A" else b"C") + dna[101:]
+open(os.path.join(work, "changed", "dna"), "wb").write(changed)
+EOF
+    given=(--sweep --corpora="$work/corpora" --corpora-manifest="$work/manifest.tsv")
+    run "$@" "${given[@]}" --families=dna,prose --lengths=2,8,32 --patterns=2 \
+      --benchmark_repetitions=1 --benchmark_format=json
+    [ "$status" -eq 0 ] || fail "exit code $status: $(tail -3 "$work/err")"
+    "$python" - "$work/out" <<'EOF' || fail "the corpus cells were not all measured"
+import json, sys
+result = json.load(open(sys.argv[1]))
+context = result["context"]
+assert context["sweep.families"] == "prose,dna", context["sweep.families"]
+definition = context["sweep.family.dna"]
+assert definition.startswith("the test's dna (Debian package test-dna 1.0-1, 6000 bytes, "
+                             "SHA-256 "), definition
+cells = set()
+for run in result["benchmarks"]:
+    assert not run.get("error_occurred"), run["name"] + ": " + run.get("error_message", "")
+    candidate, family, m, pattern_set = run["run_name"].split("/")
+    cells.add((family, m, pattern_set))
+for family in ("prose", "dna"):
+    for m in ("m2", "m8", "m32"):
+        # 6000 random bases hold every 2-mer: no absent pattern there.
+        sets = ("found",) if (family, m) == ("dna", "m2") else ("found", "absent")
+        for pattern_set in sets:
+            assert (family, m, pattern_set) in cells, (family, m, pattern_set)
+assert ("dna", "m2", "absent") not in cells
+EOF
+    manifest="--corpora-manifest=$work/manifest.tsv"
+    cases=(
+      "--sweep --corpora=$work/changed $manifest --families=dna|corpus 'dna' \\(test-dna 1.0-1, .*\\) has SHA-256 [0-9a-f]{64}, not the recorded [0-9a-f]{64}; fetch it with: tools/fetch-corpora --only dna --cache"
+      "--sweep --corpora=$work/changed $manifest --families=prose,dna|corpus 'prose' .* is missing"
+      "--sweep --corpora=$work/short $manifest --families=dna|corpus 'dna' .* is 5999 bytes, not the recorded 6000; fetch it with"
+      "--sweep --corpora=$work/nowhere $manifest --families=prose|corpus 'prose' .* is missing; fetch it with: tools/fetch-corpora --only prose"
+      "--sweep --corpora=$work/corpora $manifest --families=binary|corpus 'binary' is not in \"$work/manifest.tsv\""
+      "--sweep --corpora-manifest=$work/nowhere.tsv --families=dna|cannot open corpus manifest"
+      "--sweep --corpora-manifest=$work/corpora/dna --families=dna|corpus manifest line 1 is not"
+    )
+    expect_refusals "$@"
+    echo "bmcompare --sweep on corpora: measured when right; refused, naming the fetch, when not" ;;
   wrong-candidate)
     "$@" --sweep --families=rand4,repetitive-last --lengths=8,16 --patterns=2 --text-size=4096 \
       --benchmark_repetitions=1 >"$work/out" 2>"$work/err"

@@ -7,7 +7,7 @@
 
 #include "bench/candidates/c_library.h"
 #include "bench/candidates/std_library.h"
-#include "bench/candidates/textbook.h"
+#include "peers/peers.h"
 #include "search/routines.h"
 
 namespace {
@@ -19,16 +19,14 @@ constexpr const char* BaselineOf(ShiftRule rule) {
 // Short names for the table's columns.
 constexpr Scope kAll = Scope::kEveryScenario;
 constexpr Scope kNotFound = Scope::kNotFoundOnly;
-constexpr std::optional<ShiftRule> kHorspoolWindows = ShiftRule::kHorspool;
-constexpr std::optional<ShiftRule> kQuickSearchWindows = ShiftRule::kQuickSearch;
 constexpr std::optional<ShiftRule> kNoCount = std::nullopt;
 
 template <std::uint32_t R>
 constexpr Candidate RoutineCandidate() {
   constexpr RoutineInfo routine = kRoutines[R];
   constexpr const char* baseline = BaselineOf(routine.shiftRule);
-  return {routine.name, CandidateKind::kRoutine, baseline, routine.shortestPattern,
-          kAll,         kNoCount,                &PerCall<routine.call>};
+  return {routine.name, CandidateKind::kRoutine, baseline, routine.shortestPattern, kAll,
+          kNoCount,     &PerCall<routine.call>};
 }
 
 template <std::uint32_t... R>
@@ -36,18 +34,49 @@ std::vector<Candidate> RoutineCandidates(std::integer_sequence<std::uint32_t, R.
   return {RoutineCandidate<R>()...};
 }
 
+constexpr CandidateKind KindOf(PeerKind kind) {
+  switch (kind) {
+    case PeerKind::kTextbook:
+      return CandidateKind::kTextbook;
+    case PeerKind::kLeader:
+      return CandidateKind::kLeader;
+    case PeerKind::kFloor:
+      return CandidateKind::kFloor;
+  }
+  return CandidateKind::kFloor;
+}
+
+// A peer's row, from its row of kPeers: a floor is measured against the textbook search of the
+// class whose moves it makes, and one that answers -1 by design runs only where every pattern
+// is absent.
+template <std::size_t P>
+constexpr Candidate PeerCandidate() {
+  constexpr PeerInfo peer = kPeers[P];
+  constexpr bool floor = peer.kind == PeerKind::kFloor;
+  return {peer.name,
+          KindOf(peer.kind),
+          floor && peer.moves ? BaselineOf(*peer.moves) : nullptr,
+          peer.shortestPattern,
+          peer.answer == PeerAnswer::kAlwaysMinusOne ? kNotFound : kAll,
+          peer.moves,
+          &PerCall<peer.call>};
+}
+
+// The peers this processor can run, in kPeers' order.
+template <std::size_t... P>
+std::vector<Candidate> PeerCandidates(std::index_sequence<P...>) {
+  std::vector<Candidate> peers;
+  for (const auto& [candidate, available] :
+       {std::pair<Candidate, bool (*)()>{PeerCandidate<P>(), kPeers[P].available}...}) {
+    if (available == nullptr || available()) peers.push_back(candidate);
+  }
+  return peers;
+}
+
 // "bmh" and "bm" stand for std::boyer_moore_horspool_searcher and std::boyer_moore_searcher;
 // "per_call" builds the searcher inside every timed call, "prebuilt" once outside the timing.
-constexpr CandidateKind kTextbook = CandidateKind::kTextbook;
-constexpr CandidateKind kFloor = CandidateKind::kFloor;
 constexpr CandidateKind kLibrary = CandidateKind::kLibrary;
-constexpr Candidate kOthers[] = {
-    {kHorspoolName, kTextbook, nullptr, 1, kAll, kHorspoolWindows, &PerCall<HorspoolSearch>},
-    {kQuickSearchName, kTextbook, nullptr, 1, kAll, kQuickSearchWindows, &PerCall<QuickSearch>},
-    {"skip_chain_horspool", kFloor, kHorspoolName, 1, kNotFound, kHorspoolWindows,
-     &PerCall<HorspoolSkipChain>},
-    {"skip_chain_quick_search", kFloor, kQuickSearchName, 1, kNotFound, kQuickSearchWindows,
-     &PerCall<QuickSearchSkipChain>},
+constexpr Candidate kLibraries[] = {
     {kReferenceName, kLibrary, nullptr, 1, kAll, kNoCount, &PerCall<StdHorspoolPerCall>},
     {"std::bmh_prebuilt", kLibrary, nullptr, 1, kAll, kNoCount,
      &Prebuilt<HorspoolSearcher, SearchPrebuilt>},
@@ -82,7 +111,10 @@ const std::vector<Candidate>& Candidates() {
   static const std::vector<Candidate> candidates = [] {
     std::vector<Candidate> all =
         RoutineCandidates(std::make_integer_sequence<std::uint32_t, kRoutineCount>{});
-    all.insert(all.end(), std::begin(kOthers), std::end(kOthers));
+    const std::vector<Candidate> peers =
+        PeerCandidates(std::make_index_sequence<std::size(kPeers)>{});
+    all.insert(all.end(), peers.begin(), peers.end());
+    all.insert(all.end(), std::begin(kLibraries), std::end(kLibraries));
     const std::vector<Candidate> cLibrary = CLibraryCandidates();
     all.insert(all.end(), cLibrary.begin(), cLibrary.end());
     const std::vector<Candidate> extra = ExtraCandidates();

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "bench/cells/corpora.h"
 #include "reference/reference_search.h"
 
 namespace {
@@ -66,6 +67,19 @@ constexpr FamilyRow kFamilies[] = {
     {"repetitive-period2", FamilyKind::kPeriodic, 0},
 };
 constexpr std::string_view kRepetitivePrefix = "repetitive-";
+constexpr std::string_view kCorporaGroup = "corpora";
+
+// The fixed families, then one per corpus of the built-in manifest.
+const std::vector<FamilyRow>& AllFamilies() {
+  static const std::vector<FamilyRow> rows = [] {
+    std::vector<FamilyRow> all(std::begin(kFamilies), std::end(kFamilies));
+    for (const CorpusEntry& corpus : BuiltInCorpora()) {
+      all.push_back({corpus.name.c_str(), FamilyKind::kCorpus, 0});
+    }
+    return all;
+  }();
+  return rows;
+}
 
 // A random family's symbols, in the order draws pick them.
 std::vector<std::uint8_t> RandomSymbols(std::uint32_t symbols) {
@@ -191,7 +205,7 @@ void ChangeOneByte(std::string& bytes, const std::vector<std::uint8_t>& alphabet
   bytes[at] = static_cast<char>(replacement);
 }
 
-// Absent patterns for english and the random families, or none when the text holds every
+// Absent patterns for the given texts and the random families, or none when the text holds every
 // m-gram of its alphabet.
 std::vector<std::string> ChangedUntilAbsent(const CellText& text, std::uint32_t m,
                                             std::uint32_t count, Draws& draws) {
@@ -270,21 +284,31 @@ std::vector<std::string> WorstCasePatterns(const Family& family, const CellText&
 }  // namespace
 
 const char* FamilyNamesUsage() {
-  return "english, rand2, rand4, rand16, rand64, rand256, repetitive (= repetitive-first, "
-         "repetitive-last, repetitive-period2)";
+  static const std::string usage = [] {
+    std::string corpora;
+    for (const CorpusEntry& corpus : BuiltInCorpora()) {
+      corpora += (corpora.empty() ? "" : ", ") + corpus.name;
+    }
+    return "english, rand2, rand4, rand16, rand64, rand256, repetitive (= repetitive-first, "
+           "repetitive-last, repetitive-period2), " +
+           std::string(kCorporaGroup) + " (= " + corpora + ", fetched by tools/fetch-corpora)";
+  }();
+  return usage.c_str();
 }
 
 std::vector<Family> FamiliesNamed(const std::string& list, std::string& error) {
-  std::vector<bool> chosen(std::size(kFamilies), false);
+  const std::vector<FamilyRow>& rows = AllFamilies();
+  std::vector<bool> chosen(rows.size(), false);
   std::size_t begin = 0;
   for (;;) {
     const std::size_t end = std::min(list.find(',', begin), list.size());
     const std::string_view name = std::string_view(list).substr(begin, end - begin);
     bool known = false;
-    for (std::size_t index = 0; index < std::size(kFamilies); ++index) {
-      const std::string_view rowName = kFamilies[index].name;
-      const bool all = name == kRepetitivePrefix.substr(0, kRepetitivePrefix.size() - 1) &&
-                       rowName.substr(0, kRepetitivePrefix.size()) == kRepetitivePrefix;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+      const std::string_view rowName = rows[index].name;
+      const bool all = (name == kRepetitivePrefix.substr(0, kRepetitivePrefix.size() - 1) &&
+                        rowName.substr(0, kRepetitivePrefix.size()) == kRepetitivePrefix) ||
+                       (name == kCorporaGroup && rows[index].kind == FamilyKind::kCorpus);
       if (name == rowName || all) {
         chosen[index] = true;
         known = true;
@@ -299,21 +323,25 @@ std::vector<Family> FamiliesNamed(const std::string& list, std::string& error) {
     begin = end + 1;
   }
   std::vector<Family> families;
-  for (std::size_t index = 0; index < std::size(kFamilies); ++index) {
-    if (chosen[index]) {
-      families.push_back({kFamilies[index].name, kFamilies[index].kind, kFamilies[index].symbols});
-    }
+  for (std::size_t index = 0; index < rows.size(); ++index) {
+    if (chosen[index])
+      families.push_back({rows[index].name, rows[index].kind, rows[index].symbols});
   }
   return families;
 }
 
+bool IsGivenText(const Family& family) {
+  return family.kind == FamilyKind::kEnglish || family.kind == FamilyKind::kCorpus;
+}
+
 std::vector<Family> EveryFamily() {
   std::vector<Family> families;
-  for (const FamilyRow& row : kFamilies) families.push_back({row.name, row.kind, row.symbols});
+  for (const FamilyRow& row : AllFamilies()) families.push_back({row.name, row.kind, row.symbols});
   return families;
 }
 
 const char* FamilyGroup(const Family& family) {
+  if (family.kind == FamilyKind::kCorpus) return kCorporaGroup.data();
   return IsRepetitive(family.name) ? "repetitive" : "";
 }
 
@@ -329,6 +357,8 @@ std::string FamilyDefinition(const Family& family, std::uint64_t textSize) {
   switch (family.kind) {
     case FamilyKind::kEnglish:
       return "natural language" + changed + " (to bytes of the text)";
+    case FamilyKind::kCorpus:
+      return "a fetched corpus" + changed + " (to bytes of the text)";
     case FamilyKind::kRandom: {
       std::string symbols = "every byte value, NUL included";
       if (family.symbols == 64) {
@@ -351,10 +381,11 @@ std::string FamilyDefinition(const Family& family, std::uint64_t textSize) {
 }
 
 std::uint64_t FamilyTextSize(const Family& family, std::uint64_t textSize, std::uint32_t m,
-                             std::uint64_t englishSize) {
+                             std::uint64_t givenSize) {
   switch (family.kind) {
     case FamilyKind::kEnglish:
-      return englishSize;
+    case FamilyKind::kCorpus:
+      return givenSize;
     case FamilyKind::kRandom:
       return textSize;
     default:
@@ -365,7 +396,7 @@ std::uint64_t FamilyTextSize(const Family& family, std::uint64_t textSize, std::
 
 std::shared_ptr<CellText> FamilyText(const Family& family, std::uint64_t size,
                                      std::uint32_t longest, std::uint64_t seed,
-                                     const std::vector<std::uint8_t>& english) {
+                                     const std::vector<std::uint8_t>& given) {
   auto text = std::make_shared<CellText>();
   text->n = static_cast<std::uint32_t>(size);
   // The spare byte after the longest pattern, for BMFen.
@@ -375,7 +406,8 @@ std::shared_ptr<CellText> FamilyText(const Family& family, std::uint64_t size,
   Draws draws(StreamSeed(seed, family.name, 0, 0));
   switch (family.kind) {
     case FamilyKind::kEnglish:
-      std::copy(english.begin(), english.begin() + static_cast<std::ptrdiff_t>(size), bytes);
+    case FamilyKind::kCorpus:
+      std::copy(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(size), bytes);
       break;
     case FamilyKind::kRandom: {
       const std::vector<std::uint8_t> symbols = RandomSymbols(family.symbols);
@@ -405,7 +437,7 @@ std::vector<CellPattern> FamilyPatterns(const Family& family, const CellText& te
       patterns.push_back(PatternIn(text, Cut(text, m, draws)));
     return patterns;
   }
-  const bool worstCase = family.kind != FamilyKind::kEnglish && family.kind != FamilyKind::kRandom;
+  const bool worstCase = !IsGivenText(family) && family.kind != FamilyKind::kRandom;
   for (std::string& bytes : worstCase ? WorstCasePatterns(family, text, m, count, draws)
                                       : ChangedUntilAbsent(text, m, count, draws)) {
     CellPattern pattern = PatternIn(text, std::move(bytes));

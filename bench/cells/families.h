@@ -20,6 +20,7 @@ enum class FamilyKind : std::uint8_t {
   kRepeatedFirst,  // one byte repeated; absent patterns differ from it in their first byte
   kRepeatedLast,   // one byte repeated; absent patterns differ from it in their last byte
   kPeriodic,       // period "ab"; absent patterns are the period with one middle byte changed
+  kCorpus,         // a real corpus fetched by tools/fetch-corpora, checked (corpora.h)
 };
 
 struct Family {
@@ -29,7 +30,7 @@ struct Family {
 };
 
 // The names --families takes, in the order the sweep runs them; "repetitive" stands for its
-// three cases.
+// three cases, "corpora" for the corpus families (one per entry of corpora/manifest.tsv).
 const char* FamilyNamesUsage();
 
 // The families of a --families list (comma-separated). On an unknown name: empty, and `error`
@@ -59,19 +60,24 @@ static_assert(sizeof kRandomAlphabet - 1 == 64, "rand64 needs 64 symbols");
 // still shows the growth with m.
 inline constexpr std::uint64_t kRepetitiveCompares = std::uint64_t{1} << 22;
 
-// The length of the family's text for patterns of m bytes (`englishSize` for english).
+// Whether the family's text is given rather than drawn: english's (bmbench's corpus or the
+// user's file) and each corpus family's.
+bool IsGivenText(const Family& family);
+
+// The length of the family's text for patterns of m bytes (`givenSize` for a given text).
 std::uint64_t FamilyTextSize(const Family& family, std::uint64_t textSize, std::uint32_t m,
-                             std::uint64_t englishSize);
+                             std::uint64_t givenSize);
 
 // The family's text of `size` bytes in block layout with room for patterns up to `longest`
-// bytes. For english, `english` is copied; the others are drawn from the seed.
+// bytes. A given text is copied from `given`; the others are drawn from the seed.
 std::shared_ptr<CellText> FamilyText(const Family& family, std::uint64_t size,
                                      std::uint32_t longest, std::uint64_t seed,
-                                     const std::vector<std::uint8_t>& english);
+                                     const std::vector<std::uint8_t>& given);
 
 // The K patterns of one set for one m on the family's text; empty when the set has no pattern
 // of that length (an absent pattern of rand2 with m = 2). `found`: substrings cut at random
-// positions, expected at their first occurrence. `absent`: for english and the random families
+// positions, expected at their first occurrence. `absent`: for the given texts and the random
+// families
 // each found pattern with bytes changed (to bytes of the text) until it occurs nowhere; for the
 // repetitive families the case's own patterns. Every expected answer comes from a plain
 // reference search (workload.h).

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "bench/candidates/textbook.h"
+#include "peers/windows_visited.h"
 
 namespace {
 

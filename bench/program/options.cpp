@@ -90,6 +90,10 @@ constexpr Valued kValued[] = {
     {"--text-size", Modes::kSweep, "a value", true, &Options::textSize,
      &SetOnce<&Options::textSize>},
     {"--seed", Modes::kSweep, "a value", true, &Options::seed, &SetOnce<&Options::seed>},
+    {"--corpora", Modes::kSweep, "a value", true, &Options::corporaFolder,
+     &SetOnce<&Options::corporaFolder>},
+    {"--corpora-manifest", Modes::kSweep, "a value", true, &Options::corpusManifest,
+     &SetOnce<&Options::corpusManifest>},
 };
 
 // An argument that begins with the flag's name and a '=': a value given to a flag that takes none.

@@ -32,6 +32,8 @@ struct Options {
   std::string patternCount;
   std::string textSize;
   std::string seed;
+  std::string corporaFolder;   // --corpora: the fetched corpora's folder instead of the cache
+  std::string corpusManifest;  // --corpora-manifest: their sizes and hashes instead of the built-in
   // argv[0] and every argument that is not bmcompare's, for Google Benchmark's Initialize.
   std::vector<char*> rest;
 };

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <map>
 #include <string_view>
 
+#include "bench/cells/corpora.h"
 #include "bench/cells/families.h"
 #include "bench/cells/limits.h"
 #include "bench/cells/read_file.h"
@@ -37,6 +39,8 @@ struct SweepOptions {
   std::uint64_t textSize = 0;  // of the generated families
   std::uint64_t seed = 0;
   std::string textPath;  // --text: english is this file's text instead of bmbench's corpus
+  std::string corporaFolder;
+  std::string corpusManifest;
 };
 
 // A decimal number without sign that fits `most`.
@@ -59,6 +63,8 @@ SweepOptions SweepOptionsFrom(const Options& given) {
   SweepOptions options;
   const bool quick = given.quick;
   options.textPath = given.textPath;
+  options.corporaFolder = given.corporaFolder;
+  options.corpusManifest = given.corpusManifest;
   std::string error;
   options.families = FamiliesNamed(
       given.families.empty() ? (quick ? kQuickFamilies : kAllFamilies) : given.families, error);
@@ -117,11 +123,18 @@ SweepOptions SweepOptionsFrom(const Options& given) {
   return options;
 }
 
-// Refuses a length longer than a chosen family's text (english's is `englishSize` bytes).
-void CheckLengthsFitTexts(const SweepOptions& options, std::uint64_t englishSize) {
+// The texts given rather than drawn, by family name, with the corpora's manifest entries.
+struct GivenTexts {
+  std::map<std::string, std::vector<std::uint8_t>> bytes;
+  std::map<std::string, CorpusEntry> corpora;
+};
+
+// Refuses a length longer than a chosen family's text.
+void CheckLengthsFitTexts(const SweepOptions& options, const GivenTexts& given) {
   const std::uint32_t longest = options.lengths.back();
   for (const Family& family : options.families) {
-    const std::uint64_t size = family.kind == FamilyKind::kEnglish ? englishSize : options.textSize;
+    const std::uint64_t size =
+        IsGivenText(family) ? given.bytes.at(family.name).size() : options.textSize;
     if (longest > size) {
       throw Refusal("--lengths: " + std::to_string(longest) + " is longer than the " + family.name +
                     " text (" + std::to_string(size) + " bytes)");
@@ -152,6 +165,10 @@ std::string SweepUsage() {
          std::to_string(kDefaultSeed) +
          ": the same seed, the same bytes and patterns\n"
          "  --text FILE      english is this file's text instead of bmbench's corpus\n"
+         "  --corpora=DIR    the fetched corpora's folder (default $BMBENCH_CORPORA, else\n"
+         "                   $XDG_CACHE_HOME or ~/.cache, then bmbench/corpora)\n"
+         "  --corpora-manifest=FILE  the corpora's sizes and SHA-256 from FILE instead of the\n"
+         "                   built-in corpora/manifest.tsv\n"
          "  --summary-only   no Google Benchmark table: a progress line, then the summary\n"
          "  --quick          families " +
          kQuickFamilies + ", lengths " + kQuickLengths + ",\n" + "                   K " +
@@ -174,6 +191,33 @@ std::vector<std::uint8_t> ReadEnglish(const SweepOptions& options) {
   return bytes;
 }
 
+// Each chosen corpus, read from its folder and checked against the manifest: a missing or
+// changed corpus ends the sweep before anything runs.
+void ReadCorpora(const SweepOptions& options, GivenTexts& given) {
+  std::vector<CorpusEntry> manifest = BuiltInCorpora();
+  std::string manifestName = "the built-in manifest";
+  if (!options.corpusManifest.empty()) {
+    std::vector<std::uint8_t> text;
+    ReadBytes(options.corpusManifest, "corpus manifest", std::uint64_t{1} << 20,
+              "a manifest's size", text);
+    std::string problem;
+    manifest = ParseCorpusManifest(std::string(text.begin(), text.end()), problem);
+    if (!problem.empty()) throw Refusal(problem);
+    manifestName = CLiteral(options.corpusManifest);
+  }
+  const std::string folder = CorpusCacheFolder(options.corporaFolder);
+  for (const Family& family : options.families) {
+    if (family.kind != FamilyKind::kCorpus) continue;
+    const auto entry = std::find_if(manifest.begin(), manifest.end(),
+                                    [&](const CorpusEntry& e) { return e.name == family.name; });
+    if (entry == manifest.end()) {
+      throw Refusal("corpus '" + family.name + "' is not in " + manifestName);
+    }
+    ReadCorpus(*entry, folder, given.bytes[family.name]);
+    given.corpora[family.name] = *entry;
+  }
+}
+
 std::string Joined(const std::vector<std::string>& items) {
   std::string joined;
   for (const std::string& item : items) joined += (joined.empty() ? "" : ",") + item;
@@ -181,7 +225,7 @@ std::string Joined(const std::vector<std::string>& items) {
 }
 
 // What a result file needs to say what it measured.
-void AddSweepContext(const SweepOptions& options, std::uint64_t englishSize) {
+void AddSweepContext(const SweepOptions& options, const GivenTexts& given) {
   std::vector<std::string> families;
   std::vector<std::string> lengths;
   for (const Family& family : options.families) families.push_back(family.name);
@@ -192,7 +236,13 @@ void AddSweepContext(const SweepOptions& options, std::uint64_t englishSize) {
     if (family.kind == FamilyKind::kEnglish) {
       definition = (options.textPath.empty() ? "bmbench's corpus"
                                              : "the file " + CLiteral(options.textPath)) +
-                   ", " + std::to_string(englishSize) + " bytes, " + definition;
+                   ", " + std::to_string(given.bytes.at(family.name).size()) + " bytes, " +
+                   definition;
+    } else if (family.kind == FamilyKind::kCorpus) {
+      const CorpusEntry& corpus = given.corpora.at(family.name);
+      definition = corpus.what + " (Debian package " + corpus.package + " " + corpus.version +
+                   ", " + std::to_string(corpus.bytes) + " bytes, SHA-256 " + corpus.sha256 +
+                   "), " + definition;
     }
     benchmark::AddCustomContext("sweep.family." + family.name, definition);
   }
@@ -203,17 +253,19 @@ void AddSweepContext(const SweepOptions& options, std::uint64_t englishSize) {
 }
 
 // Every cell of the sweep, family by family, m by m, found then absent.
-std::vector<Cell> BuildCells(const SweepOptions& options,
-                             const std::vector<std::uint8_t>& english) {
+std::vector<Cell> BuildCells(const SweepOptions& options, const GivenTexts& given) {
+  static const std::vector<std::uint8_t> kNone;
   std::vector<Cell> cells;
   const std::uint32_t longest = options.lengths.back();
   for (const Family& family : options.families) {
     std::shared_ptr<CellText> shared;
+    const std::vector<std::uint8_t>& text =
+        IsGivenText(family) ? given.bytes.at(family.name) : kNone;
     for (const std::uint32_t m : options.lengths) {
-      const std::uint64_t size = FamilyTextSize(family, options.textSize, m, english.size());
+      const std::uint64_t size = FamilyTextSize(family, options.textSize, m, text.size());
       // One text for all lengths where its size does not depend on m.
       if (shared == nullptr || shared->n != size) {
-        shared = FamilyText(family, size, longest, options.seed, english);
+        shared = FamilyText(family, size, longest, options.seed, text);
       }
       for (const PatternSet set : {PatternSet::kFound, PatternSet::kAbsent}) {
         Cell cell;
@@ -253,10 +305,12 @@ double WorkGuess(const Cell& cell) {
 class SweepRun final : public ModeRun {
  public:
   explicit SweepRun(const SweepOptions& options) {
-    const std::vector<std::uint8_t> english = ReadEnglish(options);
-    CheckLengthsFitTexts(options, english.size());
-    AddSweepContext(options, english.size());
-    cells_ = BuildCells(options, english);
+    GivenTexts given;
+    given.bytes["english"] = ReadEnglish(options);
+    ReadCorpora(options, given);
+    CheckLengthsFitTexts(options, given);
+    AddSweepContext(options, given);
+    cells_ = BuildCells(options, given);
     for (const Cell& cell : cells_) work_.push_back(WorkGuess(cell));
   }
   const std::vector<Cell>& cells() const override { return cells_; }

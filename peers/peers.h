@@ -1,0 +1,74 @@
+// The peers: searches from the literature that bmcompare sets beside the routines, each in a file
+// of its own in peers/ that opens with its contract (the algorithm and its source, REQUIRES:,
+// READS:, shortest pattern, worst case), and each described once, as a row of kPeers below.
+// bmcompare's candidates, the shared case table, the guard-page runner and the fuzzer are all
+// built from kPeers, so the peers are proved exactly as the routines are.
+//
+// Every peer takes the routines' common call (SearchCall, search/routines.h) with the kSeparate
+// layout: `start` is ignored and the search runs from offset 0; text and pattern lie anywhere,
+// and a peer reads neither text[n] nor anything past pattern[m-1].
+//
+// Adding a peer:
+//   1. peers/<name>.cpp: its contract at the top, then one function of the common call;
+//   2. here: its declaration below and its row in kPeers;
+//   3. peers/CMakeLists.txt: its source file in bmpeers's list.
+// Nothing else: the tests and the fuzzer run every row. Inputs known to be hard for it go into
+// the shared case table (tests/search_cases.cpp), where every searcher meets them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "search/routines.h"
+
+enum class PeerKind : std::uint8_t {
+  kTextbook,  // the textbook search of a routine's class, its baseline in bmcompare's summary
+  kLeader,    // one of the field's fastest searches
+  kFloor,     // not a search: a part of one alone (the moves, a byte scan), a floor under its time
+};
+
+enum class PeerAnswer : std::uint8_t {
+  kSearchResult,    // the first occurrence, or -1
+  kAlwaysMinusOne,  // -1 by design, whatever the input (the floors)
+};
+
+struct PeerInfo {
+  const char* name;  // as bmcompare names the candidate
+  PeerKind kind;
+  // Shorter patterns get shortPatternAnswer, fixed by the peer's contract, without a search.
+  std::uint32_t shortestPattern;
+  std::int32_t shortPatternAnswer;
+  PeerAnswer answer;
+  // The shift rule whose moves it makes, so whose windows it visits (peers/windows_visited.h);
+  // none for a peer of no routine's class.
+  std::optional<ShiftRule> moves;
+  // Whether this processor can run it (an instruction set it needs); null when every one can.
+  bool (*available)();
+  SearchCall call;
+};
+
+// peers/horspool.cpp
+std::int32_t HorspoolSearch(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
+                            const std::uint8_t* pattern, std::uint32_t m);
+// peers/quick_search.cpp
+std::int32_t QuickSearch(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
+                         const std::uint8_t* pattern, std::uint32_t m);
+// peers/horspool_chain.cpp
+std::int32_t HorspoolSkipChain(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
+                               const std::uint8_t* pattern, std::uint32_t m);
+// peers/quick_search_chain.cpp
+std::int32_t QuickSearchSkipChain(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
+                                  const std::uint8_t* pattern, std::uint32_t m);
+
+// In bmcompare's order. An empty pattern: the textbook searches answer 0 (it occurs before the
+// first byte), the chains -1 (they answer nothing else).
+inline constexpr PeerInfo kPeers[] = {
+    {"horspool", PeerKind::kTextbook, 1, 0, PeerAnswer::kSearchResult, ShiftRule::kHorspool,
+     nullptr, HorspoolSearch},
+    {"quick_search", PeerKind::kTextbook, 1, 0, PeerAnswer::kSearchResult, ShiftRule::kQuickSearch,
+     nullptr, QuickSearch},
+    {"skip_chain_horspool", PeerKind::kFloor, 1, -1, PeerAnswer::kAlwaysMinusOne,
+     ShiftRule::kHorspool, nullptr, HorspoolSkipChain},
+    {"skip_chain_quick_search", PeerKind::kFloor, 1, -1, PeerAnswer::kAlwaysMinusOne,
+     ShiftRule::kQuickSearch, nullptr, QuickSearchSkipChain},
+};
