@@ -405,6 +405,48 @@ TEST(SweepCell, ARightCandidateGetsTicksAndAPerByteFigureWithinItsPatternsRange)
   EXPECT_NEAR(counter("ticks_per_byte") * cell.text->n, counter("ticks"), counter("ticks") * 1e-9);
 }
 
+// Every call the candidate makes, counted by the candidate itself.
+std::uint64_t countedCalls = 0;
+
+std::int32_t CountingSearch(const void* owner, const void* prepared, const std::uint8_t* text,
+                            std::uint32_t n, const std::uint8_t* pattern, std::uint32_t m) {
+  ++countedCalls;
+  return SearchIndexed(owner, prepared, text, n, pattern, m);
+}
+
+// The timed loop divides each pattern's ticks by the calls of its spans: a candidate that
+// counts its own calls must see exactly those, and the one checked call per pattern before
+// them, no call more or less. The calls per span are given, as a first run would have found
+// them, so no calibration call is made.
+TEST(SweepCell, TheCandidateMakesExactlyTheCallsTheLoopDividesBy) {
+  Cell cell = AbsentCell();
+  ASSERT_EQ(cell.patterns.size(), 4u);
+  const std::vector<std::uint64_t> callsPerSpan = {5, 3, 7, 2};
+  cell.callsPerSpan["test::counting"] = callsPerSpan;
+  const TestSearcher owner{&cell, &FoundInText};
+  const RuntimeSearcher searcher{&PatternIndex, &CountingSearch, &ReleaseIndex, &owner};
+  const Candidate candidate{
+      "test::counting",      CandidateKind::kLoaded, nullptr,          1,
+      Scope::kEveryScenario, std::nullopt,           &ThroughPointers, &searcher};
+  constexpr std::int64_t kIterations = 3;
+  benchmark::ClearRegisteredBenchmarks();
+  benchmark::RegisterBenchmark("test/counting", [&cell, &candidate](benchmark::State& state) {
+    MeasureCell(state, candidate, cell);
+  })->Iterations(kIterations);
+  RunCollector collector;
+  countedCalls = 0;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+  benchmark::ClearRegisteredBenchmarks();
+  ASSERT_EQ(collector.collected.size(), 1u);
+  const auto& run = collector.collected[0];
+  ASSERT_FALSE(run.error_occurred) << run.error_message;
+  std::uint64_t timed = 0;
+  for (const std::uint64_t calls : callsPerSpan) timed += kIterations * calls;
+  EXPECT_EQ(countedCalls, cell.patterns.size() + timed);
+  // The bytes processed are those of the same calls.
+  EXPECT_EQ(run.counters.count("bytes_per_second"), 1u);
+}
+
 // The progress line the sweep shares with the scenario mode: the estimate shows only when the
 // benchmarks' work is known, and Hide leaves the line blank for what the display writes next.
 TEST(SweepProgress, EstimatesTheTimeLeftOnlyFromWorkAndHidesOnRequest) {
