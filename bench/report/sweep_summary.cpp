@@ -89,15 +89,21 @@ void PrintHeader(std::ostream& out, const std::string& first, std::size_t labelW
 
 void PrintLine(std::ostream& out, const std::string& row) { out << Trimmed(row) << '\n'; }
 
+// The cells in tables of at most `perTable` columns each: `print(columns)` for every table.
+template <typename Print>
+void InTables(const std::vector<const Cell*>& cells, std::size_t perTable, Print print) {
+  for (std::size_t begin = 0; begin < cells.size(); begin += perTable) {
+    const auto first = cells.begin() + static_cast<std::ptrdiff_t>(begin);
+    print(std::vector<const Cell*>(
+        first, first + static_cast<std::ptrdiff_t>(std::min(perTable, cells.size() - begin))));
+  }
+}
+
 // One family's cells of one set, by m.
 void PrintFamilyTable(std::ostream& out, const ResultStore& store,
                       const std::vector<Candidate>& candidates,
                       const std::vector<const Cell*>& cells) {
-  for (std::size_t begin = 0; begin < cells.size(); begin += kColumnsPerTable) {
-    const std::vector<const Cell*> columns(
-        cells.begin() + static_cast<std::ptrdiff_t>(begin),
-        cells.begin() +
-            static_cast<std::ptrdiff_t>(std::min(begin + kColumnsPerTable, cells.size())));
+  InTables(cells, kColumnsPerTable, [&](const std::vector<const Cell*>& columns) {
     out << '\n';
     PrintHeader(out, cells.front()->family + ", " + PatternSetName(cells.front()->set), kLabelWidth,
                 columns);
@@ -116,7 +122,7 @@ void PrintFamilyTable(std::ostream& out, const ResultStore& store,
       }
       PrintLine(out, row);
     }
-  }
+  });
 }
 
 // Each candidate with a class baseline against it, in one family's cells of one set, by m.
@@ -149,16 +155,12 @@ void PrintClassRows(std::ostream& out, const ResultStore& store,
 void PrintClassTable(std::ostream& out, const ResultStore& store,
                      const std::vector<Candidate>& candidates,
                      const std::vector<const Cell*>& cells) {
-  for (std::size_t begin = 0; begin < cells.size(); begin += kClassColumnsPerTable) {
-    const std::vector<const Cell*> columns(
-        cells.begin() + static_cast<std::ptrdiff_t>(begin),
-        cells.begin() +
-            static_cast<std::ptrdiff_t>(std::min(begin + kClassColumnsPerTable, cells.size())));
+  InTables(cells, kClassColumnsPerTable, [&](const std::vector<const Cell*>& columns) {
     out << '\n';
     PrintHeader(out, cells.front()->family + ", " + PatternSetName(cells.front()->set),
                 kClassLabelWidth, columns);
     PrintClassRows(out, store, candidates, columns);
-  }
+  });
 }
 
 struct Rank {
