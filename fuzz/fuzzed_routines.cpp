@@ -1,3 +1,8 @@
 #include "fuzz/fuzzed_routines.h"
 
-std::span<const RoutineInfo> FuzzedRoutines() { return kRoutines; }
+#include <vector>
+
+std::span<const Searcher> FuzzedRoutines() {
+  static const std::vector<Searcher> searchers = SearchersUnderTest();
+  return searchers;
+}

@@ -1,9 +1,10 @@
-// The routines the search fuzzer checks. The fuzzer proper gets kRoutines (fuzzed_routines.cpp);
-// its check of its own oracle gets one routine that is wrong on purpose (wrong_routine.cpp).
+// The searchers the search fuzzer checks. The fuzzer proper gets every routine and every peer
+// (fuzzed_routines.cpp, from kRoutines and kPeers); its check of its own oracle gets one routine
+// that is wrong on purpose (wrong_routine.cpp).
 #pragma once
 
 #include <span>
 
-#include "search/routines.h"
+#include "tests/search_support.h"
 
-std::span<const RoutineInfo> FuzzedRoutines();
+std::span<const Searcher> FuzzedRoutines();

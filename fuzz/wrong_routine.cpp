@@ -4,6 +4,7 @@
 // tell; a fuzzer that runs it and reports nothing has an oracle that does not look.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "fuzz/fuzzed_routines.h"
 
@@ -26,4 +27,11 @@ constexpr RoutineInfo kWrongRoutines[] = {
 
 }  // namespace
 
-std::span<const RoutineInfo> FuzzedRoutines() { return kWrongRoutines; }
+std::span<const Searcher> FuzzedRoutines() {
+  static const std::vector<Searcher> searchers = [] {
+    std::vector<Searcher> wrong;
+    for (const RoutineInfo& routine : kWrongRoutines) wrong.push_back(SearcherOf(routine));
+    return wrong;
+  }();
+  return searchers;
+}

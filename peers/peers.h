@@ -1,8 +1,9 @@
 // The peers: searches from the literature that bmcompare sets beside the routines, each in a file
 // of its own in peers/ that opens with its contract (the algorithm and its source, REQUIRES:,
 // READS:, shortest pattern, worst case), and each described once, as a row of kPeers below.
-// bmcompare's candidates, the shared case table, the guard-page runner and the fuzzer are all
-// built from kPeers, so the peers are proved exactly as the routines are.
+// The tests' searchers (tests/search_support.h) are built from kPeers and kRoutines alike, so
+// the shared case table, every guard-page placement and the fuzzer prove each peer exactly as
+// they prove the routines; bmcompare measures each as a candidate of the same name.
 //
 // Every peer takes the routines' common call (SearchCall, search/routines.h) with the kSeparate
 // layout: `start` is ignored and the search runs from offset 0; text and pattern lie anywhere,
@@ -12,8 +13,10 @@
 //   1. peers/<name>.cpp: its contract at the top, then one function of the common call;
 //   2. here: its declaration below and its row in kPeers;
 //   3. peers/CMakeLists.txt: its source file in bmpeers's list.
-// Nothing else: the tests and the fuzzer run every row. Inputs known to be hard for it go into
-// the shared case table (tests/search_cases.cpp), where every searcher meets them.
+// The tests and the fuzzer then run it with no edit of theirs, and skip it where `available`
+// says the processor cannot run it (that check, like any processor service, lives in platform/).
+// Inputs known to be hard for it go into the shared case table (tests/search_cases.cpp), where
+// every searcher meets them.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +62,15 @@ std::int32_t HorspoolSkipChain(std::int32_t start, const std::uint8_t* text, std
 // peers/quick_search_chain.cpp
 std::int32_t QuickSearchSkipChain(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
                                   const std::uint8_t* pattern, std::uint32_t m);
+// peers/two_way.cpp
+std::int32_t TwoWaySearch(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
+                          const std::uint8_t* pattern, std::uint32_t m);
+// peers/sbndm_q.cpp
+std::int32_t SbndmQSearch(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
+                          const std::uint8_t* pattern, std::uint32_t m);
+// peers/hash_q.cpp
+std::int32_t HashQSearch(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
+                         const std::uint8_t* pattern, std::uint32_t m);
 
 // In bmcompare's order. An empty pattern: the textbook searches answer 0 (it occurs before the
 // first byte), the chains -1 (they answer nothing else).
@@ -71,4 +83,10 @@ inline constexpr PeerInfo kPeers[] = {
      ShiftRule::kHorspool, nullptr, HorspoolSkipChain},
     {"skip_chain_quick_search", PeerKind::kFloor, 1, -1, PeerAnswer::kAlwaysMinusOne,
      ShiftRule::kQuickSearch, nullptr, QuickSearchSkipChain},
+    {"two_way", PeerKind::kLeader, 1, 0, PeerAnswer::kSearchResult, std::nullopt, nullptr,
+     TwoWaySearch},
+    {"sbndm_q", PeerKind::kLeader, 1, 0, PeerAnswer::kSearchResult, std::nullopt, nullptr,
+     SbndmQSearch},
+    {"hash_q", PeerKind::kLeader, 1, 0, PeerAnswer::kSearchResult, std::nullopt, nullptr,
+     HashQSearch},
 };

@@ -7,7 +7,7 @@
 
 #include "bench/cells/refusal.h"
 #include "bench/program/options.h"
-#include "bench/report/escape.h"
+#include "bench/cells/escape.h"
 
 namespace {
 

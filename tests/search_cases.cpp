@@ -31,6 +31,19 @@ const std::string kHighBitFlipped = [] {
   return bytes;
 }();
 
+// 33 distinct letters: the first 32 fill a 32-bit mask, the 33rd is one past it.
+constexpr std::string_view kPastTheWord = "abcdefghijklmnopqrstuvwxyzABCDEFG";
+constexpr std::string_view kWord = kPastTheWord.substr(0, 32);
+// The word with its first byte changed, then the word.
+const std::string kWordAfterNearMiss = [] {
+  std::string text(kWord);
+  text[0] = 'X';
+  return text.append(kWord);
+}();
+// The word, a byte unlike the 33rd, then all 33.
+const std::string kWordThenPastIt = std::string(kWord).append("Z").append(kPastTheWord);
+const std::string kRunOf33ThenB = Repeat("a", 33) + "b";
+
 const std::string kRunThenPattern = Repeat("a", 200) + "b" + Repeat("a", 39);
 const std::string kFarThenLong = Repeat("x", 300) + Repeat("a", 256);
 
@@ -116,4 +129,38 @@ const std::vector<SearchCase> kSearchCases = {
     // fit in eight bits: a byte-wide shift entry would not move at all.
     {kFarThenLong, std::string_view(kFarThenLong).substr(300, 255), 0, 300},
     {kFarThenLong, std::string_view(kFarThenLong).substr(300, 256), 0, 300},
+
+    // Inputs a careless factor, q-gram or two-way search gets wrong.
+    // Periodic patterns whose occurrence comes after windows that match a period or more of
+    // them: a move by the period must not skip it.
+    {"aaaaaab", "aaab", 0, 3},
+    {"abcabcabcabcabd", "abcabcabd", 0, 6},
+    {"abcabdabcabcabcabd", "abcabcabd", 0, 9},
+    {"abcabcabcabXabcabcabcabc", "abcabcabcabc", 0, 12},
+    // "aba" has period 2: after its first byte fails in "bba", the move by 2 leaves one byte
+    // known to match. That knowledge holds for the next window alone (not after "c" fails in
+    // "acb"), and covers m - period bytes, not one more.
+    {"bbacba", "aba", 0, -1},
+    {"bbaaa", "aba", 0, -1},
+    // A pattern that overlaps itself: its longest border "aba" has a border "a" of its own, the
+    // first occurrence overlaps the second, and a near miss comes before both.
+    {"abacabXabacabacaba", "abacaba", 0, 7},
+    // 32 bytes, the width of a bit-parallel state, and 33: the state's top bit is the pattern's
+    // first byte; past 32 bytes the first 32 are filtered and the rest verified, here after a
+    // window whose first 32 bytes match and whose 33rd does not.
+    {kWordAfterNearMiss, kWord, 0, 32},
+    {kWordThenPastIt, kPastTheWord, 0, 33},
+    {kWord, kPastTheWord, 0, -1},
+    // A run one byte longer than the filtered 32: the first window passes the filter and fails
+    // the verification one byte before the occurrence.
+    {kRunOf33ThenB, std::string_view(kRunOf33ThenB).substr(1), 0, 1},
+    // Patterns shorter than a q-gram (2 and 3 bytes), found in the last window.
+    {"aaaaaab", "ab", 0, 5},
+    {"abaababb", "abb", 0, 5},
+    // A match in the text's last bytes, and a last window that shares everything but its first
+    // byte with the pattern, so it is a candidate that fails.
+    {"the quick brown fox jumps over the lazy dog", "lazy dog", 0, 35},
+    {"the quick brown fox jumps over the lazy dog", "hazy dog", 0, -1},
+    // 0xFF and NUL alternating: a hash or mask must treat both as ordinary bytes.
+    {"\xff\x00\xff\xff\x00\xff\x00\xff"sv, "\xff\x00\xff\x00"sv, 0, 3},
 };

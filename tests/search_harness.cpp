@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -74,7 +73,7 @@ std::uint8_t FillerFor(std::span<const std::uint8_t> pattern) {
 
 void PrintTo(const Searcher& searcher, std::ostream* out) { *out << searcher.name; }
 
-const std::vector<Searcher> kSearchers(std::begin(kRoutines), std::end(kRoutines));
+const std::vector<Searcher> kSearchers = SearchersUnderTest();
 
 const Searcher& SearcherNamed(std::string_view name) {
   for (const Searcher& searcher : kSearchers) {

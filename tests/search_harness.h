@@ -1,11 +1,12 @@
-// Test support shared by every search routine: the searchers by name, a runner that places text
-// and pattern right against unreadable pages, and random inputs. The case table, the naive
-// reference, the byte printer and the pattern generator are in search_support.h.
+// Test support shared by every searcher, routine or peer: the searchers by name, a runner that
+// places text and pattern right against unreadable pages, and random inputs. The searchers, the
+// case table, the naive reference, the byte printer and the pattern generator are in
+// search_support.h.
 //
 // The runner embeds each case's text between filler bytes (0 to 3 before, 0 to 3 after) so the
 // text's address takes every remainder modulo 4, and puts the whole text, and separately the
 // pattern, first against the guard page below it and then against the guard page above it.
-// A routine that reads one byte outside what its contract allows faults at once. The filler is
+// A searcher that reads one byte outside what its contract allows faults at once. The filler is
 // a byte the pattern lacks, so it cannot take part in an occurrence and every expected offset
 // simply moves by the filler before the text.
 #pragma once
@@ -17,20 +18,16 @@
 #include <string_view>
 #include <vector>
 
-#include "search/routines.h"
 #include "tests/search_support.h"
-
-// A routine under test is its row of kRoutines: name, layout, contract and call adapter.
-using Searcher = RoutineInfo;
 
 // Names the searcher in test names and messages.
 void PrintTo(const Searcher& searcher, std::ostream* out);
 
-// Every routine under test, built from kRoutines; the shared tests run against each of them.
+// Every routine and every peer (SearchersUnderTest); the shared tests run against each of them.
 extern const std::vector<Searcher> kSearchers;
 
 // The searcher of that name. A missing name ends the test program with a message, so a renamed
-// routine can never be tested as another one in its place.
+// searcher can never be tested as another one in its place.
 const Searcher& SearcherNamed(std::string_view name);
 
 // Runs the searcher on the case in every placement (filler before and after the text, guard

@@ -1,6 +1,8 @@
-// Tests every routine against the shared case table, against a naive search on random inputs,
-// on tables that must be rebuilt in full on every call, on windows that differ in one byte and on
-// the benchmark's own scenarios; and the shift tables that the routines build.
+// Tests every searcher, routine and peer alike, against the shared case table, against a naive
+// search on random inputs, on tables that must be rebuilt in full on every call, on windows that
+// differ in one byte, on moves that end at the text's last byte and on the benchmark's own
+// scenarios, each under its own contract (a floor answers -1 to all of them, and is checked for
+// that and for reading only its text and pattern); and the shift tables that the routines build.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,16 +14,22 @@
 #include <vector>
 
 #include "driver/fixture.h"
+#include "search/routines.h"
 #include "search/shift_table.h"
 #include "tests/search_harness.h"
 
 namespace {
 
-class EverySearcher : public testing::TestWithParam<Searcher> {};
+class EverySearcher : public testing::TestWithParam<Searcher> {
+ protected:
+  void SetUp() override {
+    if (!RunsHere(GetParam())) GTEST_SKIP() << GetParam().name << " cannot run on this processor";
+  }
+};
 
 std::string NameOf(const testing::TestParamInfo<Searcher>& info) { return info.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(Routines, EverySearcher, testing::ValuesIn(kSearchers), NameOf);
+INSTANTIATE_TEST_SUITE_P(Searchers, EverySearcher, testing::ValuesIn(kSearchers), NameOf);
 
 TEST(SearchCaseTable, ExpectedResultsAgreeWithNaiveSearch) {
   for (const SearchCase& c : kSearchCases) {
@@ -35,9 +43,8 @@ TEST_P(EverySearcher, FindsEveryCaseOfTheTableInEveryPlacement) {
   const Searcher& searcher = GetParam();
   for (const SearchCase& c : kSearchCases) {
     if (c.start != 0 && !searcher.takesStart) continue;
-    // A pattern shorter than the routine searches for gets the answer its contract fixes.
-    const std::int32_t expected =
-        c.pattern.size() < searcher.shortestPattern ? searcher.shortPatternAnswer : c.expected;
+    // A pattern shorter than the searcher searches for gets the answer its contract fixes.
+    const std::int32_t expected = ContractAnswer(searcher, c.pattern.size(), c.expected);
     for (const std::string& failure :
          CheckEverywhere(searcher, Bytes(c.text), Bytes(c.pattern), c.start, expected)) {
       ADD_FAILURE() << failure;
@@ -51,7 +58,8 @@ TEST_P(EverySearcher, AgreesWithNaiveSearchOnRandomInputs) {
   for (std::uint32_t round = 0; round < 3000; ++round) {
     RandomInput input = inputs.Next({48, searcher.shortestPattern, 14, 4});
     if (!searcher.takesStart) input.start = 0;
-    const std::int32_t expected = NaiveSearch(input.text, input.pattern, input.start);
+    const std::int32_t expected = ContractAnswer(
+        searcher, input.pattern.size(), NaiveSearch(input.text, input.pattern, input.start));
     const std::vector<std::string> failures =
         CheckEverywhere(searcher, input.text, input.pattern, input.start, expected);
     ASSERT_TRUE(failures.empty()) << failures.front();
@@ -64,8 +72,9 @@ TEST_P(EverySearcher, AgreesWithNaiveSearchOnRandomInputs) {
 // byte 299 bytes before its end. Either one jumps past the occurrence.
 TEST_P(EverySearcher, BuildsItsWholeTableAfreshOnEveryCall) {
   const Searcher& searcher = GetParam();
-  EXPECT_EQ(SearchAgainstUpperGuards(searcher, Bytes("qabcdwxyz"), Bytes("wxyz"), 0), 5);
-  EXPECT_EQ(SearchAgainstUpperGuards(searcher, Bytes("qabcdwxyz"), Bytes("abcd"), 0), 1);
+  const auto answer = [&](std::int32_t found) { return ContractAnswer(searcher, 4, found); };
+  EXPECT_EQ(SearchAgainstUpperGuards(searcher, Bytes("qabcdwxyz"), Bytes("wxyz"), 0), answer(5));
+  EXPECT_EQ(SearchAgainstUpperGuards(searcher, Bytes("qabcdwxyz"), Bytes("abcd"), 0), answer(1));
 
   for (std::uint32_t value = 0; value < 256; ++value) {
     const char byte = static_cast<char>(value);
@@ -76,9 +85,10 @@ TEST_P(EverySearcher, BuildsItsWholeTableAfreshOnEveryCall) {
     const std::string underLast = "fff" + std::string(1, byte) + "abcd";
     const std::string pastWindow = "ffff" + std::string(1, byte) + "abcd";
     for (const std::string& text : {underLast, pastWindow}) {
-      ASSERT_EQ(SearchAgainstUpperGuards(searcher, Bytes(earlier), Bytes(earlier), 0), 0);
+      ASSERT_EQ(SearchAgainstUpperGuards(searcher, Bytes(earlier), Bytes(earlier), 0),
+                ContractAnswer(searcher, earlier.size(), 0));
       EXPECT_EQ(SearchAgainstUpperGuards(searcher, Bytes(text), Bytes("abcd"), 0),
-                static_cast<std::int32_t>(text.size()) - 4)
+                answer(static_cast<std::int32_t>(text.size()) - 4))
           << "text \"" << Printable(Bytes(text)) << "\"";
     }
   }
@@ -131,9 +141,34 @@ TEST_P(EverySearcher, NeverReportsAWindowThatDiffersInOneByte) {
             texts.push_back(text);
           }
           for (const std::vector<std::uint8_t>& text : texts) {
-            ExpectEverywhere(searcher, text, pattern, 0, NaiveSearch(text, pattern, 0));
+            ExpectEverywhere(searcher, text, pattern, 0,
+                             ContractAnswer(searcher, m, NaiveSearch(text, pattern, 0)));
           }
         }
+      }
+    }
+  }
+}
+
+// Moves of every length a table can hold (1 to m+1) over texts of every length up to well past
+// a few moves, so that some chain of moves ends exactly on the text's last byte, some one byte
+// short of it and some with a move that would reach one byte past it. CheckEverywhere puts the
+// text right against the guard page above it and right after the one below it, so a searcher
+// whose bound lets one more move through, or whose first window starts before the text, faults.
+// A text of one byte repeated makes every move the same: that byte's entry in either rule's table
+// (the pattern's bytes and one it lacks).
+TEST_P(EverySearcher, StopsItsMovesAtTheTextsLastByte) {
+  const Searcher& searcher = GetParam();
+  constexpr std::string_view kPatternBytes = "abcdef";
+  for (std::uint32_t m = std::max(searcher.shortestPattern, 1u); m <= kPatternBytes.size(); ++m) {
+    const std::string_view pattern = kPatternBytes.substr(0, m);
+    std::string moveBytes(pattern);
+    moveBytes += 'z';
+    for (const char byte : moveBytes) {
+      for (std::uint32_t n = 0; n <= m + 14; ++n) {
+        const std::string text(n, byte);
+        ExpectEverywhere(searcher, Bytes(text), Bytes(pattern), 0,
+                         ContractAnswer(searcher, m, NaiveSearch(Bytes(text), Bytes(pattern), 0)));
       }
     }
   }
@@ -145,7 +180,7 @@ TEST_P(EverySearcher, FindsTheBenchmarkPhrasesInTheCorpus) {
     StagePattern(scenario);
     const std::uint32_t m = kPhrases[scenario - 1].length;
     EXPECT_EQ(searcher.call(0, Corpus, kCorpusSize, PatternArea, m),
-              kScenarios[scenario - 1].expected)
+              ContractAnswer(searcher, m, kScenarios[scenario - 1].expected))
         << "scenario " << scenario;
   }
 }
@@ -192,14 +227,14 @@ TEST(ShiftTables, HoldEveryByteAtItsRightmostDistance) {
 TEST(SharedShiftTable, HoldsTheHorspoolTableOfTheLastCall) {
   alignas(16) ShiftTable expected;
   BuildHorspoolTable(expected, Text("abcab"), 5);
-  for (const Searcher& searcher : kSearchers) {
-    if (searcher.shiftRule != ShiftRule::kHorspool) continue;
-    EXPECT_EQ(searcher.call(0, Text("xxxxxxxxxxxxxxxxxxxxq"), 21, Text("xxxxxxxxxxxxxxxxxxxq"), 20),
+  for (const RoutineInfo& routine : kRoutines) {
+    if (routine.shiftRule != ShiftRule::kHorspool) continue;
+    EXPECT_EQ(routine.call(0, Text("xxxxxxxxxxxxxxxxxxxxq"), 21, Text("xxxxxxxxxxxxxxxxxxxq"), 20),
               1)
-        << searcher.name;
-    EXPECT_EQ(searcher.call(0, Text("xxabcab"), 7, Text("abcab"), 5), 2) << searcher.name;
+        << routine.name;
+    EXPECT_EQ(routine.call(0, Text("xxabcab"), 7, Text("abcab"), 5), 2) << routine.name;
     EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), std::begin(SharedShiftTable)))
-        << searcher.name;
+        << routine.name;
   }
 }
 

@@ -250,6 +250,19 @@ TEST(SweepFamilies, NamesAreTheFamiliesOrAnErrorNamingTheUnknownOne) {
   }
 }
 
+TEST(SweepFamilies, AGivenTextIsCutOrRepeatedWholeToATextSize) {
+  const std::vector<std::uint8_t> text = {'a', 'b', 'c'};
+  struct Case {
+    std::uint64_t size;
+    std::string made;
+  };
+  const Case cases[] = {{1, "a"}, {3, "abc"}, {7, "abcabca"}, {9, "abcabcabc"}};
+  for (const Case& row : cases) {
+    const std::vector<std::uint8_t> made = RepeatedOrCut(text, row.size);
+    EXPECT_EQ(std::string(made.begin(), made.end()), row.made) << row.size;
+  }
+}
+
 TEST(Corpora, Sha256GivesTheStandardsDigestsAcrossEveryPaddingCase) {
   struct Case {
     std::vector<std::uint8_t> bytes;
@@ -342,7 +355,7 @@ std::vector<benchmark::BenchmarkReporter::Run> RunCell(const Cell& cell,
                                                        std::int32_t (*search)(const Cell&,
                                                                               std::size_t)) {
   const TestSearcher owner{&cell, search};
-  const RuntimeSearcher searcher{&PatternIndex, &SearchIndexed, &ReleaseIndex, &owner};
+  const RuntimeSearcher searcher{&PatternIndex, &SearchIndexed, &ReleaseIndex, &owner, true};
   const Candidate candidate{
       "test::candidate",     CandidateKind::kLoaded, nullptr,          1,
       Scope::kEveryScenario, std::nullopt,           &ThroughPointers, &searcher};
@@ -424,7 +437,7 @@ TEST(SweepCell, TheCandidateMakesExactlyTheCallsTheLoopDividesBy) {
   const std::vector<std::uint64_t> callsPerSpan = {5, 3, 7, 2};
   cell.callsPerSpan["test::counting"] = callsPerSpan;
   const TestSearcher owner{&cell, &FoundInText};
-  const RuntimeSearcher searcher{&PatternIndex, &CountingSearch, &ReleaseIndex, &owner};
+  const RuntimeSearcher searcher{&PatternIndex, &CountingSearch, &ReleaseIndex, &owner, true};
   const Candidate candidate{
       "test::counting",      CandidateKind::kLoaded, nullptr,          1,
       Scope::kEveryScenario, std::nullopt,           &ThroughPointers, &searcher};

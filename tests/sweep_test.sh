@@ -50,6 +50,12 @@ case $mode in
       "--text-size=0|--text-size=0"
       "--text-size=64k|--text-size: '64k' is not a number"
       "--text-size=2147483000|exceeds the routines' 32-bit lengths"
+      "--text-sizes=0|--text-sizes: a text needs at least one byte"
+      "--text-sizes=4KiB,4XiB|--text-sizes: '4XiB' is not a size"
+      "--text-sizes=KiB|--text-sizes: 'KiB' is not a size"
+      "--text-sizes=2GiB|--text-sizes: 2GiB with patterns of 1024 bytes exceeds the routines' 32-bit lengths"
+      "--text-sizes=512 --lengths=1024|1024 is longer than the english text \\(512 bytes\\)"
+      "--text-size=4096 --text-sizes=4KiB|--text-size and --text-sizes together"
       "--seed=-1|--seed: '-1' is not a number"
       "--seed=0x10|--seed: '0x10' is not a number"
       "--seed=18446744073709551616|--seed: '18446744073709551616' is not a number"
@@ -188,6 +194,29 @@ for family in ("prose", "dna"):
             assert (family, m, pattern_set) in cells, (family, m, pattern_set)
 assert ("dna", "m2", "absent") not in cells
 EOF
+    # The size axis: each corpus cut to 1 KiB and repeated to 10000 bytes, every cell checked.
+    run "$@" "${given[@]}" --families=dna,prose --lengths=8 --patterns=2 --text-sizes=10000,1KiB \
+      --benchmark_repetitions=1 --benchmark_format=json
+    [ "$status" -eq 0 ] || fail "--text-sizes: exit code $status: $(tail -3 "$work/err")"
+    "$python" - "$work/out" <<'EOF' || fail "--text-sizes: the cells or the context are wrong"
+import json, sys
+result = json.load(open(sys.argv[1]))
+context = result["context"]
+assert context["sweep.text_sizes"] == "1024,10000", context["sweep.text_sizes"]
+for level in ("l1d", "l2", "l3"):
+    assert context["machine.cache." + level].isdigit(), level
+cells = set()
+for run in result["benchmarks"]:
+    assert not run.get("error_occurred"), run["name"] + ": " + run.get("error_message", "")
+    cells.add(run["run_name"].split("/", 1)[1])
+for family in ("prose", "dna"):
+    for size in ("1KiB", "10000"):
+        for pattern_set in ("found", "absent"):
+            assert "%s@%s/m8/%s" % (family, size, pattern_set) in cells, (family, size, cells)
+EOF
+    grep -q '^By text size: median ticks per byte of the absent patterns' "$work/err" ||
+      fail "--text-sizes: no size table"
+    grep -Eq '^dna, m8 +1KiB +10000 *$' "$work/err" || fail "--text-sizes: no dna table by size"
     manifest="--corpora-manifest=$work/manifest.tsv"
     cases=(
       "--sweep --corpora=$work/changed $manifest --families=dna|corpus 'dna' \\(test-dna 1.0-1, .*\\) has SHA-256 [0-9a-f]{64}, not the recorded [0-9a-f]{64}; fetch it with: tools/fetch-corpora --only dna --cache"

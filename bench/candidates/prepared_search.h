@@ -120,6 +120,13 @@ struct RuntimeSearcher {
   // Frees a state prepare made; may be null.
   void (*release)(const void* owner, void* prepared);
   const void* owner;
+  // Whether a null state from prepare is a failure rather than "no state needed".
+  bool stateRequired;
+};
+
+// A prepare that failed, thrown by ThroughPointers: the run reports it as the candidate's error.
+struct PrepareFailed {
+  std::size_t pattern;  // the pattern's index in the cell
 };
 
 // The PreparedSearch of a RuntimeSearcher, which `context` points to.

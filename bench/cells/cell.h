@@ -55,6 +55,10 @@ struct Cell {
   // Per candidate and pattern, the calls of a timed span, found in the candidate's first run
   // (repetition) in the cell and kept for the others.
   mutable std::map<std::string, std::vector<std::uint64_t>> callsPerSpan{};
+  // On the sweep's text-size axis (--text-sizes): the family's own name and the size its text
+  // was made to, `family` being "NAME@SIZE"; otherwise `family` and 0.
+  std::string baseFamily{};
+  std::uint64_t axisSize = 0;
 
   bool LongerThanText() const { return m > text->n; }
   // Every pattern absent: where a skip chain, which answers -1 whatever it reads, is right.

@@ -380,6 +380,17 @@ std::string FamilyDefinition(const Family& family, std::uint64_t textSize) {
   return {};
 }
 
+std::vector<std::uint8_t> RepeatedOrCut(const std::vector<std::uint8_t>& text, std::uint64_t size) {
+  std::vector<std::uint8_t> made;
+  made.reserve(static_cast<std::size_t>(size));
+  while (made.size() < size) {
+    const std::size_t take =
+        static_cast<std::size_t>(std::min<std::uint64_t>(text.size(), size - made.size()));
+    made.insert(made.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(take));
+  }
+  return made;
+}
+
 std::uint64_t FamilyTextSize(const Family& family, std::uint64_t textSize, std::uint32_t m,
                              std::uint64_t givenSize) {
   switch (family.kind) {

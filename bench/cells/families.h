@@ -64,6 +64,10 @@ inline constexpr std::uint64_t kRepetitiveCompares = std::uint64_t{1} << 22;
 // user's file) and each corpus family's.
 bool IsGivenText(const Family& family);
 
+// A given text made `size` bytes long, for the text-size axis: its first `size` bytes, or as
+// many whole copies of it as fit, one after another, and then its first bytes up to the size.
+std::vector<std::uint8_t> RepeatedOrCut(const std::vector<std::uint8_t>& text, std::uint64_t size);
+
 // The length of the family's text for patterns of m bytes (`givenSize` for a given text).
 std::uint64_t FamilyTextSize(const Family& family, std::uint64_t textSize, std::uint32_t m,
                              std::uint64_t givenSize);

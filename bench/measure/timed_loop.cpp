@@ -59,7 +59,15 @@ std::uint64_t FindCallsPerSpan(const PreparedSearch& search, std::size_t k) {
 }
 
 void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell& cell) {
-  const std::unique_ptr<PreparedSearch> search = candidate.prepare(cell, candidate.context);
+  std::unique_ptr<PreparedSearch> search;
+  try {
+    search = candidate.prepare(cell, candidate.context);
+  } catch (const PrepareFailed& failed) {
+    std::string message = std::string(candidate.name) + " in " + cell.where;
+    if (cell.numberedPatterns) message += " pattern " + std::to_string(failed.pattern);
+    state.SkipWithError((message + ": bmcompare_prepare returned null").c_str());
+    return;
+  }
   const std::size_t patternCount = cell.patterns.size();
   std::vector<std::uint64_t>& callsPerSpan = cell.callsPerSpan[candidate.name];
   for (std::size_t k = 0; k < patternCount; ++k) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/candidates/candidates.h"
+#include "bench/candidates/loaded_candidates.h"
 #include "bench/cells/refusal.h"
 #include "bench/measure/progress.h"
 #include "bench/measure/results.h"
@@ -111,7 +112,7 @@ int Run(int argc, char** argv) {
   if (count > 1) RefuseLeftOver(options, arguments[1]);
   std::cerr << initializeErrors.str();
 
-  const std::vector<Candidate>& candidates = Candidates();
+  std::vector<Candidate> candidates = Candidates();
   if (options.list) {
     // The format Google Benchmark's own reporter would write in: --benchmark_format.
     const std::unique_ptr<benchmark::BenchmarkReporter> format(
@@ -121,7 +122,9 @@ int Run(int argc, char** argv) {
     return 0;
   }
   const std::unique_ptr<ModeRun> run = mode.make(options);
+  AddLoadedCandidates(options.candidateFiles, candidates);
   AddCandidateContext(mode.name, candidates);
+  AddLoadedContext();
 
   std::unique_ptr<benchmark::BenchmarkReporter> display;
   if (!options.summaryOnly) display.reset(benchmark::CreateDefaultDisplayReporter());

@@ -1,7 +1,7 @@
 #include "bench/program/options.h"
 
+#include "bench/cells/escape.h"
 #include "bench/cells/refusal.h"
-#include "bench/report/escape.h"
 
 OptionMatch TakeOption(std::string_view name, int argc, char* const* argv, int& at,
                        std::string& value) {
@@ -63,6 +63,10 @@ void SetText(Options& options, const std::string& value) {
   options.haveText = true;
 }
 
+void AddCandidateFile(Options& options, const std::string& value) {
+  options.candidateFiles.push_back(value);
+}
+
 template <std::string Options::*Field>
 void SetOnce(Options& options, const std::string& value) {
   options.*Field = value;
@@ -82,6 +86,7 @@ constexpr Valued kValued[] = {
     {"--text", Modes::kBoth, "a file name", true, nullptr, &SetText},
     {"--pattern-file", Modes::kScenarios, "a file name", true, nullptr, &AddPatternFile},
     {"--pattern", Modes::kScenarios, "a text to search for", false, nullptr, &AddPattern},
+    {"--candidate", Modes::kBoth, "a library's file name", true, nullptr, &AddCandidateFile},
     {"--families", Modes::kSweep, "a value", true, &Options::families,
      &SetOnce<&Options::families>},
     {"--lengths", Modes::kSweep, "a value", true, &Options::lengths, &SetOnce<&Options::lengths>},
@@ -89,6 +94,8 @@ constexpr Valued kValued[] = {
      &SetOnce<&Options::patternCount>},
     {"--text-size", Modes::kSweep, "a value", true, &Options::textSize,
      &SetOnce<&Options::textSize>},
+    {"--text-sizes", Modes::kSweep, "a value", true, &Options::textSizes,
+     &SetOnce<&Options::textSizes>},
     {"--seed", Modes::kSweep, "a value", true, &Options::seed, &SetOnce<&Options::seed>},
     {"--corpora", Modes::kSweep, "a value", true, &Options::corporaFolder,
      &SetOnce<&Options::corporaFolder>},

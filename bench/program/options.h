@@ -25,12 +25,14 @@ struct Options {
   bool quick = false;
   bool haveText = false;
   std::string textPath;
-  std::vector<PatternSource> patterns;  // in the order given
+  std::vector<PatternSource> patterns;      // in the order given
+  std::vector<std::string> candidateFiles;  // --candidate, in the order given
   // The sweep's values as given (empty: not given), read by the sweep (sweep_mode.h).
   std::string families;
   std::string lengths;
   std::string patternCount;
   std::string textSize;
+  std::string textSizes;
   std::string seed;
   std::string corporaFolder;   // --corpora: the fetched corpora's folder instead of the cache
   std::string corpusManifest;  // --corpora-manifest: their sizes and hashes instead of the built-in

@@ -1,9 +1,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/candidates/c_library.h"
+#include "bench/candidates/loaded_candidates.h"
+#include "bench/cells/escape.h"
 #include "bench/cells/scenarios.h"
 #include "bench/program/modes.h"
-#include "bench/report/escape.h"
 #include "bench/report/scenario_summary.h"
 
 namespace {
@@ -12,7 +13,7 @@ std::string ScenarioUsage() {
   return std::string(
              "usage: bmcompare [--list] [--summary-only] [--text FILE (--pattern TEXT | "
              "--pattern-file FILE)...]\n"
-             "                 [benchmark flags]\n"
+             "                 [--candidate FILE]... [benchmark flags]\n"
              "  Without --text: bmbench's four scenarios on its own 30,094-byte text.\n"
              "  --text FILE          search the whole file, read as bytes\n"
              "  --pattern TEXT       one scenario per pattern; C escapes give any byte: \\xHH (two "
@@ -34,7 +35,7 @@ std::string ScenarioUsage() {
              "  Bad input ends the program with one line on standard error and exit code 2; a "
              "wrong\n"
              "  result of any candidate with exit code 1.\n") +
-         CLibraryLeftOut();
+         LoadedCandidateUsage() + CLibraryLeftOut();
 }
 
 // What the JSON (and the console's context lines) record about the inputs, so that a run can

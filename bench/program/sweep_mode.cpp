@@ -6,16 +6,18 @@
 #include <map>
 #include <string_view>
 
+#include "bench/candidates/loaded_candidates.h"
 #include "bench/cells/corpora.h"
+#include "bench/cells/escape.h"
 #include "bench/cells/families.h"
 #include "bench/cells/limits.h"
 #include "bench/cells/read_file.h"
 #include "bench/cells/refusal.h"
 #include "bench/measure/timed_loop.h"
 #include "bench/program/modes.h"
-#include "bench/report/escape.h"
 #include "bench/report/sweep_summary.h"
 #include "driver/fixture.h"
+#include "platform/cache_sizes.h"
 
 namespace {
 
@@ -29,6 +31,13 @@ constexpr std::uint64_t kDefaultSeed = 20261222;
 // --quick: a few families and lengths, few patterns and smaller texts, in well under 30 s.
 constexpr char kQuickFamilies[] = "english,rand2,rand256,repetitive";
 constexpr char kQuickLengths[] = "2,4,16,256";
+// The units --text-sizes takes, in the order TextSizeName tries them.
+struct SizeUnit {
+  const char* suffix;
+  std::uint64_t bytes;
+};
+constexpr SizeUnit kSizeUnits[] = {
+    {"GiB", std::uint64_t{1} << 30}, {"MiB", std::uint64_t{1} << 20}, {"KiB", 1024}};
 constexpr std::uint32_t kQuickPatterns = 4;
 constexpr std::uint64_t kQuickTextSize = std::uint64_t{1} << 16;
 
@@ -37,6 +46,9 @@ struct SweepOptions {
   std::vector<std::uint32_t> lengths;
   std::uint32_t patterns = 0;  // K, per length and set
   std::uint64_t textSize = 0;  // of the generated families
+  // --text-sizes: every family at each of these sizes, in increasing order; empty: one size,
+  // `textSize` for the generated families and a given text as it is.
+  std::vector<std::uint64_t> textSizes;
   std::uint64_t seed = 0;
   std::string textPath;  // --text: english is this file's text instead of bmbench's corpus
   std::string corporaFolder;
@@ -54,6 +66,31 @@ bool ReadNumber(std::string_view text, std::uint64_t most, std::uint64_t& value)
     value = value * 10 + add;
   }
   return true;
+}
+
+// A size of --text-sizes: a number, optionally followed by KiB, MiB or GiB.
+bool ReadSize(std::string_view text, std::uint64_t most, std::uint64_t& value) {
+  std::uint64_t unit = 1;
+  for (const SizeUnit& candidate : kSizeUnits) {
+    const std::string_view suffix = candidate.suffix;
+    if (text.size() > suffix.size() && text.substr(text.size() - suffix.size()) == suffix) {
+      unit = candidate.bytes;
+      text.remove_suffix(suffix.size());
+      break;
+    }
+  }
+  if (!ReadNumber(text, most / unit, value)) return false;
+  value *= unit;
+  return true;
+}
+
+// "16KiB", "4MiB", or the bytes where the size is no whole number of KiB: the size's part of a
+// cell's family name on the text-size axis ("dna@4MiB").
+std::string TextSizeName(std::uint64_t bytes) {
+  for (const SizeUnit& unit : kSizeUnits) {
+    if (bytes % unit.bytes == 0) return std::to_string(bytes / unit.bytes) + unit.suffix;
+  }
+  return std::to_string(bytes);
 }
 
 // The sweep's values of the command line, each with its default. Refuses an unknown family, a
@@ -115,6 +152,31 @@ SweepOptions SweepOptionsFrom(const Options& given) {
     options.textSize = value;
   }
 
+  const std::string& textSizes = given.textSizes;
+  if (!textSizes.empty() && !textSize.empty()) {
+    throw Refusal("--text-size and --text-sizes together: give the sizes in --text-sizes alone");
+  }
+  for (std::size_t begin = 0; !textSizes.empty();) {
+    const std::size_t end = std::min(textSizes.find(',', begin), textSizes.size());
+    const std::string_view item = std::string_view(textSizes).substr(begin, end - begin);
+    if (!ReadSize(item, std::numeric_limits<std::uint64_t>::max(), value)) {
+      throw Refusal("--text-sizes: '" + std::string(item) +
+                    "' is not a size (bytes, or a number with KiB, MiB or GiB)");
+    }
+    if (value == 0) throw Refusal("--text-sizes: a text needs at least one byte");
+    if (value > LongestTextBeside(longest)) {
+      throw Refusal("--text-sizes: " + std::string(item) + " with patterns of " +
+                    std::to_string(longest) + " bytes exceeds " + kLimitReason);
+    }
+    if (std::find(options.textSizes.begin(), options.textSizes.end(), value) ==
+        options.textSizes.end()) {
+      options.textSizes.push_back(value);
+    }
+    if (end == textSizes.size()) break;
+    begin = end + 1;
+  }
+  std::sort(options.textSizes.begin(), options.textSizes.end());
+
   if (given.seed.empty()) {
     options.seed = kDefaultSeed;
   } else if (!ReadNumber(given.seed, std::numeric_limits<std::uint64_t>::max(), options.seed)) {
@@ -133,8 +195,10 @@ struct GivenTexts {
 void CheckLengthsFitTexts(const SweepOptions& options, const GivenTexts& given) {
   const std::uint32_t longest = options.lengths.back();
   for (const Family& family : options.families) {
-    const std::uint64_t size =
+    std::uint64_t size =
         IsGivenText(family) ? given.bytes.at(family.name).size() : options.textSize;
+    // On the size axis every text is made to each size, a given one by repetition.
+    if (!options.textSizes.empty()) size = options.textSizes.front();
     if (longest > size) {
       throw Refusal("--lengths: " + std::to_string(longest) + " is longer than the " + family.name +
                     " text (" + std::to_string(size) + " bytes)");
@@ -146,7 +210,8 @@ std::string SweepUsage() {
   return std::string(
              "usage: bmcompare --sweep [--quick] [--families=LIST] [--lengths=LIST] "
              "[--patterns=K]\n"
-             "                 [--text-size=BYTES] [--seed=N] [--text FILE] [benchmark flags]\n"
+             "                 [--text-size=BYTES] [--seed=N] [--text FILE] [--candidate FILE]...\n"
+             "                 [benchmark flags]\n"
              "  Every candidate on texts of several families, pattern lengths m and two pattern\n"
              "  sets (found, absent), K patterns each; every answer checked before timing.\n"
              "  --families=LIST  default all: ") +
@@ -161,6 +226,8 @@ std::string SweepUsage() {
          "  --text-size=N    bytes of the generated texts, default " +
          std::to_string(kDefaultTextSize) +
          "\n"
+         "  --text-sizes=LIST  every family at each size (bytes, or with KiB, MiB, GiB):\n"
+         "                   a given text repeated or cut to it, cells named FAMILY@SIZE\n"
          "  --seed=N         default " +
          std::to_string(kDefaultSeed) +
          ": the same seed, the same bytes and patterns\n"
@@ -174,7 +241,8 @@ std::string SweepUsage() {
          kQuickFamilies + ", lengths " + kQuickLengths + ",\n" + "                   K " +
          std::to_string(kQuickPatterns) + ", texts of " + std::to_string(kQuickTextSize) +
          " bytes, unless given\n"
-         "  Bad input ends the program with one line on standard error and exit code 2.\n";
+         "  Bad input ends the program with one line on standard error and exit code 2.\n" +
+         LoadedCandidateUsage();
 }
 
 // The english family's text: the file's bytes, or bmbench's corpus. The file is refused when it
@@ -249,33 +317,57 @@ void AddSweepContext(const SweepOptions& options, const GivenTexts& given) {
   benchmark::AddCustomContext("sweep.lengths", Joined(lengths));
   benchmark::AddCustomContext("sweep.patterns", std::to_string(options.patterns));
   benchmark::AddCustomContext("sweep.text_size", std::to_string(options.textSize));
+  if (!options.textSizes.empty()) {
+    std::vector<std::string> sizes;
+    for (const std::uint64_t size : options.textSizes) sizes.push_back(std::to_string(size));
+    benchmark::AddCustomContext("sweep.text_sizes", Joined(sizes));
+  }
+  const CacheSizes caches = ReadCacheSizes();
+  benchmark::AddCustomContext("machine.cache.l1d", std::to_string(caches.level1Data));
+  benchmark::AddCustomContext("machine.cache.l2", std::to_string(caches.level2));
+  benchmark::AddCustomContext("machine.cache.l3", std::to_string(caches.level3));
   benchmark::AddCustomContext("sweep.seed", std::to_string(options.seed));
 }
 
-// Every cell of the sweep, family by family, m by m, found then absent.
+// Every cell of the sweep, family by family, text size by text size, m by m, found then absent.
 std::vector<Cell> BuildCells(const SweepOptions& options, const GivenTexts& given) {
   static const std::vector<std::uint8_t> kNone;
   std::vector<Cell> cells;
   const std::uint32_t longest = options.lengths.back();
+  // Without the size axis one pass, at "size 0": the generated texts at --text-size, a given
+  // text as it is.
+  const std::vector<std::uint64_t> axisSizes =
+      options.textSizes.empty() ? std::vector<std::uint64_t>{0} : options.textSizes;
   for (const Family& family : options.families) {
-    std::shared_ptr<CellText> shared;
-    const std::vector<std::uint8_t>& text =
-        IsGivenText(family) ? given.bytes.at(family.name) : kNone;
-    for (const std::uint32_t m : options.lengths) {
-      const std::uint64_t size = FamilyTextSize(family, options.textSize, m, text.size());
-      // One text for all lengths where its size does not depend on m.
-      if (shared == nullptr || shared->n != size) {
-        shared = FamilyText(family, size, longest, options.seed, text);
-      }
-      for (const PatternSet set : {PatternSet::kFound, PatternSet::kAbsent}) {
-        Cell cell;
-        cell.family = family.name;
-        cell.m = m;
-        cell.set = set;
-        cell.text = shared;
-        cell.patterns = FamilyPatterns(family, *shared, m, set, options.patterns, options.seed);
-        NameSweepCell(cell);
-        cells.push_back(std::move(cell));
+    for (const std::uint64_t axisSize : axisSizes) {
+      const std::vector<std::uint8_t>& original =
+          IsGivenText(family) ? given.bytes.at(family.name) : kNone;
+      const std::vector<std::uint8_t> resized = axisSize != 0 && IsGivenText(family)
+                                                    ? RepeatedOrCut(original, axisSize)
+                                                    : std::vector<std::uint8_t>{};
+      const std::vector<std::uint8_t>& text = resized.empty() ? original : resized;
+      const std::uint64_t generatedSize = axisSize != 0 ? axisSize : options.textSize;
+      const std::string name =
+          axisSize == 0 ? family.name : family.name + "@" + TextSizeName(axisSize);
+      std::shared_ptr<CellText> shared;
+      for (const std::uint32_t m : options.lengths) {
+        const std::uint64_t size = FamilyTextSize(family, generatedSize, m, text.size());
+        // One text for all lengths where its size does not depend on m.
+        if (shared == nullptr || shared->n != size) {
+          shared = FamilyText(family, size, longest, options.seed, text);
+        }
+        for (const PatternSet set : {PatternSet::kFound, PatternSet::kAbsent}) {
+          Cell cell;
+          cell.family = name;
+          cell.baseFamily = family.name;
+          cell.axisSize = axisSize;
+          cell.m = m;
+          cell.set = set;
+          cell.text = shared;
+          cell.patterns = FamilyPatterns(family, *shared, m, set, options.patterns, options.seed);
+          NameSweepCell(cell);
+          cells.push_back(std::move(cell));
+        }
       }
     }
   }
@@ -304,7 +396,7 @@ double WorkGuess(const Cell& cell) {
 
 class SweepRun final : public ModeRun {
  public:
-  explicit SweepRun(const SweepOptions& options) {
+  explicit SweepRun(const SweepOptions& options) : bySize_(!options.textSizes.empty()) {
     GivenTexts given;
     given.bytes["english"] = ReadEnglish(options);
     ReadCorpora(options, given);
@@ -320,9 +412,11 @@ class SweepRun final : public ModeRun {
   void Render(std::ostream& out, const ResultStore& store,
               const std::vector<Candidate>& candidates) const override {
     PrintSweepSummary(out, store, candidates, cells_);
+    if (bySize_) PrintSizeTables(out, store, candidates, cells_, ReadCacheSizes());
   }
 
  private:
+  bool bySize_;
   std::vector<Cell> cells_;
   std::vector<double> work_;
 };

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "bench/report/escape.h"
+#include "bench/cells/escape.h"
 #include "bench/report/table_text.h"
 
 namespace {

@@ -209,7 +209,66 @@ void PrintRankTable(std::ostream& out, const ResultStore& store,
   }
 }
 
+std::string Bytes(std::uint64_t bytes) {
+  if (bytes == 0) return "unknown";
+  if (bytes % (std::uint64_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
 }  // namespace
+
+void PrintSizeTables(std::ostream& out, const ResultStore& store,
+                     const std::vector<Candidate>& candidates, const std::vector<Cell>& cells,
+                     const CacheSizes& caches) {
+  out << "\nBy text size: median ticks per byte of the absent patterns, per family and m; the\n"
+         "data caches of this machine's first processor: L1d "
+      << Bytes(caches.level1Data) << ", L2 " << Bytes(caches.level2) << ", L3 "
+      << Bytes(caches.level3) << "\n";
+  std::vector<std::string> families;
+  std::vector<std::uint32_t> lengths;
+  for (const Cell& cell : cells) {
+    if (std::find(families.begin(), families.end(), cell.baseFamily) == families.end()) {
+      families.push_back(cell.baseFamily);
+    }
+    if (std::find(lengths.begin(), lengths.end(), cell.m) == lengths.end()) {
+      lengths.push_back(cell.m);
+    }
+  }
+  for (const std::string& family : families) {
+    for (const std::uint32_t m : lengths) {
+      std::vector<const Cell*> sizes;
+      for (const Cell& cell : cells) {
+        if (cell.baseFamily == family && cell.m == m && cell.set == PatternSet::kAbsent) {
+          sizes.push_back(&cell);
+        }
+      }
+      InTables(sizes, kColumnsPerTable, [&](const std::vector<const Cell*>& columns) {
+        out << '\n' << Padded(family + ", m" + std::to_string(m), kLabelWidth, false);
+        for (const Cell* cell : columns) {
+          const std::string& name = cell->family;
+          out << Padded(name.substr(name.find('@') + 1), kCellWidth - 1, true) << ' ';
+        }
+        out << '\n';
+        for (const Candidate& candidate : candidates) {
+          std::string row = Padded(candidate.name, kLabelWidth, false);
+          for (const Cell* cell : columns) {
+            const Result* result = Measured(store, candidate, *cell);
+            if (result == nullptr) {
+              row += Padded(Unmeasured(store, candidate, *cell), kCellWidth - 1, true) + ' ';
+              continue;
+            }
+            const bool fastest =
+                IsSearch(candidate) && result->ticks == Fastest(store, candidates, *cell);
+            row +=
+                Padded(Figure(result->ticksPerByte), kCellWidth - 1, true) + (fastest ? '*' : ' ');
+          }
+          PrintLine(out, row);
+        }
+      });
+    }
+  }
+}
 
 void PrintSweepSummary(std::ostream& out, const ResultStore& store,
                        const std::vector<Candidate>& candidates, const std::vector<Cell>& cells) {

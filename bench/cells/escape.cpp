@@ -1,4 +1,4 @@
-#include "bench/report/escape.h"
+#include "bench/cells/escape.h"
 
 #include <cstdint>
 
