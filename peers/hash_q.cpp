@@ -21,7 +21,8 @@
 // window lies inside the text (the paper's copy of the pattern after the text is replaced by a
 // bound test before each move).
 // Shortest pattern: 1; m == 0 answers 0, m > n answers -1.
-// Worst case: O(nm) (every window's hash 0 and its compare going to the last byte).
+// Worst case: O(nm): every window's move 0, compared over half its bytes and moved by one, as
+// for a^(m/2) b a^(m/2-1) in a run of a.
 // Extra space: one table of 256 32-bit moves (1 KiB), built in the call's frame on every call.
 #include <cstddef>
 #include <cstdint>

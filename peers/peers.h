@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/cpu_features.h"
 #include "search/routines.h"
 
 enum class PeerKind : std::uint8_t {
@@ -71,9 +72,18 @@ std::int32_t SbndmQSearch(std::int32_t start, const std::uint8_t* text, std::uin
 // peers/hash_q.cpp
 std::int32_t HashQSearch(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
                          const std::uint8_t* pattern, std::uint32_t m);
+// peers/simd_pair.cpp
+std::int32_t SimdPairSearch(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
+                            const std::uint8_t* pattern, std::uint32_t m);
+// peers/simd_pair_avx2.cpp; REQUIRES: CpuHasAvx2().
+std::int32_t SimdPairAvx2Search(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
+                                const std::uint8_t* pattern, std::uint32_t m);
+// peers/byte_scan.cpp
+std::int32_t ByteScan(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
+                      const std::uint8_t* pattern, std::uint32_t m);
 
-// In bmcompare's order. An empty pattern: the textbook searches answer 0 (it occurs before the
-// first byte), the chains -1 (they answer nothing else).
+// In bmcompare's order. An empty pattern: the searches answer 0 (it occurs before the first
+// byte), the floors -1 (they answer nothing else).
 inline constexpr PeerInfo kPeers[] = {
     {"horspool", PeerKind::kTextbook, 1, 0, PeerAnswer::kSearchResult, ShiftRule::kHorspool,
      nullptr, HorspoolSearch},
@@ -89,4 +99,11 @@ inline constexpr PeerInfo kPeers[] = {
      SbndmQSearch},
     {"hash_q", PeerKind::kLeader, 1, 0, PeerAnswer::kSearchResult, std::nullopt, nullptr,
      HashQSearch},
+    {"simd_pair", PeerKind::kLeader, 1, 0, PeerAnswer::kSearchResult, std::nullopt, nullptr,
+     SimdPairSearch},
+    // x86-64 builds on processors with AVX2 only: CpuHasAvx2() is false on the 32-bit builds.
+    {"simd_pair_avx2", PeerKind::kLeader, 1, 0, PeerAnswer::kSearchResult, std::nullopt, CpuHasAvx2,
+     SimdPairAvx2Search},
+    {"byte_scan", PeerKind::kFloor, 1, -1, PeerAnswer::kAlwaysMinusOne, std::nullopt, nullptr,
+     ByteScan},
 };

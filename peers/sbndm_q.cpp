@@ -20,7 +20,8 @@
 // REQUIRES: text holds n bytes, pattern m bytes; `start` is ignored and the search runs from 0.
 // READS: text[0 .. n-1] and pattern[0 .. m-1] only: each window lies inside the text.
 // Shortest pattern: 1; m == 0 answers 0, m > n answers -1.
-// Worst case: O(nm) (every window read to its start and moved by one, e.g. a^m in a run of a).
+// Worst case: O(nm): every window read to its start and moved by one, as for b a^(m-1) in a
+// run of a.
 // Extra space: one table of 256 32-bit masks (1 KiB), built in the call's frame on every call.
 #include <cstdint>
 #include <cstring>
@@ -48,7 +49,8 @@ std::int32_t SearchWithGrams(const std::uint8_t* text, std::uint32_t n, const st
   const std::uint32_t gramMove = filtered - kGram + 1;
   std::uint32_t window = 0;  // the window's first byte; the automaton reads its first m' bytes
   for (;;) {
-    const std::uint8_t* const end = text + window + (filtered - 1);  // the window's last byte
+    // Where the automaton starts reading leftwards: the window's last byte, or for m > 32 its 32nd.
+    const std::uint8_t* const end = text + window + (filtered - 1);
     StateMask state = mask[end[0]] << (kGram - 1);
     for (std::uint32_t back = 1; back < kGram; ++back)
       state &= mask[end[-static_cast<std::int32_t>(back)]] << (kGram - 1 - back);

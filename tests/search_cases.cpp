@@ -6,6 +6,7 @@
 
 #include "tests/search_support.h"
 
+using namespace std::string_literals;
 using namespace std::string_view_literals;
 
 namespace {
@@ -45,11 +46,66 @@ const std::string kWordThenPastIt = std::string(kWord).append("Z").append(kPastT
 const std::string kRunOf33ThenB = Repeat("a", 33) + "b";
 
 const std::string kRunThenPattern = Repeat("a", 200) + "b" + Repeat("a", 39);
+
+// Vector searches test a block of windows at a time and treat the last windows of the text apart.
+// For m of 1, 2 and 5: a 100-byte text in which the pattern begins in its k-th last byte, for
+// every k from m to 31, after a near miss (the pattern with its first byte changed) early on.
+// Each case's text and pattern, kept for the table's views.
+struct TailCase {
+  std::string text;
+  std::string pattern;
+  std::int32_t expected;
+};
+const std::vector<TailCase> kTailCases = [] {
+  constexpr std::size_t kTextLength = 100;
+  std::vector<TailCase> cases;
+  for (const std::string_view pattern : {"\xff"sv, "#\0"sv, "q#\0Zq"sv}) {
+    std::string nearMiss(pattern);
+    nearMiss[0] = 'x';
+    for (std::size_t k = pattern.size(); k <= 31; ++k) {
+      std::string text = Repeat("x", 10) + nearMiss;
+      text += Repeat("x", kTextLength - k - text.size());
+      text += pattern;
+      text += Repeat("x", kTextLength - text.size());
+      cases.push_back({text, std::string(pattern), static_cast<std::int32_t>(kTextLength - k)});
+    }
+  }
+  return cases;
+}();
+
+// Candidates at the text's last window: it differs from the pattern in one byte only, at the
+// pattern's start, in its middle or at its end, so whichever two bytes a filter tests first, the
+// last window passes for some of them and only the full compare rejects it.
+const std::string kAlphabetRun = Repeat("x", 90) + "abcdefghij";
+// The worst case of a pair filter: nearly every window holds both filtered bytes.
+const std::string kPairsThenPattern = Repeat("ab", 60) + "b";
+const std::string kPairsPattern = Repeat("ab", 10) + "b";
+// NUL and 0xFF, each in every other byte.
+const std::string kNulThenFF = Repeat("\0\xff"sv, 40) + "\0\0\xff\xff"s;
+const std::string kFFThenNul = Repeat("\xff\0"sv, 40) + "\xff\xff\0"s;
+const std::string kHashes = Repeat("#", 50) + "#a#";
+// Patterns of 16, 17, 31, 32 and 33 bytes, each after a near miss in its last byte.
+std::string NearMissThenPattern(std::size_t m) {
+  const std::string_view pattern = kEveryByte.substr(64, m);
+  return "xxx" + std::string(pattern.substr(0, m - 1)) + "X" + std::string(pattern);
+}
+const std::string kNearMiss16 = NearMissThenPattern(16);
+const std::string kNearMiss17 = NearMissThenPattern(17);
+const std::string kNearMiss31 = NearMissThenPattern(31);
+const std::string kNearMiss32 = NearMissThenPattern(32);
+const std::string kNearMiss33 = NearMissThenPattern(33);
 const std::string kFarThenLong = Repeat("x", 300) + Repeat("a", 256);
+
+// The table's fixed rows, then kTailCases.
+std::vector<SearchCase> WithTailCases(std::vector<SearchCase> cases) {
+  for (const TailCase& tail : kTailCases)
+    cases.push_back({tail.text, tail.pattern, 0, tail.expected});
+  return cases;
+}
 
 }  // namespace
 
-const std::vector<SearchCase> kSearchCases = {
+const std::vector<SearchCase> kSearchCases = WithTailCases({
     // One window only: n == m.
     {"abc", "abc", 0, 0},
     {"abd", "abc", 0, -1},
@@ -57,6 +113,10 @@ const std::vector<SearchCase> kSearchCases = {
     // No window at all: the text is shorter than the pattern.
     {"", "ab", 0, -1},
     {"ab", "abc", 0, -1},
+    // The empty pattern: shorter than every searcher's shortest, so each gives the answer its
+    // contract fixes (BMBinS's -2, BMB2's, BMDor's and BMFen's -1, the textbook searches' 0)
+    // without reading anything.
+    {"abc", "", 0, 0},
     // One-byte patterns: searched by the routines that take them, answered by the contract
     // (BMBinS's -2, BMB2's -1) by the others without reading anything.
     {"xyz", "y", 0, 1},
@@ -163,4 +223,31 @@ const std::vector<SearchCase> kSearchCases = {
     {"the quick brown fox jumps over the lazy dog", "hazy dog", 0, -1},
     // 0xFF and NUL alternating: a hash or mask must treat both as ordinary bytes.
     {"\xff\x00\xff\xff\x00\xff\x00\xff"sv, "\xff\x00\xff\x00"sv, 0, 3},
-};
+
+    // Vector searches: the last window, the pair filter's candidates, patterns longer than a
+    // vector or the text, and single bytes (kTailCases adds the block tails).
+    {kAlphabetRun, "Xbcdefghij", 0, -1},
+    {kAlphabetRun, "abcdeXghij", 0, -1},
+    {kAlphabetRun, "abcdefghiX", 0, -1},
+    {kAlphabetRun, "abcdefghij", 0, 90},
+    {kAlphabetRun, "j", 0, 99},
+    {kAlphabetRun, "k", 0, -1},
+    {kAlphabetRun, std::string_view(kAlphabetRun).substr(1, 99), 0, 1},
+    {std::string_view(kAlphabetRun).substr(0, 40), std::string_view(kAlphabetRun).substr(0, 41), 0,
+     -1},
+    // NUL and 0xFF as the filtered bytes, each also in every other text byte.
+    {kNulThenFF, "\0\0\xff\xff"sv, 0, 80},
+    {kFFThenNul, "\xff\xff\0\0"sv, 0, -1},
+    // The rarest byte repeated in the pattern and in the text.
+    {kHashes, "#a#", 0, 50},
+    {kHashes, "##", 0, 0},
+    {kPairsThenPattern, kPairsPattern, 0, 100},
+    {std::string_view(kPairsThenPattern).substr(0, 120), kPairsPattern, 0, -1},
+    // Patterns of 16, 17, 31, 32 and 33 bytes, whose full compares end on a vector or just past
+    // one.
+    {kNearMiss16, kEveryByte.substr(64, 16), 0, 19},
+    {kNearMiss17, kEveryByte.substr(64, 17), 0, 20},
+    {kNearMiss31, kEveryByte.substr(64, 31), 0, 34},
+    {kNearMiss32, kEveryByte.substr(64, 32), 0, 35},
+    {kNearMiss33, kEveryByte.substr(64, 33), 0, 36},
+});

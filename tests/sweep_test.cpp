@@ -7,10 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "bench/candidates/candidates.h"
@@ -357,8 +359,8 @@ std::vector<benchmark::BenchmarkReporter::Run> RunCell(const Cell& cell,
   const TestSearcher owner{&cell, search};
   const RuntimeSearcher searcher{&PatternIndex, &SearchIndexed, &ReleaseIndex, &owner, true};
   const Candidate candidate{
-      "test::candidate",     CandidateKind::kLoaded, nullptr,          1,
-      Scope::kEveryScenario, std::nullopt,           &ThroughPointers, &searcher};
+      "test::candidate", CandidateKind::kLoaded, nullptr, 1,        Scope::kEveryScenario,
+      std::nullopt,      &ThroughPointers,       {},      &searcher};
   benchmark::ClearRegisteredBenchmarks();
   benchmark::RegisterBenchmark("test/cell", [&cell, &candidate](benchmark::State& state) {
     MeasureCell(state, candidate, cell);
@@ -439,8 +441,8 @@ TEST(SweepCell, TheCandidateMakesExactlyTheCallsTheLoopDividesBy) {
   const TestSearcher owner{&cell, &FoundInText};
   const RuntimeSearcher searcher{&PatternIndex, &CountingSearch, &ReleaseIndex, &owner, true};
   const Candidate candidate{
-      "test::counting",      CandidateKind::kLoaded, nullptr,          1,
-      Scope::kEveryScenario, std::nullopt,           &ThroughPointers, &searcher};
+      "test::counting", CandidateKind::kLoaded, nullptr, 1,        Scope::kEveryScenario,
+      std::nullopt,     &ThroughPointers,       {},      &searcher};
   constexpr std::int64_t kIterations = 3;
   benchmark::ClearRegisteredBenchmarks();
   benchmark::RegisterBenchmark("test/counting", [&cell, &candidate](benchmark::State& state) {
@@ -482,6 +484,35 @@ TEST(SweepProgress, EstimatesTheTimeLeftOnlyFromWorkAndHidesOnRequest) {
   plain.Done();
   EXPECT_NE(withoutWork.str().find("1 of 4 benchmarks done"), std::string::npos);
   EXPECT_EQ(withoutWork.str().find("left"), std::string::npos) << withoutWork.str();
+}
+
+// The estimate with work scripted: none while no work is done (however long that takes), then,
+// once one unit of a hundred is done, the time so far for each of the 99 units left. The time so
+// far is at least the sleep, so the estimate is at least 99 times it; an estimate from the count
+// of benchmarks (2 left of 3), or from the work done, would be a hundredth of that or less.
+// Only lower bounds: the sleep may last longer on a loaded machine.
+TEST(SweepProgress, EstimatesOnlyOnceWorkIsDoneFromTheWorkLeftOfTheWholeTotal) {
+  constexpr auto kSleep = std::chrono::milliseconds(250);  // past the 200 ms between updates
+  std::ostringstream out;
+  ProgressLine progress(out, 3, 100.0);
+  progress.Started("first");
+  EXPECT_NE(out.str().find("0 of 3 benchmarks done"), std::string::npos) << out.str();
+  std::this_thread::sleep_for(kSleep);
+  progress.Started("first, again");
+  EXPECT_EQ(out.str().find("left"), std::string::npos)
+      << "an estimate before any work: " << out.str();
+
+  std::this_thread::sleep_for(kSleep);
+  const std::size_t before = out.str().size();
+  progress.Done(1.0);
+  const std::string line = out.str().substr(before);
+  EXPECT_NE(line.find("1 of 3 benchmarks done"), std::string::npos) << line;
+  const std::size_t about = line.find(", about ");
+  ASSERT_NE(about, std::string::npos) << "no estimate once work is done: " << line;
+  const long long left = std::stoll(line.substr(about + 8));
+  EXPECT_NE(line.find(" s left", about), std::string::npos) << line;
+  const auto slept = std::chrono::duration<double>(2 * kSleep).count();
+  EXPECT_GE(left, static_cast<long long>(slept * 99)) << line;
 }
 
 }  // namespace

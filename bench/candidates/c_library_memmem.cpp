@@ -24,8 +24,15 @@ BMBENCH_KEEP_OUT_OF_LINE std::int32_t Memmem(std::int32_t, const std::uint8_t* t
 }  // namespace
 
 std::vector<Candidate> CLibraryCandidates() {
-  return {{"memmem", CandidateKind::kLibrary, nullptr, 1, Scope::kEveryScenario, std::nullopt,
-           &PerCall<Memmem>}};
+  // Its state is the C library's own, unseen here: unknown.
+  return {{"memmem",
+           CandidateKind::kLibrary,
+           nullptr,
+           1,
+           Scope::kEveryScenario,
+           std::nullopt,
+           &PerCall<Memmem>,
+           {}}};
 }
 
 const char* CLibraryLeftOut() { return ""; }

@@ -1,5 +1,6 @@
 #include "bench/candidates/candidates.h"
 
+#include <algorithm>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,7 @@
 #include "bench/candidates/std_library.h"
 #include "peers/peers.h"
 #include "search/routines.h"
+#include "search/shift_table.h"
 
 namespace {
 
@@ -20,6 +22,13 @@ constexpr const char* BaselineOf(ShiftRule rule) {
 constexpr Scope kAll = Scope::kEveryScenario;
 constexpr Scope kNotFound = Scope::kNotFoundOnly;
 constexpr std::optional<ShiftRule> kNoCount = std::nullopt;
+
+// The prepared state of the searches written here, routines and peers alike: one shift table
+// (search/shift_table.h), built by every call. BMBinS and BMB2, the routines of the Horspool
+// rule, share the static SharedShiftTable; every other one builds its table in its call's frame.
+constexpr StateSize kStaticTable = {sizeof(ShiftTable), 0,
+                                    "static shift table, BMBinS's and BMB2's"};
+constexpr StateSize kFrameTable = {sizeof(ShiftTable), 0, "shift table in the call's frame"};
 
 template <std::uint32_t R>
 constexpr Candidate RoutineCandidate() {
@@ -53,13 +62,12 @@ template <std::size_t P>
 constexpr Candidate PeerCandidate() {
   constexpr PeerInfo peer = kPeers[P];
   constexpr bool floor = peer.kind == PeerKind::kFloor;
-  return {peer.name,
-          KindOf(peer.kind),
-          floor && peer.moves ? BaselineOf(*peer.moves) : nullptr,
-          peer.shortestPattern,
-          peer.answer == PeerAnswer::kAlwaysMinusOne ? kNotFound : kAll,
-          peer.moves,
-          &PerCall<peer.call>};
+  return {peer.name, KindOf(peer.kind), floor && peer.moves ? BaselineOf(*peer.moves) : nullptr,
+          peer.shortestPattern, peer.answer == PeerAnswer::kAlwaysMinusOne ? kNotFound : kAll,
+          peer.moves, &PerCall<peer.call>,
+          // A peer of a rule's moves builds that rule's table in its frame; the others' state is
+          // their own, unknown here.
+          peer.moves ? kFrameTable : StateSize{}};
 }
 
 // The peers this processor can run, in kPeers' order.
@@ -76,18 +84,42 @@ std::vector<Candidate> PeerCandidates(std::index_sequence<P...>) {
 // "bmh" and "bm" stand for std::boyer_moore_horspool_searcher and std::boyer_moore_searcher;
 // "per_call" builds the searcher inside every timed call, "prebuilt" once outside the timing.
 constexpr CandidateKind kLibrary = CandidateKind::kLibrary;
+// The standard searchers: the object itself, whose size the compiler knows, and for the
+// Boyer-Moore searcher a table of one difference_type per pattern byte on the heap (measured
+// with libstdc++ 12, on x86-64 and 32-bit x86 alike: its allocations by pattern length). The
+// per_call candidates build the same state inside every call.
+constexpr StateSize kStdHorspoolState = {sizeof(HorspoolSearcher), 0, "searcher, table inside"};
+constexpr StateSize kStdBoyerMooreState = {sizeof(BoyerMooreSearcher), sizeof(std::ptrdiff_t),
+                                           "searcher + heap table of m"};
+constexpr StateSize kNoState = {0, 0, "no table, nothing allocated"};
 constexpr Candidate kLibraries[] = {
-    {kReferenceName, kLibrary, nullptr, 1, kAll, kNoCount, &PerCall<StdHorspoolPerCall>},
+    {kReferenceName, kLibrary, nullptr, 1, kAll, kNoCount, &PerCall<StdHorspoolPerCall>,
+     kStdHorspoolState},
     {"std::bmh_prebuilt", kLibrary, nullptr, 1, kAll, kNoCount,
-     &Prebuilt<HorspoolSearcher, SearchPrebuilt>},
-    {"std::bm_per_call", kLibrary, nullptr, 1, kAll, kNoCount, &PerCall<StdBoyerMoorePerCall>},
+     &Prebuilt<HorspoolSearcher, SearchPrebuilt>, kStdHorspoolState},
+    {"std::bm_per_call", kLibrary, nullptr, 1, kAll, kNoCount, &PerCall<StdBoyerMoorePerCall>,
+     kStdBoyerMooreState},
     {"std::bm_prebuilt", kLibrary, nullptr, 1, kAll, kNoCount,
-     &Prebuilt<BoyerMooreSearcher, SearchPrebuilt>},
-    {"std::search", kLibrary, nullptr, 1, kAll, kNoCount, &PerCall<StdSearch>},
-    {"string_view::find", kLibrary, nullptr, 1, kAll, kNoCount, &PerCall<StringViewFind>},
+     &Prebuilt<BoyerMooreSearcher, SearchPrebuilt>, kStdBoyerMooreState},
+    {"std::search", kLibrary, nullptr, 1, kAll, kNoCount, &PerCall<StdSearch>, kNoState},
+    {"string_view::find",
+     kLibrary,
+     nullptr,
+     1,
+     kAll,
+     kNoCount,
+     &PerCall<StringViewFind>,
+     {0, 0, "nothing allocated"}},
 };
 
 }  // namespace
+
+std::string StateSizeText(const StateSize& state) {
+  if (state.where == nullptr) return "unknown";
+  std::string text = std::to_string(state.constant);
+  if (state.perPatternByte != 0) text += " + " + std::to_string(state.perPatternByte) + "m";
+  return text;
+}
 
 const char* KindName(CandidateKind kind) {
   switch (kind) {
@@ -157,6 +189,13 @@ void AddCandidateContext(const char* mode, const std::vector<Candidate>& candida
   benchmark::AddCustomContext("bmcompare.routines", routines);
   benchmark::AddCustomContext("bmcompare.chains", chains);
   benchmark::AddCustomContext("bmcompare.candidates", names);
+  std::string states;
+  for (const Candidate& candidate : candidates) {
+    std::string state = StateSizeText(candidate.state);
+    state.erase(std::remove(state.begin(), state.end(), ' '), state.end());
+    append(states, (std::string(candidate.name) + '=' + state).c_str());
+  }
+  benchmark::AddCustomContext("bmcompare.state_bytes", states);
   benchmark::AddCustomContext("bmcompare.kinds", kinds);
   benchmark::AddCustomContext("bmcompare.classes", classes);
 }

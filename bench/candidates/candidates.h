@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,18 @@ enum class Scope : std::uint8_t {
 // The candidate made ready for a cell; `context` is the row's own.
 using PrepareSearch = std::unique_ptr<PreparedSearch> (*)(const Cell& cell, const void* context);
 
+// A candidate's prepared state for a pattern of m bytes: its tables and whatever it allocates,
+// `constant` + `perPatternByte`·m bytes, and where it lives. A null `where`: unknown, a library's
+// own state that the program cannot see.
+struct StateSize {
+  std::uint64_t constant = 0;
+  std::uint64_t perPatternByte = 0;
+  const char* where = nullptr;
+};
+
+// "1024", "2088 + 8m", or "unknown".
+std::string StateSizeText(const StateSize& state);
+
 struct Candidate {
   const char* name;  // in benchmark names and the summary, at most 23 characters; no ',' or '='
   CandidateKind kind;
@@ -49,6 +62,8 @@ struct Candidate {
   std::optional<ShiftRule> windowsOf;
   // Built per call (PerCall) or once outside the timing (Prebuilt) is the row's choice here.
   PrepareSearch prepare;
+  // Its prepared state's size, for --list and the result file.
+  StateSize state{};
   // What `prepare` is given: a RuntimeSearcher for ThroughPointers, else nothing.
   const void* context = nullptr;
 };

@@ -181,12 +181,25 @@ void AddLoadedCandidates(const std::vector<std::string>& paths,
     if (!problem.empty()) throw Refusal(problem);
     LoadedSearcher& kept = Loaded().emplace_back(std::move(loaded));
     kept.plain = {nullptr, &SearchLoaded, nullptr, &kept, false};
-    all.push_back({kept.name.c_str(), CandidateKind::kLoaded, nullptr, kept.shortestPattern,
-                   Scope::kEveryScenario, std::nullopt, &ThroughPointers, &kept.plain});
+    all.push_back({kept.name.c_str(),
+                   CandidateKind::kLoaded,
+                   nullptr,
+                   kept.shortestPattern,
+                   Scope::kEveryScenario,
+                   std::nullopt,
+                   &ThroughPointers,
+                   {},
+                   &kept.plain});
     if (!kept.prebuiltName.empty()) {
       kept.prebuilt = {&PrepareLoaded, &SearchLoadedPrepared, &ReleaseLoaded, &kept, true};
-      all.push_back({kept.prebuiltName.c_str(), CandidateKind::kLoaded, nullptr,
-                     kept.shortestPattern, Scope::kEveryScenario, std::nullopt, &ThroughPointers,
+      all.push_back({kept.prebuiltName.c_str(),
+                     CandidateKind::kLoaded,
+                     nullptr,
+                     kept.shortestPattern,
+                     Scope::kEveryScenario,
+                     std::nullopt,
+                     &ThroughPointers,
+                     {},
                      &kept.prebuilt});
     }
   }

@@ -85,8 +85,12 @@ std::string CorpusCacheFolder(const std::string& given) {
 void ReadCorpus(const CorpusEntry& entry, const std::string& folder,
                 std::vector<std::uint8_t>& bytes) {
   const std::string path = folder + "/" + entry.name;
-  const std::string fetch = "; fetch it with: tools/fetch-corpora --only " + entry.name +
-                            (folder == CorpusCacheFolder("") ? "" : " --cache " + Quoted(folder));
+  // Where the default folder is not the fetch's (a Windows build under Wine, which passes no
+  // HOME), the other way in is named too.
+  const std::string fetch =
+      "; fetch it with: tools/fetch-corpora --only " + entry.name +
+      (folder == CorpusCacheFolder("") ? "" : " --cache " + Quoted(folder)) +
+      " (or name the folder that holds it with --corpora=DIR or BMBENCH_CORPORA)";
   const std::string named = "corpus '" + entry.name + "' (" + entry.package + " " + entry.version +
                             ", " + Quoted(path) + ")";
   bytes.clear();

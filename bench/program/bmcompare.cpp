@@ -113,6 +113,7 @@ int Run(int argc, char** argv) {
   std::cerr << initializeErrors.str();
 
   std::vector<Candidate> candidates = Candidates();
+  AddLoadedCandidates(options.candidateFiles, candidates);
   if (options.list) {
     // The format Google Benchmark's own reporter would write in: --benchmark_format.
     const std::unique_ptr<benchmark::BenchmarkReporter> format(
@@ -122,7 +123,6 @@ int Run(int argc, char** argv) {
     return 0;
   }
   const std::unique_ptr<ModeRun> run = mode.make(options);
-  AddLoadedCandidates(options.candidateFiles, candidates);
   AddCandidateContext(mode.name, candidates);
   AddLoadedContext();
 

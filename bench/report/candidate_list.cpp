@@ -40,7 +40,15 @@ void PrintJson(std::ostream& out, const std::vector<Candidate>& candidates,
     out << separator << "    {\"name\": " << JsonString(candidate.name)
         << ", \"kind\": " << JsonString(KindName(candidate.kind))
         << ", \"class\": " << JsonString(ClassOf(candidate))
-        << ", \"shortest_pattern\": " << candidate.shortestPattern << "}";
+        << ", \"shortest_pattern\": " << candidate.shortestPattern;
+    if (candidate.state.where == nullptr) {
+      out << ", \"state_bytes\": null";
+    } else {
+      out << ", \"state_bytes\": {\"constant\": " << candidate.state.constant
+          << ", \"per_pattern_byte\": " << candidate.state.perPatternByte
+          << ", \"where\": " << JsonString(candidate.state.where) << "}";
+    }
+    out << "}";
     separator = ",\n";
   }
   out << "\n  ],\n  \"families\": [";
@@ -63,11 +71,14 @@ void PrintText(std::ostream& out, const std::vector<Candidate>& candidates,
     return std::string(text) + std::string(width > text.size() ? width - text.size() : 0, ' ');
   };
   out << "Candidates, in summary order:\n  " << padded("candidate", nameWidth) << "  "
-      << padded("kind", 10) << padded("class", 14) << "shortest pattern\n";
+      << padded("kind", 10) << padded("class", 14) << padded("shortest", 10)
+      << "state bytes (m: pattern length)\n";
   for (const Candidate& candidate : candidates) {
     out << "  " << padded(candidate.name, nameWidth) << "  " << padded(KindName(candidate.kind), 10)
         << padded(*ClassOf(candidate) == '\0' ? "-" : ClassOf(candidate), 14)
-        << candidate.shortestPattern << '\n';
+        << padded(std::to_string(candidate.shortestPattern), 10) << StateSizeText(candidate.state);
+    if (candidate.state.where != nullptr) out << ": " << candidate.state.where;
+    out << '\n';
   }
   out << "Families of the sweep (--sweep --families=LIST):\n";
   for (const Family& family : families) {
