@@ -8,14 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "bench/command_line.h"
-#include "bench/escape.h"
-#include "bench/workload.h"
+#include "bench/cells/escape.h"
+#include "bench/cells/read_file.h"
+#include "bench/cells/refusal.h"
+#include "bench/program/options.h"
 
 namespace {
 
 struct Parsed {
-  CommandLine line;
+  Options line;
+  std::string error;              // the refusal's one line; empty when accepted
   std::vector<std::string> rest;  // what is left for Google Benchmark, argv[0] left out
 };
 
@@ -23,7 +25,12 @@ Parsed Parse(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "bmcompare");
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
-  Parsed parsed{ParseCommandLine(static_cast<int>(argv.size()), argv.data()), {}};
+  Parsed parsed;
+  try {
+    parsed.line = ReadOptions(static_cast<int>(argv.size()), argv.data());
+  } catch (const Refusal& refusal) {
+    parsed.error = refusal.what();
+  }
   for (std::size_t at = 1; at < parsed.line.rest.size(); ++at) {
     parsed.rest.emplace_back(parsed.line.rest[at]);
   }
@@ -90,7 +97,7 @@ TEST(CommandLineTest, AcceptedSpellings) {
     std::string shown;
     for (const std::string& argument : row.arguments) shown += " '" + argument + "'";
     SCOPED_TRACE(shown);
-    ASSERT_EQ(parsed.line.error, "");
+    ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.line.haveText, !row.text.empty());
     EXPECT_EQ(parsed.line.textPath, row.text);
     std::vector<std::string> patterns;
@@ -128,7 +135,7 @@ TEST(CommandLineTest, RefusedSpellings) {
     std::string shown;
     for (const std::string& argument : row.arguments) shown += " '" + argument + "'";
     SCOPED_TRACE(shown);
-    EXPECT_EQ(Parse(row.arguments).line.error, row.error);
+    EXPECT_EQ(Parse(row.arguments).error, row.error);
   }
 }
 
@@ -195,7 +202,12 @@ TEST(ReadBytesTest, ReadsAFileOfExactlyTheLimitAndRefusesOneByteMore) {
         ASSERT_TRUE(file) << "cannot write " << path.string();
       }
       std::vector<std::uint8_t> read;
-      const std::string problem = ReadBytes(path.string(), "text file", limit, "the limit", read);
+      std::string problem;
+      try {
+        ReadBytes(path.string(), "text file", limit, "the limit", read);
+      } catch (const Refusal& refusal) {
+        problem = refusal.what();
+      }
       if (size == limit) {
         EXPECT_EQ(problem, "");
         EXPECT_EQ(read.size(), limit);

@@ -253,8 +253,8 @@ if len(names) != len(set(names)) or not names:
 for row in listed["candidates"]:
     if row["kind"] not in kinds or row["shortest_pattern"] < 1 or "," in row["name"] or "=" in row["name"]:
         sys.exit(f"bad row: {row}")
-    # A routine and a skip chain are measured against the textbook search of their class.
-    if row["kind"] in ("routine", "floor") and row["class"] not in names:
+    # A routine is measured against the textbook search of its class, as is a floor of a class.
+    if (row["kind"] == "routine" or row["class"]) and row["class"] not in names:
         sys.exit(f"class of {row['name']} is no candidate: {row}")
     line = [words for words in (l.split() for l in text) if words and words[0] == row["name"]]
     if [words[:4] for words in line] != [[row["name"], row["kind"], row["class"] or "-", str(row["shortest_pattern"])]]:

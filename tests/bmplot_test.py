@@ -285,8 +285,10 @@ def check_sweep_figures(document, out):
     wanted = sorted("sweep-%s.svg" % family for family in expected)
     if figures != wanted:
         fail("figures %s, expected one per family: %s" % (figures, wanted))
+    # The floors bmcompare names in the run's context are drawn dashed, the searches solid.
+    floors = set(filter(None, document.get("context", {}).get("bmcompare.chains", "").split(",")))
     chains = [c for c in {c for f in expected.values() for s in f.values() for c in s}
-              if c.startswith("skip_chain_")]
+              if c in floors]
     if not chains:
         fail("the sweep has no skip chain to see dashed")
     for family, sets in expected.items():
@@ -320,7 +322,7 @@ def check_sweep_figures(document, out):
                     fail("%s, %s: the line of %s has %d points for %d pattern lengths"
                          % (path, pattern_set, candidate, vertices(line), len(lengths)))
                 dashed = stroke(line, "stroke-dasharray") not in (None, "none")
-                if dashed != candidate.startswith("skip_chain_"):
+                if dashed != (candidate in floors):
                     fail("%s, %s: the line of %s is %sdashed" % (path, pattern_set, candidate,
                                                                  "" if dashed else "not "))
                 widths[candidate] = float(stroke(line, "stroke-width") or 1)
