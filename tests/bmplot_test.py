@@ -9,6 +9,10 @@ bmplot draws, read back, and the comparisons bmdiff makes of real runs.
         sweep files written here to the JSON contract (three families, both sets, repetitions
         with aggregates, a failed cell, an n/a cell; one with more candidates than one legend
         holds, one with few): their figures drawn and read back
+    bmplot_test.py sizes TOOL
+        a sweep file with a text-size axis (families NAME@SIZE) and a family without one: a
+        figure by text size for the sized family alone, a panel per m, a line per candidate with
+        a vertex per size, the cache sizes of the context marked
     bmplot_test.py scenarios TOOL PROGRAM...
         a short default bmcompare run, its bar figure and its page read back
     bmplot_test.py sweep TOOL PROGRAM...
@@ -812,6 +816,62 @@ def synthetic_sweep(crowded=True):
     return {"context": context, "benchmarks": benchmarks}
 
 
+SIZES = {"16KiB": 1 << 14, "4MiB": 1 << 22, "64MiB": 1 << 26}
+
+
+def sized_sweep():
+    kinds = {"BMBinS": "routine", "BMB2": "routine", "BMDor": "routine", "BMFen": "routine",
+             "horspool": "textbook", "memmem": "library"}
+    candidates = list(kinds)
+    benchmarks = []
+    families = ["dna@" + size for size in SIZES] + ["rand4"]
+    for family in families:
+        for length in (4, 16):
+            for pattern_set in ("found", "absent"):
+                for index, candidate in enumerate(candidates):
+                    name = "%s/%s/m%d/%s" % (candidate, family, length, pattern_set)
+                    value = (1.0 + index) / length
+                    benchmarks.append(entry(name, ticks=value * 1e6, ticks_per_byte=value))
+    context = {"bmcompare.mode": "sweep", "bmcompare.candidates": ",".join(candidates),
+               "bmcompare.kinds": ",".join("%s=%s" % pair for pair in kinds.items()),
+               "sweep.families": ",".join(families),
+               "sweep.text_sizes": ",".join(str(size) for size in SIZES.values()),
+               "machine.cache.l1d": "32768", "machine.cache.l2": "524288",
+               "machine.cache.l3": "33554432"}
+    return {"context": context, "benchmarks": benchmarks}, candidates
+
+
+def check_size_figures(out, candidates):
+    figures = sorted(name for name in os.listdir(out) if name.startswith("sizes-"))
+    if figures != ["sizes-dna.png", "sizes-dna.svg"]:
+        fail("size figures %s, expected sizes-dna alone" % figures)
+    path = os.path.join(out, "sizes-dna.svg")
+    check_png(path[:-4] + ".png")
+    elements = read_svg(path)
+    if "dna" not in text_of(elements, "title", path):
+        fail("%s: the title does not name dna" % path)
+    panels = []
+    for length in (4, 16):
+        panel = elements.get("panel:m%d" % length)
+        if panel is None:
+            fail("%s has no panel for m = %d" % (path, length))
+        panels.append(panel)
+        if text_of(elements, "xlabel:m%d" % length, path) != "text size (bytes)":
+            fail("%s: m = %d x axis label" % (path, length))
+        drawn = {element.get("id").split(":", 2)[2]: element for element in panel.iter()
+                 if element.get("id", "").startswith("series:")}
+        if sorted(drawn) != sorted(candidates):
+            fail("%s, m = %d: lines for %s" % (path, length, sorted(drawn)))
+        for candidate, line in drawn.items():
+            if vertices(line) != len(SIZES):
+                fail("%s, m = %d: %s has %d points for %d sizes"
+                     % (path, length, candidate, vertices(line), len(SIZES)))
+        for level in ("L1d", "L2", "L3"):
+            if "cache:m%d:%s" % (length, level) not in elements:
+                fail("%s, m = %d: the %s size is not marked" % (path, length, level))
+    check_legend(elements, path, "legend:all", candidates, panels)
+
+
 def run_bmcompare(program, work, arguments, name="run.json"):
     # A name relative to the working folder, which an emulated Windows program opens as well.
     command = program + arguments + ["--benchmark_out=" + name, "--benchmark_out_format=json"]
@@ -1045,6 +1105,14 @@ def main(argv):
                     "series:%s:BMDor" % name]
                 if line.find(SVG + "path").get("d").count("M") != 2:
                     fail("the line of BMDor is drawn across its failed cell at m = 8")
+        elif mode == "sizes":
+            document, candidates = sized_sweep()
+            path = os.path.join(work, "sizes.json")
+            with open(path, "w", encoding="utf-8") as stream:
+                json.dump(document, stream)
+            out = os.path.join(work, "figures")
+            draw(tool, path, out)
+            check_size_figures(out, candidates)
         elif mode == "scenarios":
             path, document = run_bmcompare(program, work, [
                 "--benchmark_min_time=0.001", "--benchmark_repetitions=2"])

@@ -240,6 +240,11 @@ def page(results, figures, slower_than_class, old=None, comparison=None):
         for stem, text in figures:
             if stem.startswith("sweep-"):
                 out.append(_figure(stem, text, stem[len("sweep-"):]))
+        sized = [(stem, text) for stem, text in figures if stem.startswith("sizes-")]
+        if sized:
+            out.append("<h2>By text size</h2>\n")
+            for stem, text in sized:
+                out.append(_figure(stem, text, stem[len("sizes-"):] + ", absent patterns"))
     else:
         out.append("<h2>The summary</h2>\n")
         out.append(_scenario_table(results))

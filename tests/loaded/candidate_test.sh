@@ -14,7 +14,7 @@
 #   refusals           each refused library, a file that is not a library, one that is not
 #                      there and a name given twice: one line naming the file, exit code 2,
 #                      nothing run, in both modes; --help says that loading runs the library
-#   two                two --candidate options add two rows, in both modes
+#   two                two --candidate options add two rows, in both modes and in --list
 #   prepared           the prepared form adds its _prebuilt row; both pass, neither below
 #                      the library's shortest pattern
 #   bare-name          a bare name is the working directory's file, never one found on the
@@ -160,7 +160,14 @@ EOF
     [ "$status" -eq 0 ] || fail "sweep: exit code $status: $(tail -3 "$work/err")"
     check_json "$work/out" plain_scan/rand4/m8/found plain_scan/rand4/m8/absent \
       horspool_loaded/rand4/m8/found horspool_loaded/rand4/m8/absent || fail "sweep: a row is missing"
-    echo "bmcompare with two --candidate options: two rows, in both modes" ;;
+    for list in --list "--sweep --list"; do
+      # shellcheck disable=SC2086
+      run "$@" $list --candidate "${library[example]}" --candidate "${library[horspool]}"
+      [ "$status" -eq 0 ] || fail "$list: exit code $status: $(cat "$work/err")"
+      [ "$(grep -Ec '^ *(plain_scan|horspool_loaded) +loaded +- +1( |$)' "$work/out")" -eq 2 ] ||
+        fail "$list does not name the two loaded candidates: $(cat "$work/out")"
+    done
+    echo "bmcompare with two --candidate options: two rows, in both modes and in --list" ;;
   prepared)
     run "$@" --candidate "${library[prepared]}" "${short[@]}" --benchmark_format=json \
       '--benchmark_filter=^prepared_scan'
