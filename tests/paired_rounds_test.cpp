@@ -149,6 +149,7 @@ TEST(MeasureRounds, MeasuresADisturbedRoundAgain) {
   EXPECT_EQ(budget.Used(), 1u);
   EXPECT_EQ(cell.roundTicks, std::vector<std::uint64_t>(7, 1000));
   EXPECT_DOUBLE_EQ(cell.figures[2][0], 17);  // the eighth call's figure replaced the third's
+  EXPECT_EQ(cell.measurements, (std::vector<std::size_t>{0, 1, 7, 3, 4, 5, 6}));
 }
 
 TEST(MeasureRounds, StopsAtTheCellsBoundAndTheRunsBudget) {

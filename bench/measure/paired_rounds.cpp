@@ -137,6 +137,7 @@ CellRounds MeasureRounds(
     RoundMeasure measured = measure(RoundOrder(count, seed, round));
     cell.figures.push_back(std::move(measured.figures));
     cell.roundTicks.push_back(measured.ticks);
+    cell.measurements.push_back(round);
   }
   while (cell.measuredAgain < kMostRemeasuresPerCell) {
     const std::vector<std::size_t> disturbed = DisturbedRounds(cell.roundTicks);
@@ -145,6 +146,7 @@ CellRounds MeasureRounds(
     RoundMeasure measured = measure(RoundOrder(count, seed, rounds + cell.measuredAgain));
     cell.figures[disturbed.front()] = std::move(measured.figures);
     cell.roundTicks[disturbed.front()] = measured.ticks;
+    cell.measurements[disturbed.front()] = rounds + cell.measuredAgain;
     ++cell.measuredAgain;
   }
   return cell;

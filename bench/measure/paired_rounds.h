@@ -106,11 +106,13 @@ struct RoundMeasure {
   std::uint64_t ticks = 0;
 };
 
-// A cell's rounds: figures[round][candidate], the ticks of every round, and how many rounds
-// were measured again.
+// A cell's rounds: figures[round][candidate], the ticks of every round, which call of the
+// measure each round holds (0 for the first call; a round measured again holds a later one),
+// and how many rounds were measured again.
 struct CellRounds {
   std::vector<std::vector<double>> figures;
   std::vector<std::uint64_t> roundTicks;
+  std::vector<std::size_t> measurements;
   std::uint32_t measuredAgain = 0;
 
   // One candidate's figures, round by round.
