@@ -9,8 +9,14 @@
 #include <array>
 #include <cstdint>
 
+// TextLength reads whole words of this many bytes: the word that holds a text's NUL may reach
+// this many bytes less one past it.
+inline constexpr std::uint32_t kTextLengthWordBytes = 4;
+
 // Readable bytes that must follow the NUL of every text given to TextLength or ConsoleWrite.
 inline constexpr std::uint32_t kTextTail = 3;
+static_assert(kTextTail >= kTextLengthWordBytes - 1,
+              "a text's tail must hold the rest of the word TextLength reads its NUL in");
 
 // Writes the text, without its NUL, to standard output in one write. Returns the bytes written
 // as the platform reports them (0 when the write failed).
@@ -44,3 +50,9 @@ consteval std::array<char, N + kTextTail> PaddedText(const char (&literal)[N]) {
   for (std::uint32_t index = 0; index < N; ++index) storage[index] = literal[index];
   return storage;
 }
+
+// Whatever the literal's length, its padded storage goes on after the NUL for the rest of the
+// word TextLength reads the NUL in.
+static_assert(PaddedText("").size() - sizeof "" >= kTextLengthWordBytes - 1 &&
+                  PaddedText("a text").size() - sizeof "a text" >= kTextLengthWordBytes - 1,
+              "a padded text's tail is shorter than what TextLength reads past its NUL");

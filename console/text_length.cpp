@@ -13,6 +13,8 @@ std::uint32_t TextLength(const char* text) {
   constexpr std::uint32_t kHighBits = 0x80808080u;
   for (std::uint32_t wordStart = 0;; wordStart += 4) {
     std::uint32_t word;
+    static_assert(sizeof word == kTextLengthWordBytes,
+                  "the tail kTextTail asks for fits this word");
     std::memcpy(&word, text + wordStart, sizeof word);
     const std::uint32_t zeroFlags = (word - kOnes) & ~word & kHighBits;
     if (zeroFlags == 0) continue;

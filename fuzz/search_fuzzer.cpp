@@ -1,6 +1,6 @@
-// libFuzzer target: every searcher of FuzzedRoutines() (the routines and the peers, or in the
-// oracle's own check one wrong routine) against the naive search, each under its own contract,
-// on inputs decoded by DecodeSearchInput.
+// libFuzzer target: every searcher of FuzzedRoutines() (the routines and the peers, or in each of
+// the oracle's own checks one wrong routine) against the naive search, each under its own
+// contract, on inputs decoded by DecodeSearchInput.
 //
 // Text and pattern are copied into heap buffers of exactly their size (for a routine that takes
 // one block, text, pattern and spare byte into one buffer of n+m+1 bytes), so AddressSanitizer

@@ -6,10 +6,11 @@
 // memchr and byte_scan: texts of 16 KiB, 256 KiB, 1 MiB and 64 MiB (first- and second-level
 // cache, beyond them, memory) of random letters a..z, both looking for '#', which the letters
 // lack, so both read every byte. The pair filters beside byte_scan: bmbench's corpus (30,094
-// bytes, the sweep's english text) and 1 MiB of random bytes (as the sweep's rand256), with
-// patterns of m = 4, 8, 16 and 32 cut from the text and changed until they occur nowhere
-// (checked with a naive search), so every search answers -1 after the whole text: the time of an
-// absent cell. Fixed seeds: every run times the same bytes.
+// bytes, the sweep's english text) and random bytes (as the sweep's rand256), 30,094 of them
+// (in the first-level cache, as the corpus) and 1 MiB, with patterns of m = 4, 8, 16 and 32 cut
+// from the text and changed until they occur nowhere (checked with a naive search), so every
+// search answers -1 after the whole text: the time of an absent cell. Fixed seeds: every run
+// times the same bytes.
 //
 // Each round times every candidate once, in turn, for the same number of calls, so a change of
 // load hits all of them alike; 15 rounds, and each figure is the median round in bytes per
@@ -147,11 +148,15 @@ int main() {
     Race("letters", letters, {{"memchr", CallMemchr, hash}, {"byte_scan", byteScan->call, hash}});
   }
   // The pair filters on bmbench's corpus (the sweep's english text) and on 1 MiB of random
-  // bytes (as the sweep's rand256), each beside the floor.
+  // bytes (as the sweep's rand256), each beside the floor; and on random bytes as many as the
+  // corpus has, where the filter meets almost no candidate in the first-level cache: its loop's
+  // own speed there.
   const std::vector<std::uint8_t> english(Corpus, Corpus + kCorpusSize);
   const std::vector<std::uint8_t> bytes = RandomText(1u << 20, 256, 0, state);
+  const std::vector<std::uint8_t> fewBytes = RandomText(kCorpusSize, 256, 0, state);
   for (const auto& [textName, text] :
-       {std::pair{"english", &english}, std::pair{"rand256", &bytes}}) {
+       {std::pair{"english", &english}, std::pair{"rand256", &fewBytes},
+        std::pair{"rand256", &bytes}}) {
     std::vector<Candidate> candidates = {{"byte_scan", byteScan->call, {'#'}}};
     for (const std::uint32_t m : {4u, 8u, 16u, 32u}) {
       const std::vector<std::uint8_t> pattern = AbsentPattern(*text, m, state);

@@ -8,9 +8,9 @@
 // Invariant: every window before the one at `block` has been tested and holds no occurrence.
 //
 // Runs only where CpuHasAvx2() (platform/cpu_features.h) is true: on x86-64 builds, on a
-// processor and system with AVX2. Its row says so; nothing calls it elsewhere. Every function
-// here that touches a 32-byte vector is compiled for AVX2 by its own attribute, and nothing else
-// in the program is.
+// processor and system with AVX2. Its row says so; nothing calls it elsewhere (the 32-bit builds
+// compile it too and never call it). Every function here that touches a 32-byte vector is
+// compiled for AVX2 by its own attribute, and nothing else in the program is.
 //
 // Shortest pattern: 1 (m == 0 answers 0). Worst case O(nm), as simd_pair's (abab...abb in
 // abab...ab).

@@ -4,9 +4,13 @@
 // the frame's own position is all that the padding corrects. The padding is alloca's block:
 // `distance` moves the stack pointer down to the chosen place, rounded up to the stack's
 // 16-byte alignment by the same amount every time (the anchor's address modulo 16 is fixed by
-// the frame layout), so the place modulo 4 KiB is the same in every start.
-[[gnu::noinline]] void RunWithStackAt(std::uint32_t offset, void (*body)(void* context),
-                                      void* context) {
+// the frame layout), so the place modulo 4 KiB is the same in every start. AddressSanitizer
+// would move `anchor` into a frame of its own and round the block to 32 bytes with guard zones
+// around it, so the place would depend on the distance; left uninstrumented, the function
+// places the stack under the sanitizers as it does in the program.
+[[gnu::noinline, gnu::no_sanitize_address]] void RunWithStackAt(std::uint32_t offset,
+                                                                void (*body)(void* context),
+                                                                void* context) {
   char anchor = 0;
   const auto here = reinterpret_cast<std::uintptr_t>(&anchor);
   const auto distance = static_cast<std::size_t>((here - offset) % kStackPlacementPeriod);

@@ -1,17 +1,23 @@
-// bmcompare's own options as a table of spellings, accepted and refused, and the C escapes that
-// let a pattern hold any byte.
+// bmcompare's own options as a table of spellings, accepted and refused, the C escapes that
+// let a pattern hold any byte, and the size limit of the files it reads.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
-#include "bench/command_line.h"
-#include "bench/escape.h"
+#include "bench/cells/escape.h"
+#include "bench/cells/read_file.h"
+#include "bench/cells/refusal.h"
+#include "bench/program/options.h"
 
 namespace {
 
 struct Parsed {
-  CommandLine line;
+  Options line;
+  std::string error;              // the refusal's one line; empty when accepted
   std::vector<std::string> rest;  // what is left for Google Benchmark, argv[0] left out
 };
 
@@ -19,7 +25,12 @@ Parsed Parse(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "bmcompare");
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
-  Parsed parsed{ParseCommandLine(static_cast<int>(argv.size()), argv.data()), {}};
+  Parsed parsed;
+  try {
+    parsed.line = ReadOptions(static_cast<int>(argv.size()), argv.data());
+  } catch (const Refusal& refusal) {
+    parsed.error = refusal.what();
+  }
   for (std::size_t at = 1; at < parsed.line.rest.size(); ++at) {
     parsed.rest.emplace_back(parsed.line.rest[at]);
   }
@@ -86,7 +97,7 @@ TEST(CommandLineTest, AcceptedSpellings) {
     std::string shown;
     for (const std::string& argument : row.arguments) shown += " '" + argument + "'";
     SCOPED_TRACE(shown);
-    ASSERT_EQ(parsed.line.error, "");
+    ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.line.haveText, !row.text.empty());
     EXPECT_EQ(parsed.line.textPath, row.text);
     std::vector<std::string> patterns;
@@ -124,7 +135,7 @@ TEST(CommandLineTest, RefusedSpellings) {
     std::string shown;
     for (const std::string& argument : row.arguments) shown += " '" + argument + "'";
     SCOPED_TRACE(shown);
-    EXPECT_EQ(Parse(row.arguments).line.error, row.error);
+    EXPECT_EQ(Parse(row.arguments).error, row.error);
   }
 }
 
@@ -172,6 +183,40 @@ TEST(EscapeTest, ShowsEveryByteAsAPrintableLiteralThatReadsBack) {
   std::string error;
   ASSERT_TRUE(CUnescape(escaped, back, error)) << error;
   EXPECT_EQ(back, every + every);
+}
+
+// A file of exactly the limit is read whole; one byte more is refused. The limits lie around the
+// read's chunk of 64 KiB, where the file ends exactly with a chunk, a byte into the next or a byte
+// short of it: the size a regular file reports is checked first, and then every byte read,
+// the only check a pipe meets, so the file at the limit passes both.
+TEST(ReadBytesTest, ReadsAFileOfExactlyTheLimitAndRefusesOneByteMore) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / "bmcompare_read_bytes_test.bin";
+  for (const std::uint64_t limit : {1u, 65535u, 65536u, 65537u, 131072u}) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    for (const std::uint64_t size : {limit, limit + 1}) {
+      {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        const std::string bytes(static_cast<std::size_t>(size), 'x');
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(file) << "cannot write " << path.string();
+      }
+      std::vector<std::uint8_t> read;
+      std::string problem;
+      try {
+        ReadBytes(path.string(), "text file", limit, "the limit", read);
+      } catch (const Refusal& refusal) {
+        problem = refusal.what();
+      }
+      if (size == limit) {
+        EXPECT_EQ(problem, "");
+        EXPECT_EQ(read.size(), limit);
+      } else {
+        EXPECT_NE(problem.find("the limit allow"), std::string::npos) << problem;
+      }
+    }
+  }
+  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/candidates.h"
-#include "bench/summary.h"
+#include "bench/candidates/candidates.h"
+#include "bench/measure/results.h"
+#include "bench/report/scenario_summary.h"
 
 namespace {
 
@@ -41,9 +42,10 @@ std::vector<BenchmarkRun> Repeated(const std::string& name, std::vector<double> 
 class SummaryTest : public testing::Test {
  protected:
   SummaryTest() {
-    text_ = "abcabcxyz";
-    block_.assign(text_.begin(), text_.end());
-    block_.resize(block_.size() + 32);
+    textBytes_ = "abcabcxyz";
+    text_->block.assign(textBytes_.begin(), textBytes_.end());
+    text_->n = static_cast<std::uint32_t>(textBytes_.size());
+    text_->block.resize(text_->block.size() + 32);
     set_.textSource = "known.txt";
     AddWorkload("two", "ab", 0);                    // as long as needs_two's shortest pattern
     AddWorkload("one", "x", 6);                     // shorter than it
@@ -54,19 +56,33 @@ class SummaryTest : public testing::Test {
 
     const auto every = Scope::kEveryScenario;
     candidates_ = {
-        {"needs_two", CandidateKind::kRoutine, "textbook", 2, every, nullptr, std::nullopt},
-        {"textbook", CandidateKind::kTextbook, nullptr, 1, every, nullptr, std::nullopt},
-        {"chain", CandidateKind::kFloor, "textbook", 1, Scope::kNotFoundOnly, nullptr,
-         std::nullopt},
-        {"never_run", CandidateKind::kLibrary, nullptr, 1, every, nullptr, std::nullopt},
-        {kReferenceName, CandidateKind::kLibrary, nullptr, 1, every, nullptr, std::nullopt},
+        {"needs_two", CandidateKind::kRoutine, "textbook", 2, every, std::nullopt, nullptr},
+        {"textbook", CandidateKind::kTextbook, nullptr, 1, every, std::nullopt, nullptr},
+        {"chain", CandidateKind::kFloor, "textbook", 1, Scope::kNotFoundOnly, std::nullopt,
+         nullptr},
+        {"never_run", CandidateKind::kLibrary, nullptr, 1, every, std::nullopt, nullptr},
+        {kReferenceName, CandidateKind::kLibrary, nullptr, 1, every, std::nullopt, nullptr},
     };
+    Register();
   }
 
   void AddWorkload(const char* name, const std::string& pattern, std::int32_t expected) {
-    const auto n = static_cast<std::uint32_t>(text_.size());
-    set_.workloads.push_back({name, pattern, block_.data(), n, block_.data() + n,
-                              static_cast<std::uint32_t>(pattern.size()), expected, 0, n});
+    ::Cell cell;
+    cell.name = name;
+    cell.where = name;
+    cell.m = static_cast<std::uint32_t>(pattern.size());
+    cell.text = text_;
+    cell.patterns.push_back({pattern, expected, text_->n});
+    set_.cells.push_back(std::move(cell));
+  }
+
+  // Every benchmark the program would register, as it registers them.
+  void Register() {
+    for (const ::Cell& cell : set_.cells) {
+      for (const Candidate& candidate : candidates_) {
+        if (RunsIn(candidate, cell)) store_.Add(candidate, cell);
+      }
+    }
   }
 
   // The runs of the test: needs_two, textbook and the reference in "two" with repetitions,
@@ -95,7 +111,7 @@ class SummaryTest : public testing::Test {
     for (const SummaryRow& row : rows) {
       if (std::string(row.candidate->name) != candidate) continue;
       for (std::size_t at = 0; at < figures_.columns.size(); ++at) {
-        if (set_.workloads[figures_.columns[at]].name == workload) return row.cells.at(at);
+        if (set_.cells[figures_.columns[at]].name == workload) return row.cells.at(at);
       }
     }
     ADD_FAILURE() << "no cell for " << candidate << " in " << workload;
@@ -103,17 +119,18 @@ class SummaryTest : public testing::Test {
     return none;
   }
 
-  std::string text_;
-  std::vector<std::uint8_t> block_;
-  WorkloadSet set_;
+  std::string textBytes_;
+  std::shared_ptr<CellText> text_ = std::make_shared<CellText>();
+  ScenarioCells set_;
   std::vector<Candidate> candidates_;
-  SummaryCollector collector_{nullptr};
+  ResultStore store_;
+  Collector collector_{store_, nullptr, nullptr};
   SummaryFigures figures_;
 };
 
 TEST_F(SummaryTest, TakesTheMedianAndDividesByTheBaseline) {
   ReportKnownRuns();
-  figures_ = ComputeSummary(collector_, candidates_, set_);
+  figures_ = ComputeSummary(store_, candidates_, set_);
   ASSERT_TRUE(figures_.referenceRan);
 
   // With repetitions the median aggregate, not the mean; without them the single run.
@@ -132,19 +149,19 @@ TEST_F(SummaryTest, TakesTheMedianAndDividesByTheBaseline) {
 
 TEST_F(SummaryTest, MarksWhatHasNoComparableTime) {
   ReportKnownRuns();
-  figures_ = ComputeSummary(collector_, candidates_, set_);
+  figures_ = ComputeSummary(store_, candidates_, set_);
   // A pattern as long as the candidate's shortest is searched; a shorter one has its answer
   // fixed by the contract, as has a skip chain in a scenario that finds the pattern.
-  EXPECT_TRUE(Applies(candidates_[0], set_.workloads[0]));
+  EXPECT_TRUE(RunsIn(candidates_[0], set_.cells[0]));
   EXPECT_EQ(Cell(figures_.rows, "needs_two", "two").kind, Kind::kMeasured);
-  EXPECT_FALSE(Applies(candidates_[0], set_.workloads[1]));
+  EXPECT_FALSE(RunsIn(candidates_[0], set_.cells[1]));
   EXPECT_EQ(Cell(figures_.rows, "needs_two", "one").kind, Kind::kNotApplicable);
   EXPECT_EQ(Cell(figures_.rows, "chain", "two").kind, Kind::kNotApplicable);
   EXPECT_EQ(Cell(figures_.rows, "chain", "miss").kind, Kind::kMeasured);
   // Applicable but not in this run.
   EXPECT_EQ(Cell(figures_.rows, "needs_two", "miss").kind, Kind::kNotRun);
   EXPECT_EQ(Cell(figures_.rows, "textbook", "miss").kind, Kind::kFailed);
-  EXPECT_EQ(collector_.failures(), 1u);
+  EXPECT_EQ(store_.Failures(), 1u);
   const SummaryCell& longer = Cell(figures_.rows, "needs_two", "long");
   EXPECT_EQ(longer.kind, Kind::kChecked);
   EXPECT_FALSE(longer.ratio);
@@ -152,21 +169,21 @@ TEST_F(SummaryTest, MarksWhatHasNoComparableTime) {
 
 TEST_F(SummaryTest, MarksARatioWhenEitherSideIsNoisy) {
   ReportKnownRuns();
-  figures_ = ComputeSummary(collector_, candidates_, set_);
+  figures_ = ComputeSummary(store_, candidates_, set_);
   EXPECT_TRUE(Cell(figures_.rows, "chain", "miss").noisy);      // its own cv 8 %
   EXPECT_FALSE(Cell(figures_.rows, "needs_two", "two").noisy);  // 1 % and 2 %
   EXPECT_FALSE(Cell(figures_.rows, kReferenceName, "miss").noisy);
   std::ostringstream out;
-  PrintSummary(out, collector_, candidates_, set_);
+  PrintSummary(out, store_, candidates_, set_);
   EXPECT_NE(out.str().find(" 0.50x "), std::string::npos) << out.str();
   EXPECT_NE(out.str().find(" 0.50x~"), std::string::npos) << out.str();  // chain / reference
 }
 
 TEST_F(SummaryTest, ShowsOnlyTheRowsAndColumnsThatRan) {
   ReportKnownRuns();
-  figures_ = ComputeSummary(collector_, candidates_, set_);
+  figures_ = ComputeSummary(store_, candidates_, set_);
   std::vector<std::string> columns;
-  for (const std::size_t index : figures_.columns) columns.push_back(set_.workloads[index].name);
+  for (const std::size_t index : figures_.columns) columns.push_back(set_.cells[index].name);
   EXPECT_EQ(columns, (std::vector<std::string>{"two", "one", "miss", "long", "shown"}));
   std::vector<std::string> rows;
   for (const SummaryRow& row : figures_.rows) rows.emplace_back(row.candidate->name);
@@ -179,7 +196,7 @@ TEST_F(SummaryTest, ShowsOnlyTheRowsAndColumnsThatRan) {
 TEST_F(SummaryTest, LegendShowsPatternsAsCStringLiterals) {
   ReportKnownRuns();
   std::ostringstream out;
-  PrintSummary(out, collector_, candidates_, set_);
+  PrintSummary(out, store_, candidates_, set_);
   EXPECT_NE(out.str().find("  shown: 5 bytes, expected -1, \"a\\nb\\x00\\x7f\"\n"),
             std::string::npos)
       << out.str();
@@ -197,7 +214,7 @@ TEST_F(SummaryTest, ADisturbedRunKeepsItsLineWithinTheColumns) {
   collector_.ReportRuns({TicksRun("textbook/two", 99999999)});
   collector_.ReportRuns({TicksRun(std::string(kReferenceName) + "/two", 1)});
   std::ostringstream out;
-  PrintSummary(out, collector_, candidates_, set_);
+  PrintSummary(out, store_, candidates_, set_);
   EXPECT_NE(out.str().find(">999x"), std::string::npos) << out.str();
   std::istringstream lines(out.str());
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
@@ -207,10 +224,10 @@ TEST_F(SummaryTest, AMisspeltBaselineFailsLoudly) {
   ReportKnownRuns();
   EXPECT_THROW(CandidateNamed(candidates_, "textbok"), std::logic_error);
   candidates_[0].classBaseline = "textbok";
-  EXPECT_THROW(ComputeSummary(collector_, candidates_, set_), std::logic_error);
+  EXPECT_THROW(ComputeSummary(store_, candidates_, set_), std::logic_error);
   candidates_[0].classBaseline = "textbook";
   candidates_.pop_back();  // the reference
-  EXPECT_THROW(ComputeSummary(collector_, candidates_, set_), std::logic_error);
+  EXPECT_THROW(ComputeSummary(store_, candidates_, set_), std::logic_error);
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #               the summary printed
 #   user-data   the same on a small generated text, with patterns found at the start, in the
 #               middle, at the end, not at all, one byte long and longer than the text
+#   edge-lengths  a one-byte pattern measured by every candidate whose shortest pattern is one
+#               byte (n/a only for BMBinS and BMB2), and a pattern exactly as long as the text
+#               searched and measured, never "checked" as one longer than the text
 #   summary-only  --summary-only: the summary alone on standard output, its columns labelled,
 #               standard error only the progress line
 #   filtered    under --benchmark_filter only the rows and columns that ran, each bar its ratio
@@ -101,6 +104,44 @@ case $mode in
     sed -n '/^bmcompare summary/,$p' "$work/out" | awk 'length > 100 { exit 1 }' ||
       fail "a summary line is longer than 100 columns"
     echo "bmcompare $mode: every candidate checked, summary printed, exit code 0" ;;
+  edge-lengths)
+    for word in alpha bravo charlie delta echo foxtrot golf hotel india juliett; do
+      printf '%s %s, ' "$word" "$word"
+    done >"$work/text"
+    # p1: one byte the text lacks, so the skip chains run too; p2: the whole text, one window.
+    run "$@" --summary-only --text "$work/text" --pattern z --pattern-file "$work/text" "${short[@]}"
+    [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err")"
+    legend=$(grep -E '^  p2: ' "$work/out")
+    bytes=$(wc -c <"$work/text" | tr -d ' ')
+    case $legend in
+      "  p2: $bytes bytes, expected 0, "*) ;;
+      *) fail "p2 is not the whole text, found at 0: $legend" ;;
+    esac
+    case $legend in *"longer than the text"*) fail "p2, as long as the text, taken for longer: $legend" ;; esac
+    grep -q 'checked' <(sed -n '/^ *p1 *p2/,/^$/p' "$work/out") &&
+      fail "a pattern as long as the text is shown as checked: $(cat "$work/out")"
+    # The main table: candidate, then ticks (or a placeholder) and ratio for p1, then p2.
+    sed -n '/^ *p1 *p2/,/^$/p' "$work/out" | sed -n '3,$p' | awk '
+      NF == 0 { next }
+      { name = $1; p1 = $2 }
+      name == "BMBinS" || name == "BMB2" {
+        if (p1 != "n/a") { print name " has a figure for a one-byte pattern: " $0; bad = 1 }
+        next
+      }
+      name ~ /^(BMDor|BMFen|horspool|quick_search|memmem|std::|string_view::|skip_chain_)/ {
+        if (p1 !~ /^[0-9]+M?$/) { print name " not measured at m = 1: " $0; bad = 1 }
+        seen[name] = 1
+      }
+      END {
+        split("BMDor BMFen horspool quick_search std::search string_view::find", needed, " ")
+        for (i in needed) if (!(needed[i] in seen)) { print "no row for " needed[i]; bad = 1 }
+        exit bad
+      }' >"$work/rows" || fail "at m = 1: $(cat "$work/rows")"
+    # memmem where the C library has it: listed by --help when it is left out.
+    if ! "$@" --help | grep -q 'memmem'; then
+      grep -Eq '^memmem +[0-9]' "$work/out" || fail "memmem not measured at m = 1: $(cat "$work/out")"
+    fi
+    echo "bmcompare edge-lengths: m = 1 measured where the contract allows it, m = n searched" ;;
   summary-only)
     run "$@" --summary-only "${short[@]}"
     [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err")"
@@ -212,8 +253,8 @@ if len(names) != len(set(names)) or not names:
 for row in listed["candidates"]:
     if row["kind"] not in kinds or row["shortest_pattern"] < 1 or "," in row["name"] or "=" in row["name"]:
         sys.exit(f"bad row: {row}")
-    # A routine and a skip chain are measured against the textbook search of their class.
-    if row["kind"] in ("routine", "floor") and row["class"] not in names:
+    # A routine is measured against the textbook search of its class, as is a floor of a class.
+    if (row["kind"] == "routine" or row["class"]) and row["class"] not in names:
         sys.exit(f"class of {row['name']} is no candidate: {row}")
     line = [words for words in (l.split() for l in text) if words and words[0] == row["name"]]
     if [words[:4] for words in line] != [[row["name"], row["kind"], row["class"] or "-", str(row["shortest_pattern"])]]:

@@ -1,10 +1,9 @@
-// The test build's side of the ExtraCandidates seam (bench/candidates.h): one candidate that is
-// wrong in exactly one way, so that a test can see a result check fail and bmcompare exit with
-// code 1. It is linked only into bmcompare_with_wrong_candidate, never into the real program.
+// The test build's side of the ExtraCandidates seam (bench/candidates/candidates.h): one candidate
+// that is wrong in exactly one way, so that a test can see a result check fail and bmcompare exit
+// with code 1. It is linked only into bmcompare_with_wrong_candidate, never into the real program.
 #include <string_view>
 
-#include "bench/candidates.h"
-#include "bench/timed_call.h"
+#include "bench/candidates/candidates.h"
 
 namespace {
 
@@ -22,5 +21,5 @@ std::int32_t WrongOnMiss(std::int32_t, const std::uint8_t* text, std::uint32_t n
 
 std::vector<Candidate> ExtraCandidates() {
   return {{"test::wrong_on_miss", CandidateKind::kLibrary, nullptr, 1, Scope::kEveryScenario,
-           &TimeCall<WrongOnMiss>, std::nullopt, &SweepCall<WrongOnMiss>}};
+           std::nullopt, &PerCall<WrongOnMiss>}};
 }

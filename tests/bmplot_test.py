@@ -7,6 +7,10 @@
     bmplot_test.py synthetic TOOL
         a sweep file written here to the JSON contract: three families, both sets, repetitions
         with aggregates, a failed cell and an n/a cell; its figures drawn and read back
+    bmplot_test.py sizes TOOL
+        a sweep file with a text-size axis (families NAME@SIZE) and a family without one: a
+        figure by text size for the sized family alone, a panel per m, a line per candidate with
+        a vertex per size, the cache sizes of the context marked
     bmplot_test.py scenarios TOOL PROGRAM...
         a short default bmcompare run, its bar figure drawn and read back
     bmplot_test.py sweep TOOL PROGRAM...
@@ -281,8 +285,10 @@ def check_sweep_figures(document, out):
     wanted = sorted("sweep-%s.svg" % family for family in expected)
     if figures != wanted:
         fail("figures %s, expected one per family: %s" % (figures, wanted))
+    # The floors bmcompare names in the run's context are drawn dashed, the searches solid.
+    floors = set(filter(None, document.get("context", {}).get("bmcompare.chains", "").split(",")))
     chains = [c for c in {c for f in expected.values() for s in f.values() for c in s}
-              if c.startswith("skip_chain_")]
+              if c in floors]
     if not chains:
         fail("the sweep has no skip chain to see dashed")
     for family, sets in expected.items():
@@ -316,7 +322,7 @@ def check_sweep_figures(document, out):
                     fail("%s, %s: the line of %s has %d points for %d pattern lengths"
                          % (path, pattern_set, candidate, vertices(line), len(lengths)))
                 dashed = stroke(line, "stroke-dasharray") not in (None, "none")
-                if dashed != candidate.startswith("skip_chain_"):
+                if dashed != (candidate in floors):
                     fail("%s, %s: the line of %s is %sdashed" % (path, pattern_set, candidate,
                                                                  "" if dashed else "not "))
                 widths[candidate] = float(stroke(line, "stroke-width") or 1)
@@ -409,6 +415,56 @@ def synthetic_sweep():
     return {"context": context, "benchmarks": benchmarks}
 
 
+SIZES = {"16KiB": 1 << 14, "4MiB": 1 << 22, "64MiB": 1 << 26}
+
+
+def sized_sweep():
+    candidates = ROUTINES + ["horspool", "memmem"]
+    benchmarks = []
+    families = ["dna@" + size for size in SIZES] + ["rand4"]
+    for family in families:
+        for length in (4, 16):
+            for pattern_set in ("found", "absent"):
+                for index, candidate in enumerate(candidates):
+                    name = "%s/%s/m%d/%s" % (candidate, family, length, pattern_set)
+                    value = (1.0 + index) / length
+                    benchmarks.append(entry(name, ticks=value * 1e6, ticks_per_byte=value))
+    context = {"bmcompare.mode": "sweep", "bmcompare.routines": ",".join(ROUTINES),
+               "bmcompare.chains": "", "sweep.families": ",".join(families),
+               "sweep.text_sizes": ",".join(str(size) for size in SIZES.values()),
+               "machine.cache.l1d": "32768", "machine.cache.l2": "524288",
+               "machine.cache.l3": "33554432"}
+    return {"context": context, "benchmarks": benchmarks}, candidates
+
+
+def check_size_figures(out, candidates):
+    figures = sorted(name for name in os.listdir(out) if name.startswith("sizes-"))
+    if figures != ["sizes-dna.png", "sizes-dna.svg"]:
+        fail("size figures %s, expected sizes-dna alone" % figures)
+    path = os.path.join(out, "sizes-dna.svg")
+    check_png(path[:-4] + ".png")
+    elements = read_svg(path)
+    if "dna" not in text_of(elements, "title", path):
+        fail("%s: the title does not name dna" % path)
+    for length in (4, 16):
+        panel = elements.get("panel:m%d" % length)
+        if panel is None:
+            fail("%s has no panel for m = %d" % (path, length))
+        if text_of(elements, "xlabel:m%d" % length, path) != "text size (bytes)":
+            fail("%s: m = %d x axis label" % (path, length))
+        drawn = {element.get("id").split(":", 2)[2]: element for element in panel.iter()
+                 if element.get("id", "").startswith("series:")}
+        if sorted(drawn) != sorted(candidates):
+            fail("%s, m = %d: lines for %s" % (path, length, sorted(drawn)))
+        for candidate, line in drawn.items():
+            if vertices(line) != len(SIZES):
+                fail("%s, m = %d: %s has %d points for %d sizes"
+                     % (path, length, candidate, vertices(line), len(SIZES)))
+        for level in ("L1d", "L2", "L3"):
+            if "cache:m%d:%s" % (length, level) not in elements:
+                fail("%s, m = %d: the %s size is not marked" % (path, length, level))
+
+
 def run_bmcompare(program, work, arguments):
     # A name relative to the working folder, which an emulated Windows program opens as well.
     command = program + arguments + ["--benchmark_out=run.json", "--benchmark_out_format=json"]
@@ -446,6 +502,13 @@ def main(argv):
             line = read_svg(os.path.join(out, "sweep-english.svg"))["series:found:BMDor"]
             if line.find(SVG + "path").get("d").count("M") != 2:
                 fail("the line of BMDor is drawn across its failed cell at m = 8")
+        elif mode == "sizes":
+            document, candidates = sized_sweep()
+            path = os.path.join(work, "sizes.json")
+            with open(path, "w", encoding="utf-8") as stream:
+                json.dump(document, stream)
+            draw(tool, path, out)
+            check_size_figures(out, candidates)
         elif mode == "scenarios":
             path, document = run_bmcompare(program, work, [
                 "--benchmark_min_time=0.001", "--benchmark_repetitions=2"])

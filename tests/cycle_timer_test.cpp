@@ -162,27 +162,65 @@ TEST_F(CycleTimer, TimesTheCallsAloneBetweenSerializedReads) {
   EXPECT_EQ(script.callsAtRead, (std::array<std::uint32_t, kReadCount>{0, 0, 0, 100000}));
 }
 
-// Each run's routine, called exactly as often as the loop count with the fixture's text and the
-// pattern staged for its scenario; the ResultCell keeps the last call's result.
-TEST_F(CycleTimer, CallsTheRunsRoutineLoopCountTimesWithTheStagedPattern) {
+// What a run's label says it measures: the row of kRoutines whose name opens it and the scenario
+// whose wording follows the arrow. Read from the printed text alone, so that a run whose row
+// points at another routine or scenario than its label names is seen as wrong.
+struct Named {
+  std::uint32_t routine;
+  std::int32_t scenario;
+};
+
+Named NamedByLabel(const char* label) {
+  const std::string text = label;
+  Named named{kRoutineCount, 0};
+  for (std::uint32_t row = 0; row < kRoutineCount; ++row) {
+    if (text.rfind(std::string(kRoutines[row].name) + " ", 0) == 0) named.routine = row;
+  }
+  for (std::int32_t scenario = 1; scenario <= kScenarioCount; ++scenario) {
+    const std::string wording = std::string("-> ") + kScenarios[scenario - 1].wording + "): ";
+    if (text.size() >= wording.size() &&
+        text.compare(text.size() - wording.size(), wording.size(), wording) == 0) {
+      named.scenario = scenario;
+    }
+  }
+  return named;
+}
+
+// Each run calls the routine its label names, exactly as often as the loop count, with the
+// fixture's text and the pattern of the scenario its label names; the ResultCell keeps the last
+// call's result. Every routine runs in every scenario, once.
+TEST_F(CycleTimer, CallsTheRoutineItsLabelNamesLoopCountTimesWithThatScenariosPattern) {
   std::int32_t staged = 0;
+  std::array<std::array<std::uint32_t, static_cast<std::size_t>(kScenarioCount)>, kRoutineCount>
+      timesMeasured{};
   for (const ::Run& run : RunTable) {
+    const Named named = NamedByLabel(run.label);
+    ASSERT_LT(named.routine, kRoutineCount) << "no routine's name opens '" << run.label << "'";
+    ASSERT_GE(named.scenario, 1) << "no scenario's wording ends '" << run.label << "'";
     if (run.scenario != staged) {
       StagePattern(run.scenario);
       staged = run.scenario;
     }
     Measure(run, SomeReadings());
-    const auto m = static_cast<std::uint32_t>(std::strlen(kScenarios[run.scenario - 1].phrase));
-    const SpyCall expected{run.routine, 0, Corpus, 30094, PatternArea, m};
+    const auto m = static_cast<std::uint32_t>(std::strlen(kScenarios[named.scenario - 1].phrase));
+    const SpyCall expected{named.routine, 0, Corpus, 30094, PatternArea, m};
     EXPECT_EQ(spy.calls, 100000u) << run.label;
     EXPECT_TRUE(spy.allAlike) << run.label;
-    EXPECT_EQ(spy.first.routine, expected.routine) << run.label;
+    EXPECT_EQ(kRoutines[spy.first.routine].name, kRoutines[expected.routine].name) << run.label;
     EXPECT_EQ(spy.first.start, expected.start) << run.label;
     EXPECT_EQ(spy.first.text, expected.text) << run.label;
     EXPECT_EQ(spy.first.n, expected.n) << run.label;
     EXPECT_EQ(spy.first.pattern, expected.pattern) << run.label;
     EXPECT_EQ(spy.first.m, expected.m) << run.label;
+    EXPECT_EQ(std::memcmp(PatternArea, kScenarios[named.scenario - 1].phrase, m), 0) << run.label;
     EXPECT_EQ(ResultCell, 100000) << run.label;
+    ++timesMeasured[spy.first.routine][static_cast<std::size_t>(named.scenario - 1)];
+  }
+  for (std::uint32_t routine = 0; routine < kRoutineCount; ++routine) {
+    for (std::int32_t scenario = 1; scenario <= kScenarioCount; ++scenario) {
+      EXPECT_EQ(timesMeasured[routine][static_cast<std::size_t>(scenario - 1)], 1u)
+          << kRoutines[routine].name << " in " << kScenarios[scenario - 1].name;
+    }
   }
 }
 

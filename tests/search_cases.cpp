@@ -113,6 +113,10 @@ const std::vector<SearchCase> kSearchCases = WithTailCases({
     // No window at all: the text is shorter than the pattern.
     {"", "ab", 0, -1},
     {"ab", "abc", 0, -1},
+    // The empty pattern: shorter than every searcher's shortest, so each gives the answer its
+    // contract fixes (BMBinS's -2, BMB2's, BMDor's and BMFen's -1, the textbook searches' 0)
+    // without reading anything.
+    {"abc", "", 0, 0},
     // One-byte patterns: searched by the routines that take them, answered by the contract
     // (BMBinS's -2, BMB2's -1) by the others without reading anything.
     {"xyz", "y", 0, 1},

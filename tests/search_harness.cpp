@@ -96,7 +96,10 @@ std::vector<std::string> CheckEverywhere(const Searcher& searcher,
       padded.insert(padded.end(), after, filler);
       const std::int32_t shift = static_cast<std::int32_t>(before);
       const std::int32_t paddedStart = searcher.takesStart ? start + shift : 0;
-      const std::int32_t paddedExpected = expected < 0 ? expected : expected + shift;
+      // An offset found moves with the text; the answer a contract fixes for a pattern too
+      // short to search (the textbook searches' 0 for an empty one) stays what it is.
+      const bool searched = pattern.size() >= searcher.shortestPattern;
+      const std::int32_t paddedExpected = expected < 0 || !searched ? expected : expected + shift;
       for (Side textSide : {Side::kLower, Side::kUpper}) {
         for (Side patternSide : {Side::kLower, Side::kUpper}) {
           // For kBlock the pattern follows the text; the second pass varies the spare byte.

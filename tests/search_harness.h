@@ -32,7 +32,9 @@ const Searcher& SearcherNamed(std::string_view name);
 
 // Runs the searcher on the case in every placement (filler before and after the text, guard
 // page below and above the text and the pattern) and returns one line for each placement that
-// gave a result other than `expected`; empty when all agree.
+// gave a result other than `expected` (an offset in the text as given, moved by the filler before
+// it; a contract's answer for a pattern shorter than the searcher's shortest, as it is); empty
+// when all agree.
 std::vector<std::string> CheckEverywhere(const Searcher& searcher,
                                          std::span<const std::uint8_t> text,
                                          std::span<const std::uint8_t> pattern, std::int32_t start,

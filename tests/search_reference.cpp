@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "reference/reference_search.h"
 #include "tests/search_support.h"
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
@@ -14,15 +15,8 @@ const std::uint8_t* Text(const char* text) { return reinterpret_cast<const std::
 
 std::int32_t NaiveSearch(std::span<const std::uint8_t> text, std::span<const std::uint8_t> pattern,
                          std::int32_t start) {
-  const std::int64_t n = static_cast<std::int64_t>(text.size());
-  const std::int64_t m = static_cast<std::int64_t>(pattern.size());
-  for (std::int64_t window = std::max<std::int64_t>(start, 0); window + m <= n; ++window) {
-    if (std::equal(pattern.begin(), pattern.end(),
-                   text.begin() + static_cast<std::ptrdiff_t>(window))) {
-      return static_cast<std::int32_t>(window);
-    }
-  }
-  return -1;
+  return ReferenceSearch(text.data(), text.size(), pattern.data(), pattern.size(),
+                         static_cast<std::uint64_t>(std::max<std::int32_t>(start, 0)));
 }
 
 std::string Printable(std::span<const std::uint8_t> bytes, std::size_t limit) {

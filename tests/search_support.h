@@ -58,7 +58,8 @@ std::span<const std::uint8_t> Bytes(std::string_view text);
 // A NUL-terminated literal as routine input.
 const std::uint8_t* Text(const char* text);
 
-// The first offset s >= start with text[s .. s+m-1] == pattern, or -1. REQUIRES: m >= 1.
+// The first offset s >= start with text[s .. s+m-1] == pattern, or -1; an empty pattern occurs
+// at every offset up to n.
 std::int32_t NaiveSearch(std::span<const std::uint8_t> text, std::span<const std::uint8_t> pattern,
                          std::int32_t start);
 

@@ -1,5 +1,5 @@
 // The sweep's inputs, its timed loop and its progress line: the families' texts and pattern sets
-// (families.h), the cell's check-then-time loop with its counters (sweep_cell.h), and the
+// (families.h), the one check-then-time loop with its counters (timed_loop.h), and the
 // estimate of the shared progress line (progress.h). Every expectation about a
 // pattern is checked with std::string_view::find, not with the plain search that made it.
 #include <gtest/gtest.h>
@@ -7,17 +7,20 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
-#include "bench/corpora.h"
-#include "bench/families.h"
-#include "bench/progress.h"
-#include "bench/sha256.h"
-#include "bench/sweep_cell.h"
+#include "bench/candidates/candidates.h"
+#include "bench/cells/corpora.h"
+#include "bench/cells/families.h"
+#include "bench/cells/sha256.h"
+#include "bench/measure/progress.h"
+#include "bench/measure/timed_loop.h"
 
 namespace {
 
@@ -47,13 +50,13 @@ std::vector<std::uint8_t> English() {
   return {text.begin(), text.end()};
 }
 
-std::shared_ptr<SweepText> TextOf(const Family& family, std::uint32_t m, std::uint64_t seed,
-                                  const std::vector<std::uint8_t>& english,
-                                  std::uint64_t size = kTextSize) {
+std::shared_ptr<CellText> TextOf(const Family& family, std::uint32_t m, std::uint64_t seed,
+                                 const std::vector<std::uint8_t>& english,
+                                 std::uint64_t size = kTextSize) {
   return FamilyText(family, FamilyTextSize(family, size, m, english.size()), 256, seed, english);
 }
 
-std::string_view Text(const SweepText& text) {
+std::string_view Text(const CellText& text) {
   return {reinterpret_cast<const char*>(text.block.data()), text.n};
 }
 
@@ -125,7 +128,7 @@ TEST(SweepFamilies, FoundPatternsAreExpectedAtTheirFirstOccurrenceAbsentOnesOccu
         const std::string where =
             family.name + " m " + std::to_string(m) + " " + PatternSetName(set);
         EXPECT_TRUE(patterns.empty() || patterns.size() == kPatterns) << where;
-        for (const SweepPattern& pattern : patterns) {
+        for (const CellPattern& pattern : patterns) {
           ASSERT_EQ(pattern.bytes.size(), m) << where;
           const std::size_t first = haystack.find(pattern.bytes);
           if (set == PatternSet::kFound) {
@@ -184,7 +187,7 @@ TEST(SweepFamilies, RepetitivePatternsBreakTheTextWhereTheirCaseSays) {
       EXPECT_GE(text->n, 4 * m);
       EXPECT_LE(static_cast<std::uint64_t>(text->n) * m,
                 std::max<std::uint64_t>(kRepetitiveCompares, 4ull * m * m));
-      for (const SweepPattern& pattern :
+      for (const CellPattern& pattern :
            FamilyPatterns(family, *text, m, PatternSet::kAbsent, kPatterns, kSeed)) {
         const std::string& bytes = pattern.bytes;
         // The positions where the pattern differs from the text at the phase it differs
@@ -325,14 +328,42 @@ class RunCollector : public benchmark::BenchmarkReporter {
   std::vector<Run> collected;
 };
 
-std::vector<benchmark::BenchmarkReporter::Run> RunCell(const SweepCell& cell,
-                                                       std::int32_t (*search)(const SweepCell&,
+// A candidate made at run time, as a loaded one is: `search(cell, k)` answers for pattern k,
+// which its prepared state names.
+struct TestSearcher {
+  const Cell* cell;
+  std::int32_t (*search)(const Cell& cell, std::size_t k);
+};
+
+void* PatternIndex(const void* owner, const std::uint8_t* pattern, std::uint32_t) {
+  const Cell& cell = *static_cast<const TestSearcher*>(owner)->cell;
+  for (std::size_t k = 0; k < cell.patterns.size(); ++k) {
+    if (reinterpret_cast<const std::uint8_t*>(cell.patterns[k].bytes.data()) == pattern) {
+      return new std::size_t(k);
+    }
+  }
+  return nullptr;
+}
+
+std::int32_t SearchIndexed(const void* owner, const void* prepared, const std::uint8_t*,
+                           std::uint32_t, const std::uint8_t*, std::uint32_t) {
+  const auto& searcher = *static_cast<const TestSearcher*>(owner);
+  return searcher.search(*searcher.cell, *static_cast<const std::size_t*>(prepared));
+}
+
+void ReleaseIndex(const void*, void* prepared) { delete static_cast<std::size_t*>(prepared); }
+
+std::vector<benchmark::BenchmarkReporter::Run> RunCell(const Cell& cell,
+                                                       std::int32_t (*search)(const Cell&,
                                                                               std::size_t)) {
+  const TestSearcher owner{&cell, search};
+  const RuntimeSearcher searcher{&PatternIndex, &SearchIndexed, &ReleaseIndex, &owner, true};
+  const Candidate candidate{
+      "test::candidate", CandidateKind::kLoaded, nullptr, 1,        Scope::kEveryScenario,
+      std::nullopt,      &ThroughPointers,       {},      &searcher};
   benchmark::ClearRegisteredBenchmarks();
-  benchmark::RegisterBenchmark("test/cell", [&cell, search](benchmark::State& state) {
-    TimeSweepCell(state, cell, "test::candidate", [&cell, search](std::size_t k) {
-      return [&cell, search, k] { return search(cell, k); };
-    });
+  benchmark::RegisterBenchmark("test/cell", [&cell, &candidate](benchmark::State& state) {
+    MeasureCell(state, candidate, cell);
   })->Iterations(2);
   RunCollector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
@@ -340,30 +371,35 @@ std::vector<benchmark::BenchmarkReporter::Run> RunCell(const SweepCell& cell,
   return collector.collected;
 }
 
-SweepCell AbsentCell() {
+Cell AbsentCell() {
   std::string error;
   const Family family = FamiliesNamed("rand4", error).front();
   const std::vector<std::uint8_t> english;
-  SweepCell cell{family.name, 16, PatternSet::kAbsent, TextOf(family, 16, kSeed, english), {}};
+  Cell cell;
+  cell.family = family.name;
+  cell.m = 16;
+  cell.set = PatternSet::kAbsent;
+  cell.text = TextOf(family, 16, kSeed, english);
   cell.patterns = FamilyPatterns(family, *cell.text, 16, PatternSet::kAbsent, 4, kSeed);
+  NameSweepCell(cell);
   return cell;
 }
 
 // A right search that reads on into the staged copy: right only where the loop staged the
 // pattern it is asked about.
-std::int32_t FoundInText(const SweepCell& cell, std::size_t k) {
+std::int32_t FoundInText(const Cell& cell, std::size_t k) {
   const std::string_view block(reinterpret_cast<const char*>(cell.text->block.data()),
                                cell.text->n + cell.m);
   const std::size_t found = block.find(cell.patterns[k].bytes);
   return found == cell.text->n ? -1 : static_cast<std::int32_t>(found);
 }
 
-std::int32_t WrongForTheThirdPattern(const SweepCell& cell, std::size_t k) {
+std::int32_t WrongForTheThirdPattern(const Cell& cell, std::size_t k) {
   return k == 2 ? 0 : FoundInText(cell, k);
 }
 
 TEST(SweepCell, AWrongAnswerForOnePatternEndsTheRunNamingCellAndPattern) {
-  const SweepCell cell = AbsentCell();
+  const Cell cell = AbsentCell();
   const auto runs = RunCell(cell, &WrongForTheThirdPattern);
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_TRUE(runs[0].error_occurred);
@@ -373,7 +409,7 @@ TEST(SweepCell, AWrongAnswerForOnePatternEndsTheRunNamingCellAndPattern) {
 }
 
 TEST(SweepCell, ARightCandidateGetsTicksAndAPerByteFigureWithinItsPatternsRange) {
-  const SweepCell cell = AbsentCell();
+  const Cell cell = AbsentCell();
   const auto runs = RunCell(cell, &FoundInText);
   ASSERT_EQ(runs.size(), 1u);
   ASSERT_FALSE(runs[0].error_occurred) << runs[0].error_message;
@@ -382,6 +418,48 @@ TEST(SweepCell, ARightCandidateGetsTicksAndAPerByteFigureWithinItsPatternsRange)
   EXPECT_LE(counter("ticks_per_byte_min"), counter("ticks_per_byte"));
   EXPECT_GE(counter("ticks_per_byte_max"), counter("ticks_per_byte"));
   EXPECT_NEAR(counter("ticks_per_byte") * cell.text->n, counter("ticks"), counter("ticks") * 1e-9);
+}
+
+// Every call the candidate makes, counted by the candidate itself.
+std::uint64_t countedCalls = 0;
+
+std::int32_t CountingSearch(const void* owner, const void* prepared, const std::uint8_t* text,
+                            std::uint32_t n, const std::uint8_t* pattern, std::uint32_t m) {
+  ++countedCalls;
+  return SearchIndexed(owner, prepared, text, n, pattern, m);
+}
+
+// The timed loop divides each pattern's ticks by the calls of its spans: a candidate that
+// counts its own calls must see exactly those, and the one checked call per pattern before
+// them, no call more or less. The calls per span are given, as a first run would have found
+// them, so no calibration call is made.
+TEST(SweepCell, TheCandidateMakesExactlyTheCallsTheLoopDividesBy) {
+  Cell cell = AbsentCell();
+  ASSERT_EQ(cell.patterns.size(), 4u);
+  const std::vector<std::uint64_t> callsPerSpan = {5, 3, 7, 2};
+  cell.callsPerSpan["test::counting"] = callsPerSpan;
+  const TestSearcher owner{&cell, &FoundInText};
+  const RuntimeSearcher searcher{&PatternIndex, &CountingSearch, &ReleaseIndex, &owner, true};
+  const Candidate candidate{
+      "test::counting", CandidateKind::kLoaded, nullptr, 1,        Scope::kEveryScenario,
+      std::nullopt,     &ThroughPointers,       {},      &searcher};
+  constexpr std::int64_t kIterations = 3;
+  benchmark::ClearRegisteredBenchmarks();
+  benchmark::RegisterBenchmark("test/counting", [&cell, &candidate](benchmark::State& state) {
+    MeasureCell(state, candidate, cell);
+  })->Iterations(kIterations);
+  RunCollector collector;
+  countedCalls = 0;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+  benchmark::ClearRegisteredBenchmarks();
+  ASSERT_EQ(collector.collected.size(), 1u);
+  const auto& run = collector.collected[0];
+  ASSERT_FALSE(run.error_occurred) << run.error_message;
+  std::uint64_t timed = 0;
+  for (const std::uint64_t calls : callsPerSpan) timed += kIterations * calls;
+  EXPECT_EQ(countedCalls, cell.patterns.size() + timed);
+  // The bytes processed are those of the same calls.
+  EXPECT_EQ(run.counters.count("bytes_per_second"), 1u);
 }
 
 // The progress line the sweep shares with the scenario mode: the estimate shows only when the
@@ -406,6 +484,35 @@ TEST(SweepProgress, EstimatesTheTimeLeftOnlyFromWorkAndHidesOnRequest) {
   plain.Done();
   EXPECT_NE(withoutWork.str().find("1 of 4 benchmarks done"), std::string::npos);
   EXPECT_EQ(withoutWork.str().find("left"), std::string::npos) << withoutWork.str();
+}
+
+// The estimate with work scripted: none while no work is done (however long that takes), then,
+// once one unit of a hundred is done, the time so far for each of the 99 units left. The time so
+// far is at least the sleep, so the estimate is at least 99 times it; an estimate from the count
+// of benchmarks (2 left of 3), or from the work done, would be a hundredth of that or less.
+// Only lower bounds: the sleep may last longer on a loaded machine.
+TEST(SweepProgress, EstimatesOnlyOnceWorkIsDoneFromTheWorkLeftOfTheWholeTotal) {
+  constexpr auto kSleep = std::chrono::milliseconds(250);  // past the 200 ms between updates
+  std::ostringstream out;
+  ProgressLine progress(out, 3, 100.0);
+  progress.Started("first");
+  EXPECT_NE(out.str().find("0 of 3 benchmarks done"), std::string::npos) << out.str();
+  std::this_thread::sleep_for(kSleep);
+  progress.Started("first, again");
+  EXPECT_EQ(out.str().find("left"), std::string::npos)
+      << "an estimate before any work: " << out.str();
+
+  std::this_thread::sleep_for(kSleep);
+  const std::size_t before = out.str().size();
+  progress.Done(1.0);
+  const std::string line = out.str().substr(before);
+  EXPECT_NE(line.find("1 of 3 benchmarks done"), std::string::npos) << line;
+  const std::size_t about = line.find(", about ");
+  ASSERT_NE(about, std::string::npos) << "no estimate once work is done: " << line;
+  const long long left = std::stoll(line.substr(about + 8));
+  EXPECT_NE(line.find(" s left", about), std::string::npos) << line;
+  const auto slept = std::chrono::duration<double>(2 * kSleep).count();
+  EXPECT_GE(left, static_cast<long long>(slept * 99)) << line;
 }
 
 }  // namespace

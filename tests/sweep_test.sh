@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Runs bmcompare --sweep as a user would and checks how it ends; never how fast anything was.
 #   sweep_test.sh MODE PYTHON PROGRAM...
-#   bad-input  every bad sweep command line in the table below must end with exit code 2 and
-#              exactly one line on standard error that names the problem, nothing on stdout
+#   bad-input  every bad sweep command line in the tables below must end with exit code 2 and
+#              exactly one line on standard error that names the problem, nothing on stdout,
+#              with --sweep first and with --sweep after another argument
 #   quick      --sweep --quick with JSON on standard output: exit code 0, the JSON whole (the
 #              progress line stays on standard error), every cell of every family and length
 #              measured with no failed check, the counters of each within their range, the
-#              context naming what was measured, and the summary and rank table printed
+#              context naming what was measured, the summary and rank table printed, and the
+#              progress line counting out of the benchmarks that ran, with an estimate once
+#              work is done
 #   text-file  --text FILE with a double quote and a line end in the file's name (where the
 #              system allows them): the english cells search the file, and the JSON context
 #              names it as a C literal on one line
+#   docs       what docs/sweep.md promises of a default sweep: the defaults in its table of options
+#              (the seed among them) as the JSON context records them, and the repetitive texts'
+#              size rule as the texts measured have it (three cells of a default run, filtered)
 #   corpora    corpus families on small corpora made here, with a manifest of their own
 #              (--corpora, --corpora-manifest): measured with every answer checked and named
 #              with package and hash in the context; then a corpus changed (a byte, the length),
@@ -45,6 +51,7 @@ case $mode in
       "--lengths=100 --text-size=99 --families=rand4|100 is longer than the rand4 text \\(99 bytes\\)"
       "--lengths=8 --text $work/short|8 is longer than the english text \\(5 bytes\\)"
       "--patterns=0|--patterns=0: a cell needs at least one pattern"
+      "--patterns= --families=rand2 --lengths=4 --text-size=64|--patterns needs a value"
       "--patterns=many|--patterns: 'many' is not a number"
       "--patterns=99999999999|--patterns: '99999999999' is not a number"
       "--text-size=0|--text-size=0"
@@ -67,7 +74,16 @@ case $mode in
       "--quick --benchmark_filter=^nothing$|Failed to match any benchmarks against regex: \\^nothing\\$"
     )
     expect_refusals "$@" --sweep
-    echo "bmcompare --sweep bad input: ${#cases[@]} command lines refused with one line and exit code 2" ;;
+    refused=${#cases[@]}
+    # --sweep after another argument, which is read as any other: were it left out, this would
+    # run a tiny sweep and end with exit code 0.
+    tiny="--families=rand2 --lengths=4 --patterns=1 --text-size=64 --benchmark_repetitions=1"
+    cases=(
+      "--frobnicate --sweep $tiny|unknown option .*--frobnicate"
+    )
+    expect_refusals "$@"
+    refused=$((refused + ${#cases[@]}))
+    echo "bmcompare --sweep bad input: $refused command lines refused with one line and exit code 2" ;;
   quick)
     "$@" --sweep --quick --benchmark_format=json >"$work/out.json" 2>"$work/err"
     status=$?
@@ -119,6 +135,22 @@ if "rand2" in families and "2" in lengths:
     assert ("rand2", "2", "absent") not in seen, "rand2 m2 absent was measured"
 assert any(key[2] == "absent" for key in seen), "no absent cell measured"
 EOF
+    # The progress line in each state it was shown in: out of the number of benchmarks that
+    # ran, with an estimate of the time left from the first benchmark done until the last.
+    tr '\r' '\n' <"$work/err" | grep -E '^bmcompare: [0-9]+ (of [0-9]+ )?benchmarks done' >"$work/progress"
+    "$python" - "$work/out.json" "$work/progress" <<'EOF' || fail "the progress line is wrong"
+import json, re, sys
+ran = {run["run_name"] for run in json.load(open(sys.argv[1]))["benchmarks"]}
+states = open(sys.argv[2]).read().splitlines()
+assert states, "no progress line"
+for state in states:
+    match = re.match(r"bmcompare: ([0-9]+) of ([0-9]+) benchmarks done, [0-9]+ s(, about [0-9]+ s left)?", state)
+    assert match, "not a progress line with a total: " + state
+    done, total, estimate = int(match.group(1)), int(match.group(2)), match.group(3)
+    assert total == len(ran), "%d benchmarks ran, the line counts %d: %s" % (len(ran), total, state)
+    assert (estimate is not None) == (0 < done < total), "estimate shown or missing: " + state
+assert any(re.match(r"bmcompare: [1-9][0-9]* of", state) for state in states), "no state after work"
+EOF
     echo "bmcompare --sweep --quick: every cell checked and measured, summary printed, exit code 0" ;;
   text-file)
     # Windows allows neither a double quote nor a line end in a file name: under an emulator
@@ -144,6 +176,46 @@ names = {run["run_name"] for run in result["benchmarks"]}
 assert "BMFen/english/m8/found" in names and "BMFen/english/m8/absent" in names, names
 EOF
     echo "bmcompare --sweep --text: the file searched and named as a C literal" ;;
+  docs)
+    # Every sweep option at its default; the filter picks cells where the rule's two parts show:
+    # the text size's cap (m = 2) and 2^22/m (m = 64, 1024).
+    "$@" --sweep '--benchmark_filter=^BMDor/repetitive-first/m(2|64|1024)/absent$' \
+      --benchmark_repetitions=1 --benchmark_format=json >"$work/out.json" 2>"$work/err"
+    status=$?
+    [ "$status" -eq 0 ] || fail "exit code $status: $(tr '\r' '\n' <"$work/err" | tail -3)"
+    "$python" - "$work/out.json" "$(dirname "$0")/../docs/sweep.md" <<'EOF' || fail "docs/sweep.md and the program disagree"
+import json, re, sys
+result = json.load(open(sys.argv[1]))
+context = result["context"]
+docs = open(sys.argv[2], encoding="utf-8").read()
+# The table of options: | `--option=VALUE` | default | meaning |
+defaults = dict(re.findall(r"^\| `(--[a-z-]+)=[A-Z]+` \| `?([^|`]*?)`? \|", docs, re.M))
+recorded = {"--seed": "sweep.seed", "--lengths": "sweep.lengths", "--patterns": "sweep.patterns",
+            "--text-size": "sweep.text_size"}
+for option, key in recorded.items():
+    assert option in defaults, "docs/sweep.md gives no default for " + option
+    assert context[key] == defaults[option], "%s: the program records %r, docs/sweep.md says %r" % (
+        option, context[key], defaults[option])
+# The size rule as the docs write it, min(text size, max(Am, B^E/m)), E in superscript digits.
+rule = re.search(r"`min\(text size, max\(([0-9]+)m, ([0-9]+)([⁰¹²³⁴⁵⁶⁷⁸⁹]+)/m\)\)`", docs)
+assert rule, "docs/sweep.md states no size rule for the repetitive texts"
+exponent = int(rule.group(3).translate(str.maketrans("⁰¹²³⁴⁵⁶⁷⁸⁹", "0123456789")))
+least, compares = int(rule.group(1)), int(rule.group(2)) ** exponent
+size = int(context["sweep.text_size"])
+definition = context["sweep.family.repetitive-first"]
+assert "min(%d, max(%dm, %d/m)) bytes" % (size, least, compares) in definition, definition
+measured = {}
+for run in result["benchmarks"]:
+    m = int(re.search(r"/m([0-9]+)/", run["run_name"]).group(1))
+    # An absent pattern is looked for in the whole text: ticks over ticks per byte is its length.
+    measured[m] = round(run["ticks"] / run["ticks_per_byte"])
+assert sorted(measured) == [2, 64, 1024], "cells measured: %s" % sorted(measured)
+for m, n in sorted(measured.items()):
+    want = min(size, max(least * m, compares // m))
+    assert n == want, "repetitive-first at m = %d: a text of %d bytes, docs/sweep.md says %d" % (
+        m, n, want)
+EOF
+    echo "bmcompare --sweep docs: the defaults and the repetitive texts' sizes as docs/sweep.md says" ;;
   corpora)
     "$python" - "$work" <<'EOF' || fail "cannot make the small corpora"
 import hashlib, os, random, sys

@@ -1,7 +1,0 @@
-#include "bench/c_library.h"
-
-std::vector<Candidate> CLibraryCandidates() { return {}; }
-
-const char* CLibraryLeftOut() {
-  return "Left out on this target: memmem, which its C library does not have.\n";
-}

@@ -1,0 +1,227 @@
+#include "bench/candidates/loaded_candidates.h"
+
+#include <benchmark/benchmark.h>
+#include <bmcompare/candidate.h>
+
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string_view>
+
+#include "bench/cells/escape.h"
+#include "bench/cells/read_file.h"
+#include "bench/cells/refusal.h"
+#include "bench/cells/sha256.h"
+#include "platform/shared_library.h"
+
+namespace {
+
+// The longest name a table's first column holds (candidates.h).
+constexpr std::size_t kLongestName = 23;
+constexpr char kPrebuiltSuffix[] = "_prebuilt";
+// No file holds a search this large; the bound only keeps a wrong name (a disk image) from
+// being read whole.
+constexpr std::uint64_t kLargestLibrary = std::uint64_t{1} << 30;
+
+struct LoadedSearcher {
+  std::string name;
+  std::string prebuiltName;  // empty without the prepared form
+  std::string path;
+  std::uint64_t bytes = 0;
+  std::string sha256;
+  std::uint32_t shortestPattern = 1;
+  bmcompare_search_function search = nullptr;
+  bmcompare_prepare_function prepare = nullptr;
+  bmcompare_search_prepared_function searchPrepared = nullptr;
+  bmcompare_release_function release = nullptr;
+  // The rows' calls: the plain search, and the prepared form.
+  RuntimeSearcher plain{};
+  RuntimeSearcher prebuilt{};
+};
+
+// Every library loaded, for the life of the process: the rows' names point into it, and a
+// deque never moves what it holds. The libraries are never unloaded.
+std::deque<LoadedSearcher>& Loaded() {
+  static std::deque<LoadedSearcher> loaded;
+  return loaded;
+}
+
+// The calls through the library's pointers, its LoadedSearcher the owner.
+std::int32_t SearchLoaded(const void* owner, const void*, const std::uint8_t* text, std::uint32_t n,
+                          const std::uint8_t* pattern, std::uint32_t m) {
+  return static_cast<const LoadedSearcher*>(owner)->search(text, n, pattern, m);
+}
+void* PrepareLoaded(const void* owner, const std::uint8_t* pattern, std::uint32_t m) {
+  return static_cast<const LoadedSearcher*>(owner)->prepare(pattern, m);
+}
+std::int32_t SearchLoadedPrepared(const void* owner, const void* prepared, const std::uint8_t* text,
+                                  std::uint32_t n, const std::uint8_t*, std::uint32_t) {
+  return static_cast<const LoadedSearcher*>(owner)->searchPrepared(prepared, text, n);
+}
+void ReleaseLoaded(const void* owner, void* prepared) {
+  static_cast<const LoadedSearcher*>(owner)->release(prepared);
+}
+
+template <typename Function>
+Function Find(SharedLibrary* library, const char* name) {
+  return reinterpret_cast<Function>(FindSharedLibraryFunction(library, name));
+}
+
+bool IsNameCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::string_view("_.:+-").find(c) != std::string_view::npos;
+}
+
+// The file's name without its folder, without everything from its first dot, without a
+// leading "lib".
+std::string NameFromPath(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  name = name.substr(0, name.find('.'));
+  if (name.size() > 3 && name.compare(0, 3, "lib") == 0) name.erase(0, 3);
+  return name;
+}
+
+// Why `name` cannot be a row's name beside `candidates`, or an empty string.
+std::string NameProblem(const std::string& name, const std::vector<Candidate>& candidates) {
+  if (name.empty()) return "is empty";
+  if (name.size() > kLongestName) {
+    return "is longer than " + std::to_string(kLongestName) + " characters";
+  }
+  for (const char c : name) {
+    if (!IsNameCharacter(c)) return "holds a character other than a letter, a digit, _ . : + -";
+  }
+  for (const Candidate& candidate : candidates) {
+    if (name == candidate.name) return "is already a candidate's name";
+  }
+  return {};
+}
+
+// Loads one library into `loaded`, or says why not.
+std::string Load(const std::string& path, const std::vector<Candidate>& candidates,
+                 LoadedSearcher& loaded) {
+  // Quoted as ReadBytes quotes it, piece by piece (GCC 12's false -Wrestrict on "'" + string).
+  std::string named = "candidate library '";
+  named += path;
+  named += '\'';
+  std::vector<std::uint8_t> bytes;
+  try {
+    ReadBytes(path, "candidate library", kLargestLibrary, "bmcompare's bound on a library", bytes);
+  } catch (const Refusal& refusal) {
+    return refusal.what();
+  }
+  loaded.path = path;
+  loaded.bytes = bytes.size();
+  loaded.sha256 = Sha256Hex(bytes);
+
+  const SharedLibraryOrError opened = OpenSharedLibrary(path);
+  if (opened.library == nullptr) return named + " does not load: " + opened.error;
+  SharedLibrary* const library = opened.library;
+  const auto refuse = [library](std::string reason) {
+    CloseSharedLibrary(library);
+    return reason;
+  };
+
+  const auto version =
+      Find<bmcompare_interface_version_function>(library, "bmcompare_interface_version");
+  const std::uint32_t interface = version == nullptr ? 1 : version();
+  if (interface != BMCOMPARE_INTERFACE_VERSION) {
+    return refuse(named + " is written for interface version " + std::to_string(interface) +
+                  "; this bmcompare knows version " + std::to_string(BMCOMPARE_INTERFACE_VERSION));
+  }
+  loaded.search = Find<bmcompare_search_function>(library, "bmcompare_search");
+  if (loaded.search == nullptr) return refuse(named + " exports no bmcompare_search");
+
+  loaded.prepare = Find<bmcompare_prepare_function>(library, "bmcompare_prepare");
+  loaded.searchPrepared =
+      Find<bmcompare_search_prepared_function>(library, "bmcompare_search_prepared");
+  loaded.release = Find<bmcompare_release_function>(library, "bmcompare_release");
+  const int prepared = (loaded.prepare != nullptr) + (loaded.searchPrepared != nullptr) +
+                       (loaded.release != nullptr);
+  if (prepared != 0 && prepared != 3) {
+    return refuse(named +
+                  " exports only part of bmcompare_prepare, bmcompare_search_prepared and "
+                  "bmcompare_release: all three or none");
+  }
+
+  const auto shortest =
+      Find<bmcompare_shortest_pattern_function>(library, "bmcompare_shortest_pattern");
+  loaded.shortestPattern = shortest == nullptr ? 1 : shortest();
+  if (loaded.shortestPattern == 0) {
+    return refuse(named + " gives a shortest pattern of 0; a pattern has at least 1 byte");
+  }
+
+  const auto ownName = Find<bmcompare_name_function>(library, "bmcompare_name");
+  const char* const given = ownName == nullptr ? nullptr : ownName();
+  loaded.name = given == nullptr ? NameFromPath(path) : given;
+  const std::string source = given == nullptr ? "from its file name" : "from bmcompare_name";
+  std::string nameProblem = NameProblem(loaded.name, candidates);
+  if (nameProblem.empty() && prepared == 3) {
+    loaded.prebuiltName = loaded.name + kPrebuiltSuffix;
+    nameProblem = NameProblem(loaded.prebuiltName, candidates);
+    if (!nameProblem.empty()) {
+      return refuse(named + ": the name '" + loaded.prebuiltName + "' of its prepared form " +
+                    nameProblem);
+    }
+  }
+  if (!nameProblem.empty()) {
+    return refuse(named + ": the name '" + loaded.name + "' " + source + " " + nameProblem);
+  }
+  return {};
+}
+
+}  // namespace
+
+void AddLoadedCandidates(const std::vector<std::string>& paths,
+                         std::vector<Candidate>& candidates) {
+  std::vector<Candidate> all = candidates;
+  for (const std::string& path : paths) {
+    LoadedSearcher loaded;
+    const std::string problem = Load(path, all, loaded);
+    if (!problem.empty()) throw Refusal(problem);
+    LoadedSearcher& kept = Loaded().emplace_back(std::move(loaded));
+    kept.plain = {nullptr, &SearchLoaded, nullptr, &kept, false};
+    all.push_back({kept.name.c_str(),
+                   CandidateKind::kLoaded,
+                   nullptr,
+                   kept.shortestPattern,
+                   Scope::kEveryScenario,
+                   std::nullopt,
+                   &ThroughPointers,
+                   {},
+                   &kept.plain});
+    if (!kept.prebuiltName.empty()) {
+      kept.prebuilt = {&PrepareLoaded, &SearchLoadedPrepared, &ReleaseLoaded, &kept, true};
+      all.push_back({kept.prebuiltName.c_str(),
+                     CandidateKind::kLoaded,
+                     nullptr,
+                     kept.shortestPattern,
+                     Scope::kEveryScenario,
+                     std::nullopt,
+                     &ThroughPointers,
+                     {},
+                     &kept.prebuilt});
+    }
+  }
+  candidates = std::move(all);
+}
+
+void AddLoadedContext() {
+  for (const LoadedSearcher& loaded : Loaded()) {
+    for (const std::string& name : {loaded.name, loaded.prebuiltName}) {
+      if (name.empty()) continue;
+      const std::string key = "bmcompare.loaded." + name;
+      benchmark::AddCustomContext(key + ".file", CLiteral(loaded.path));
+      benchmark::AddCustomContext(key + ".bytes", std::to_string(loaded.bytes));
+      benchmark::AddCustomContext(key + ".sha256", loaded.sha256);
+    }
+  }
+}
+
+const char* LoadedCandidateUsage() {
+  return "  --candidate FILE     also time the searcher in the library FILE (repeatable), written\n"
+         "                       to include/bmcompare/candidate.h (docs/own-searcher.md).\n"
+         "                       Loading a library runs its code: name only files you trust.\n"
+         "                       FILE is that file; a bare name is taken in the working\n"
+         "                       directory, never searched for on the library path.\n";
+}

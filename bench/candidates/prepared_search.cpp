@@ -1,0 +1,40 @@
+#include "bench/candidates/prepared_search.h"
+
+namespace {
+
+struct PointerCalls {
+  const RuntimeSearcher* searcher;
+  // Each pattern's state, released with the prepared search.
+  std::shared_ptr<std::vector<void*>> states;
+  const std::uint8_t* text;
+  std::uint32_t n;
+  std::uint32_t m;
+  auto For(std::size_t k) const {
+    return [searcher = searcher, state = (*states)[k], text = text, n = n, pattern = text + n,
+            m = m] { return searcher->search(searcher->owner, state, text, n, pattern, m); };
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<PreparedSearch> ThroughPointers(const Cell& cell, const void* context) {
+  const auto* searcher = static_cast<const RuntimeSearcher*>(context);
+  auto states =
+      std::shared_ptr<std::vector<void*>>(new std::vector<void*>(), [searcher](auto* made) {
+        for (void* state : *made) {
+          if (state != nullptr && searcher->release != nullptr)
+            searcher->release(searcher->owner, state);
+        }
+        delete made;
+      });
+  for (const CellPattern& pattern : cell.patterns) {
+    states->push_back(
+        searcher->prepare == nullptr
+            ? nullptr
+            : searcher->prepare(searcher->owner,
+                                reinterpret_cast<const std::uint8_t*>(pattern.bytes.data()),
+                                static_cast<std::uint32_t>(pattern.bytes.size())));
+  }
+  return std::make_unique<SearchThrough<PointerCalls>>(
+      PointerCalls{searcher, std::move(states), cell.text->Data(), cell.text->n, cell.m});
+}

@@ -1,0 +1,133 @@
+// A candidate made ready for one cell, and the span every timing is made of.
+//
+// Each candidate row (candidates.h) has one way to get ready for a cell, `prepare`: a search
+// behind the routines' common call needs nothing (PerCall), a library searcher is built once per
+// pattern outside the timing (Prebuilt), and a searcher known only at run time is called through
+// its pointers with the state it prepared per pattern (ThroughPointers). Each is an instance of
+// one template over the call it makes, so the calls of a span are direct calls of the candidate
+// for every built-in row, inlined where the row's adapter is, as bmbench's own timer calls the
+// routines; only the span itself is reached through the interface.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "bench/cells/cell.h"
+#include "platform/cycle_counter.h"
+#include "search/routines.h"
+
+class PreparedSearch {
+ public:
+  virtual ~PreparedSearch() = default;
+  // One call on pattern k, staged behind the text.
+  virtual std::int32_t Call(std::size_t k) const = 0;
+  // `calls` calls on pattern k, staged, between two serializing reads of the time-stamp counter:
+  // the ticks they took. `answer` is set to the last call's answer.
+  virtual std::uint64_t Span(std::size_t k, std::uint64_t calls, std::int32_t& answer) const = 0;
+};
+
+// The span: the counter read once on each side of all the calls, between serializing
+// instructions; the loop's own counter and branch stay in the figure.
+template <typename Search>
+std::uint64_t TimedSpan(const Search& search, std::uint64_t calls, std::int32_t& answer) {
+  std::int32_t last = 0;
+  SerializeExecution();
+  const std::uint64_t before = ReadTimeStampCounter();
+  for (std::uint64_t call = 0; call < calls; ++call) {
+    // Through a const: with GCC, Google Benchmark 1.7's DoNotOptimize of a writable value (an
+    // asm operand "+m,r") lost the calls' result in the -O1 sanitizer build, and the check
+    // after the span read 0.
+    const std::int32_t result = search();
+    benchmark::DoNotOptimize(result);
+    last = result;
+  }
+  SerializeExecution();
+  const std::uint64_t after = ReadTimeStampCounter();
+  answer = last;
+  return after - before;
+}
+
+// A PreparedSearch from `calls.For(k)`, a callable that makes one call on pattern k.
+template <typename Calls>
+class SearchThrough final : public PreparedSearch {
+ public:
+  explicit SearchThrough(Calls calls) : calls_(std::move(calls)) {}
+  std::int32_t Call(std::size_t k) const override { return calls_.For(k)(); }
+  std::uint64_t Span(std::size_t k, std::uint64_t calls, std::int32_t& answer) const override {
+    return TimedSpan(calls_.For(k), calls, answer);
+  }
+
+ private:
+  Calls calls_;
+};
+
+// A search behind the routines' common call, on the pattern staged behind the text: start 0,
+// the text, n, the staged copy and m, as bmbench's timer passes them.
+template <SearchCall Call>
+struct CommonCalls {
+  const std::uint8_t* text;
+  std::uint32_t n;
+  std::uint32_t m;
+  auto For(std::size_t) const {
+    return [text = text, n = n, pattern = text + n, m = m] { return Call(0, text, n, pattern, m); };
+  }
+};
+
+template <SearchCall Call>
+std::unique_ptr<PreparedSearch> PerCall(const Cell& cell, const void*) {
+  return std::make_unique<SearchThrough<CommonCalls<Call>>>(
+      CommonCalls<Call>{cell.text->Data(), cell.text->n, cell.m});
+}
+
+// A searcher object built once per pattern, on the pattern's own bytes, before any timing;
+// `Search(searcher, text, n)` is its timed call.
+template <typename Searcher,
+          std::int32_t (*Search)(const Searcher&, const std::uint8_t*, std::uint32_t)>
+struct PrebuiltCalls {
+  std::vector<Searcher> searchers;
+  const std::uint8_t* text;
+  std::uint32_t n;
+  auto For(std::size_t k) const {
+    return [searcher = &searchers[k], text = text, n = n] { return Search(*searcher, text, n); };
+  }
+};
+
+template <typename Searcher,
+          std::int32_t (*Search)(const Searcher&, const std::uint8_t*, std::uint32_t)>
+std::unique_ptr<PreparedSearch> Prebuilt(const Cell& cell, const void*) {
+  PrebuiltCalls<Searcher, Search> calls{{}, cell.text->Data(), cell.text->n};
+  calls.searchers.reserve(cell.patterns.size());
+  for (const CellPattern& pattern : cell.patterns) {
+    const auto* const bytes = reinterpret_cast<const std::uint8_t*>(pattern.bytes.data());
+    calls.searchers.emplace_back(bytes, bytes + pattern.bytes.size());
+  }
+  return std::make_unique<SearchThrough<PrebuiltCalls<Searcher, Search>>>(std::move(calls));
+}
+
+// A searcher known only at run time (loaded from a shared library, or made by a test): its
+// calls go through these pointers, with `owner` passed back to each.
+struct RuntimeSearcher {
+  // A state for one pattern, made outside the timing; null when the searcher needs none. The
+  // pointer itself may be null.
+  void* (*prepare)(const void* owner, const std::uint8_t* pattern, std::uint32_t m);
+  // One search of the staged pattern; `prepared` is prepare's state for it, or null.
+  std::int32_t (*search)(const void* owner, const void* prepared, const std::uint8_t* text,
+                         std::uint32_t n, const std::uint8_t* pattern, std::uint32_t m);
+  // Frees a state prepare made; may be null.
+  void (*release)(const void* owner, void* prepared);
+  const void* owner;
+  // Whether a null state from prepare is a failure rather than "no state needed".
+  bool stateRequired;
+};
+
+// A prepare that failed, thrown by ThroughPointers: the run reports it as the candidate's error.
+struct PrepareFailed {
+  std::size_t pattern;  // the pattern's index in the cell
+};
+
+// The PreparedSearch of a RuntimeSearcher, which `context` points to.
+std::unique_ptr<PreparedSearch> ThroughPointers(const Cell& cell, const void* context);

@@ -1,0 +1,79 @@
+// The one thing bmcompare measures: a cell, a text and K patterns, each pattern with the answer
+// the reference search gives and the bytes any correct search must look at. bmbench's scenarios
+// are cells of one pattern each (scenarios.h), the user's --text and patterns a cell per pattern,
+// and every cell of the sweep (family × m × set, families.h) holds K patterns of length m.
+//
+// Every text is laid out as bmbench's fixture is, so that every candidate's contract holds in
+// every cell: one block holding the text, then room for the longest pattern's copy, then at
+// least one spare byte (BMFen reads the byte after the pattern). A pattern is staged into that
+// room before it is searched; the routines take the text's length from n and the pattern from
+// its copy, and BMFen takes the text's end from the copy's address.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum class PatternSet : std::uint8_t {
+  kFound,   // every pattern occurs: the search stops at the first occurrence
+  kAbsent,  // no pattern occurs: the search looks at all of the text
+};
+
+const char* PatternSetName(PatternSet set);
+
+struct CellPattern {
+  std::string bytes;
+  std::int32_t expected;  // the first occurrence, by the reference search; -1 for none
+  // What any correct search must look at: up to the end of the first occurrence, or the text.
+  std::uint64_t bytesSearched;
+};
+
+// A text in block layout: `n` bytes of text, then room for the longest pattern searched in it,
+// then the spare byte.
+struct CellText {
+  std::vector<std::uint8_t> block;  // the bytes, unless `fixed` points at a block of its own
+  std::uint8_t* fixed = nullptr;    // bmbench's FixtureBlock, for its scenarios
+  std::uint32_t n = 0;
+
+  std::uint8_t* Data() { return fixed != nullptr ? fixed : block.data(); }
+  const std::uint8_t* Data() const { return fixed != nullptr ? fixed : block.data(); }
+};
+
+struct Cell {
+  std::string name;   // its part of the benchmark names: "middle", "p1", "rand4/m64/absent"
+  std::string where;  // in messages: "middle", "rand4, m 64, absent"
+  bool numberedPatterns = false;  // messages name the pattern by its index in the set
+  std::string family;             // the sweep's family; empty elsewhere
+  std::uint32_t m = 0;            // the length of every pattern of the cell
+  PatternSet set = PatternSet::kFound;
+  std::shared_ptr<CellText> text;     // shared by the cells whose text is one
+  std::vector<CellPattern> patterns;  // empty when the set has no pattern of this length: n/a
+  // The textbook searches' and the skip chains' "windows" counter: cells of one pattern.
+  bool countWindows = false;
+  // Per candidate and pattern, the calls of a timed span, found in the candidate's first run
+  // (repetition) in the cell and kept for the others.
+  mutable std::map<std::string, std::vector<std::uint64_t>> callsPerSpan{};
+  // On the sweep's text-size axis (--text-sizes): the family's own name and the size its text
+  // was made to, `family` being "NAME@SIZE"; otherwise `family` and 0.
+  std::string baseFamily{};
+  std::uint64_t axisSize = 0;
+
+  bool LongerThanText() const { return m > text->n; }
+  // Every pattern absent: where a skip chain, which answers -1 whatever it reads, is right.
+  bool AllAbsent() const;
+};
+
+// A pattern of the text, its expected answer from the reference search.
+CellPattern PatternIn(const CellText& text, std::string bytes);
+
+// Copies pattern k behind the text, where every candidate reads it. Outside any timing.
+void Stage(const Cell& cell, std::size_t k);
+
+// The one message of a wrong answer: candidate, cell, pattern (in a set), answer, expected.
+std::string WrongAnswer(const char* candidateName, const Cell& cell, std::size_t k,
+                        std::int32_t answer);
+
+// A sweep cell's name and place: "rand4/m64/absent" and "rand4, m 64, absent".
+void NameSweepCell(Cell& cell);

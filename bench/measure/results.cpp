@@ -1,0 +1,84 @@
+#include "bench/measure/results.h"
+
+std::string ResultStore::Add(const Candidate& candidate, const Cell& cell) {
+  std::string name = BenchmarkName(candidate, cell);
+  const Result& result = byName_[name];
+  byCell_[&cell][candidate.name] = &result;
+  return name;
+}
+
+Result* ResultStore::Named(const std::string& benchmarkName) {
+  const auto found = byName_.find(benchmarkName);
+  return found == byName_.end() ? nullptr : &found->second;
+}
+
+const Result* ResultStore::Find(const Candidate& candidate, const Cell& cell) const {
+  const auto inCell = byCell_.find(&cell);
+  if (inCell == byCell_.end()) return nullptr;
+  const auto found = inCell->second.find(candidate.name);
+  if (found == inCell->second.end() || !found->second->reported) return nullptr;
+  return found->second;
+}
+
+std::uint32_t ResultStore::Failures() const {
+  std::uint32_t count = 0;
+  for (const auto& entry : byName_) count += entry.second.failed ? 1 : 0;
+  return count;
+}
+
+Collector::Collector(ResultStore& store, benchmark::BenchmarkReporter* display,
+                     ProgressLine* progress, std::map<std::string, double> work)
+    : store_(store), display_(display), progress_(progress), work_(std::move(work)) {}
+
+bool Collector::ReportContext(const Context& context) {
+  if (progress_ != nullptr) progress_->Hide();
+  if (started_) started_();
+  const bool accepted = display_ == nullptr || display_->ReportContext(context);
+  if (display_ != nullptr) display_->GetOutputStream().flush();
+  return accepted;
+}
+
+void Collector::ReportRuns(const std::vector<Run>& runs) {
+  for (const Run& run : runs) {
+    const std::string& name = run.run_name.function_name;
+    Result* result = store_.Named(name);
+    if (result == nullptr) continue;
+    if (!result->reported && progress_ != nullptr) {
+      const auto work = work_.find(name);
+      progress_->Done(work == work_.end() ? 0 : work->second);
+    }
+    result->reported = true;
+    if (run.error_occurred) {
+      result->failed = true;
+      result->error = run.error_message;
+      continue;
+    }
+    const auto counter = [&run](const char* counterName) {
+      const auto found = run.counters.find(counterName);
+      return found == run.counters.end() ? 0.0 : found->second.value;
+    };
+    if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "cv") {
+      result->cv = counter("ticks");
+      continue;
+    }
+    // Without repetitions the single run is the median; with them the aggregate, which Google
+    // Benchmark reports after the runs, replaces it.
+    const bool single = run.run_type == Run::RT_Iteration && !result->measured;
+    if (!single && !(run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")) continue;
+    result->ticks = counter("ticks");
+    result->ticksPerByte = counter("ticks_per_byte");
+    result->ticksPerByteMin = counter("ticks_per_byte_min");
+    result->ticksPerByteMax = counter("ticks_per_byte_max");
+    result->measured = true;
+  }
+  if (display_ != nullptr) {
+    if (progress_ != nullptr) progress_->Hide();
+    display_->ReportRuns(runs);
+    display_->GetOutputStream().flush();
+  }
+}
+
+void Collector::Finalize() {
+  if (progress_ != nullptr) progress_->Finish();
+  if (display_ != nullptr) display_->Finalize();
+}

@@ -1,0 +1,76 @@
+// The one result store, keyed by cell and candidate, and the reporter that fills it from Google
+// Benchmark's runs. Both summaries (report/) read the store, never the runs.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/candidates/candidates.h"
+#include "bench/cells/cell.h"
+#include "bench/measure/progress.h"
+
+// One candidate's figures in one cell: the medians over the repetitions of its counters
+// (Google Benchmark's "median" aggregate, or the single run's values without repetitions), the
+// coefficient of variation of its ticks, and any check failure.
+struct Result {
+  bool reported = false;  // Google Benchmark reported the benchmark (it was not filtered out)
+  bool measured = false;
+  bool failed = false;
+  double ticks = 0;
+  double ticksPerByte = 0;
+  double ticksPerByteMin = 0;
+  double ticksPerByteMax = 0;
+  double cv = -1;  // the "cv" aggregate of ticks, a fraction; -1 without repetitions
+  std::string error;
+
+  bool Usable() const { return measured && !failed; }
+};
+
+class ResultStore {
+ public:
+  // The candidate's place in the cell, made when its benchmark is registered; returns the
+  // benchmark's name. Cells are told apart by their address: the store keeps pointers to them.
+  std::string Add(const Candidate& candidate, const Cell& cell);
+  // The result of a registered benchmark by name; null for a name never added.
+  Result* Named(const std::string& benchmarkName);
+  // The result of the candidate in the cell once Google Benchmark reported it; else null.
+  const Result* Find(const Candidate& candidate, const Cell& cell) const;
+  // Every result, by benchmark name.
+  const std::map<std::string, Result>& ByName() const { return byName_; }
+  std::uint32_t Failures() const;
+
+ private:
+  std::map<std::string, Result> byName_;
+  std::map<const Cell*, std::map<std::string, const Result*>> byCell_;
+};
+
+// Passes every report on to the display reporter (Google Benchmark's console, JSON or CSV one,
+// or none) and keeps what the summaries need in the store. Tells `progress` (when there is one)
+// of every benchmark done, with its work from `work` (a guess of its cost by benchmark name,
+// for the estimate of the time left), and blanks the progress line before the display writes,
+// so on a terminal the line stays below the display's lines.
+class Collector : public benchmark::BenchmarkReporter {
+ public:
+  Collector(ResultStore& store, benchmark::BenchmarkReporter* display, ProgressLine* progress,
+            std::map<std::string, double> work = {});
+
+  // Called when the run starts, before the display reporter shows the run's context: Google
+  // Benchmark reports a context only when some benchmark matched the filter.
+  void OnContext(std::function<void()> started) { started_ = std::move(started); }
+
+  bool ReportContext(const Context& context) override;
+  void ReportRuns(const std::vector<Run>& runs) override;
+  void Finalize() override;
+
+ private:
+  ResultStore& store_;
+  benchmark::BenchmarkReporter* display_;
+  ProgressLine* progress_;
+  std::map<std::string, double> work_;
+  std::function<void()> started_;
+};

@@ -1,0 +1,99 @@
+#include "bench/measure/timed_loop.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "peers/windows_visited.h"
+
+namespace {
+
+void SetCounters(benchmark::State& state, const Cell& cell, const std::vector<std::uint64_t>& ticks,
+                 const std::vector<std::uint64_t>& calls) {
+  double ticksSum = 0;
+  double bytesSum = 0;
+  double perByteMin = std::numeric_limits<double>::infinity();
+  double perByteMax = 0;
+  std::int64_t bytesProcessed = 0;
+  for (std::size_t k = 0; k < ticks.size(); ++k) {
+    const double perCall = static_cast<double>(ticks[k]) / static_cast<double>(calls[k]);
+    const auto bytes = static_cast<double>(cell.patterns[k].bytesSearched);
+    ticksSum += perCall;
+    bytesSum += bytes;
+    perByteMin = std::min(perByteMin, perCall / bytes);
+    perByteMax = std::max(perByteMax, perCall / bytes);
+    bytesProcessed += static_cast<std::int64_t>(calls[k] * cell.patterns[k].bytesSearched);
+  }
+  state.counters["ticks"] = ticksSum / static_cast<double>(ticks.size());
+  state.counters["ticks_per_byte"] = ticksSum / bytesSum;
+  state.counters["ticks_per_byte_min"] = perByteMin;
+  state.counters["ticks_per_byte_max"] = perByteMax;
+  state.SetBytesProcessed(bytesProcessed);
+}
+
+// The windows counter: the mean over the patterns of the windows the class's moves visit.
+void SetWindows(benchmark::State& state, const Candidate& candidate, const Cell& cell) {
+  double windows = 0;
+  for (std::size_t k = 0; k < cell.patterns.size(); ++k) {
+    Stage(cell, k);
+    const std::uint8_t* const text = cell.text->Data();
+    windows +=
+        static_cast<double>(WindowsVisited(*candidate.windowsOf, text, cell.text->n,
+                                           text + cell.text->n, cell.m, cell.patterns[k].expected));
+  }
+  state.counters["windows"] = windows / static_cast<double>(cell.patterns.size());
+}
+
+}  // namespace
+
+std::uint64_t CallsPerSpan(std::uint64_t calls, std::uint64_t ticks) {
+  const std::uint64_t scaled = (kSpanTicks * calls + ticks - 1) / std::max<std::uint64_t>(1, ticks);
+  return std::clamp<std::uint64_t>(scaled, 1, kMostCallsPerSpan);
+}
+
+std::uint64_t FindCallsPerSpan(const PreparedSearch& search, std::size_t k) {
+  for (std::uint64_t calls = 1;; calls *= 2) {
+    std::int32_t answer = 0;
+    const std::uint64_t ticks = search.Span(k, calls, answer);
+    if (ticks >= kSpanTicks / 4 || calls >= kMostCallsPerSpan) return CallsPerSpan(calls, ticks);
+  }
+}
+
+void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell& cell) {
+  std::unique_ptr<PreparedSearch> search;
+  try {
+    search = candidate.prepare(cell, candidate.context);
+  } catch (const PrepareFailed& failed) {
+    std::string message = std::string(candidate.name) + " in " + cell.where;
+    if (cell.numberedPatterns) message += " pattern " + std::to_string(failed.pattern);
+    state.SkipWithError((message + ": bmcompare_prepare returned null").c_str());
+    return;
+  }
+  const std::size_t patternCount = cell.patterns.size();
+  std::vector<std::uint64_t>& callsPerSpan = cell.callsPerSpan[candidate.name];
+  for (std::size_t k = 0; k < patternCount; ++k) {
+    Stage(cell, k);
+    // The check, which also brings the text into the caches before the timing.
+    const std::int32_t answer = search->Call(k);
+    if (answer != cell.patterns[k].expected) {
+      state.SkipWithError(WrongAnswer(candidate.name, cell, k, answer).c_str());
+      return;
+    }
+    if (callsPerSpan.size() <= k) callsPerSpan.push_back(FindCallsPerSpan(*search, k));
+  }
+  std::vector<std::uint64_t> ticks(patternCount, 0);
+  std::vector<std::uint64_t> calls(patternCount, 0);
+  for (auto _ : state) {
+    for (std::size_t k = 0; k < patternCount; ++k) {
+      Stage(cell, k);
+      std::int32_t answer = 0;
+      ticks[k] += search->Span(k, callsPerSpan[k], answer);
+      if (answer != cell.patterns[k].expected) {
+        state.SkipWithError(WrongAnswer(candidate.name, cell, k, answer).c_str());
+        return;
+      }
+      calls[k] += callsPerSpan[k];
+    }
+  }
+  SetCounters(state, cell, ticks, calls);
+  if (cell.countWindows && candidate.windowsOf) SetWindows(state, candidate, cell);
+}

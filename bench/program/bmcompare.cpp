@@ -1,0 +1,206 @@
+// bmcompare: bmbench's routines side by side with their textbook class baselines and with what
+// the standard library and the C library offer, on bmbench's own scenarios, on the user's text
+// and patterns, or over the sweep's families. Built on Google Benchmark: its flags, statistics
+// and output formats all work; bmcompare adds the result checks, the time-stamp-counter
+// counters and the summaries.
+//
+// One pipeline for both modes: the options (options.h), the mode's cells (modes.h), one
+// benchmark per cell and candidate timed by the one loop (measure/), one result store, and the
+// mode's renderer (report/).
+//
+// Exit codes: 0 when every timed result was right, 1 when a check failed, 2 for bad input
+// (a filter that matches no benchmark included).
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/candidates/candidates.h"
+#include "bench/candidates/loaded_candidates.h"
+#include "bench/cells/refusal.h"
+#include "bench/measure/progress.h"
+#include "bench/measure/results.h"
+#include "bench/measure/run_benchmarks.h"
+#include "bench/program/modes.h"
+#include "bench/program/options.h"
+#include "bench/report/candidate_list.h"
+
+namespace {
+
+// A stream buffer that keeps what is written until Release(), then writes it and everything
+// after it to `target`.
+class HeldBackStream : public std::streambuf {
+ public:
+  explicit HeldBackStream(std::ostream& target) : target_(target) {}
+  void Release() {
+    if (released_) return;
+    released_ = true;
+    target_ << held_;
+    held_.clear();
+  }
+  const std::string& held() const { return held_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    if (released_) {
+      target_.put(byte);
+    } else {
+      held_ += byte;
+    }
+    return c;
+  }
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+    if (released_) {
+      target_.write(bytes, count);
+    } else {
+      held_.append(bytes, static_cast<std::size_t>(count));
+    }
+    return count;
+  }
+  int sync() override {
+    if (released_) target_.flush();
+    return 0;
+  }
+
+ private:
+  std::ostream& target_;
+  std::string held_;
+  bool released_ = false;
+};
+
+// Every line bmcompare writes of its own on standard error begins here, and only here.
+void Say(const std::string& line) { std::cerr << "bmcompare: " << line << '\n'; }
+
+const Mode* helpMode = nullptr;
+
+void PrintHelp() {
+  std::cout << helpMode->usage() << "Defaults, each of them overridden by the same flag given:\n";
+  for (const char* flag : helpMode->defaultFlags) std::cout << "  " << flag << '\n';
+  std::cout << '\n';
+  benchmark::PrintDefaultHelp();
+}
+
+bool EveryBenchmark() {
+  const std::string filter = benchmark::GetBenchmarkFilter();
+  return filter.empty() || filter == "." || filter == "all";
+}
+
+int Run(int argc, char** argv) {
+  const Options options = ReadOptions(argc, argv);
+  const Mode& mode = options.sweep ? SweepMode() : ScenarioMode();
+  helpMode = &mode;
+  if (options.help) {
+    PrintHelp();
+    return 0;
+  }
+
+  std::vector<char*> arguments{options.rest.front()};
+  for (const char* flag : mode.defaultFlags) arguments.push_back(const_cast<char*>(flag));
+  arguments.insert(arguments.end(), options.rest.begin() + 1, options.rest.end());
+  int count = static_cast<int>(arguments.size());
+  // Google Benchmark writes its own complaint about a flag value it cannot parse and leaves the
+  // flag in place; bmcompare's one line about it says it instead.
+  std::ostringstream initializeErrors;
+  std::streambuf* const standardError = std::cerr.rdbuf(initializeErrors.rdbuf());
+  benchmark::Initialize(&count, arguments.data(), PrintHelp);
+  std::cerr.rdbuf(standardError);
+  if (count > 1) RefuseLeftOver(options, arguments[1]);
+  std::cerr << initializeErrors.str();
+
+  std::vector<Candidate> candidates = Candidates();
+  AddLoadedCandidates(options.candidateFiles, candidates);
+  if (options.list) {
+    // The format Google Benchmark's own reporter would write in: --benchmark_format.
+    const std::unique_ptr<benchmark::BenchmarkReporter> format(
+        benchmark::CreateDefaultDisplayReporter());
+    PrintCandidateList(std::cout, candidates,
+                       dynamic_cast<benchmark::JSONReporter*>(format.get()) != nullptr);
+    return 0;
+  }
+  const std::unique_ptr<ModeRun> run = mode.make(options);
+  AddCandidateContext(mode.name, candidates);
+  AddLoadedContext();
+
+  std::unique_ptr<benchmark::BenchmarkReporter> display;
+  if (!options.summaryOnly) display.reset(benchmark::CreateDefaultDisplayReporter());
+  const bool console = dynamic_cast<benchmark::ConsoleReporter*>(display.get()) != nullptr;
+
+  // Google Benchmark's console table shows progress itself, which is enough for the scenarios.
+  // With a filter the count and the estimate would be Google Benchmark's matching, not ours:
+  // the line then shows the benchmarks done and the time alone.
+  std::unique_ptr<ProgressLine> progress;
+  std::map<std::string, double> work;
+  if (!console || mode.progressBesideConsole) {
+    std::size_t total = 0;
+    double totalWork = 0;
+    if (EveryBenchmark()) {
+      for (const Cell& cell : run->cells()) {
+        for (const Candidate& candidate : candidates) {
+          if (!RunsIn(candidate, cell)) continue;
+          ++total;
+          const double cellWork = run->WorkOf(cell);
+          work[BenchmarkName(candidate, cell)] = cellWork;
+          totalWork += cellWork;
+        }
+      }
+    }
+    progress = std::make_unique<ProgressLine>(std::cerr, total, totalWork);
+  }
+  ResultStore store;
+  RegisterCells(run->cells(), candidates, store, progress.get());
+
+  Collector collector(store, display.get(), progress.get(), std::move(work));
+  // Google Benchmark's one line for a filter that matches nothing is held back and said as
+  // bmcompare's own; once a run starts, everything on the reporters' error stream (the console's
+  // context lines among it) goes straight through.
+  HeldBackStream heldErrors(std::cerr);
+  std::ostream runErrors(&heldErrors);
+  collector.SetErrorStream(&runErrors);
+  if (display) display->SetErrorStream(&runErrors);
+  collector.OnContext([&heldErrors] { heldErrors.Release(); });
+  const std::size_t ran = RunBenchmarksWithStackPlaced(collector);
+  benchmark::Shutdown();
+  if (ran == 0) {
+    std::string message = heldErrors.held();
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    if (message.empty()) message = "--benchmark_filter matches no benchmark";
+    throw Refusal(message.substr(0, message.find('\n')));
+  }
+  heldErrors.Release();
+
+  // Nothing was measured when Google Benchmark only listed the benchmarks.
+  bool reported = false;
+  for (const auto& entry : store.ByName()) reported = reported || entry.second.reported;
+  if (!reported) return 0;
+  // Standard output belongs to JSON or CSV when one of them was asked for; the summary then
+  // goes to standard error, where it cannot break a reader of that format.
+  run->Render(console || options.summaryOnly ? std::cout : std::cerr, store, candidates);
+  if (store.Failures() != 0) {
+    // Without a display the errors have not been shown yet.
+    if (!display) {
+      for (const auto& [name, result] : store.ByName()) {
+        if (result.failed) Say(result.error);
+      }
+    }
+    Say(std::to_string(store.Failures()) + " " + mode.failedUnits +
+        " returned a wrong result; see the errors above");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const Refusal& refusal) {
+    Say(refusal.what());
+    return 2;
+  }
+}

@@ -1,0 +1,164 @@
+#include "bench/program/options.h"
+
+#include "bench/cells/escape.h"
+#include "bench/cells/refusal.h"
+
+OptionMatch TakeOption(std::string_view name, int argc, char* const* argv, int& at,
+                       std::string& value) {
+  const std::string_view argument = argv[at];
+  if (argument == name) {
+    if (at + 1 >= argc) return OptionMatch::kMissingValue;
+    value = argv[at + 1];
+    at += 2;
+    return OptionMatch::kYes;
+  }
+  if (argument.size() > name.size() && argument.substr(0, name.size()) == name &&
+      argument[name.size()] == '=') {
+    value = argument.substr(name.size() + 1);
+    at += 1;
+    return OptionMatch::kYes;
+  }
+  return OptionMatch::kNo;
+}
+
+namespace {
+
+enum class Modes : std::uint8_t { kBoth, kScenarios, kSweep };
+
+bool InMode(Modes modes, bool sweep) {
+  return modes == Modes::kBoth || (modes == Modes::kSweep) == sweep;
+}
+
+struct Flag {
+  const char* name;
+  Modes modes;
+  bool Options::*field;
+};
+
+constexpr Flag kFlags[] = {
+    {"--help", Modes::kBoth, &Options::help},
+    {"-h", Modes::kBoth, &Options::help},
+    {"--summary-only", Modes::kBoth, &Options::summaryOnly},
+    {"--list", Modes::kBoth, &Options::list},
+    {"--quick", Modes::kSweep, &Options::quick},
+};
+
+void AddPattern(Options& options, const std::string& value) {
+  std::string bytes;
+  std::string problem;
+  if (!CUnescape(value, bytes, problem)) {
+    throw Refusal("pattern " + std::to_string(options.patterns.size() + 1) + ": " + problem);
+  }
+  if (bytes.empty()) throw Refusal("empty pattern: every --pattern needs at least one byte");
+  options.patterns.push_back({false, std::move(bytes)});
+}
+
+void AddPatternFile(Options& options, const std::string& value) {
+  options.patterns.push_back({true, value});
+}
+
+void SetText(Options& options, const std::string& value) {
+  if (options.haveText) throw Refusal("--text given twice; bmcompare searches one text at a time");
+  options.textPath = value;
+  options.haveText = true;
+}
+
+void AddCandidateFile(Options& options, const std::string& value) {
+  options.candidateFiles.push_back(value);
+}
+
+template <std::string Options::*Field>
+void SetOnce(Options& options, const std::string& value) {
+  options.*Field = value;
+}
+
+struct Valued {
+  const char* name;
+  Modes modes;
+  const char* needs;  // the refusal of a missing value: "--text needs a file name"
+  bool emptyIsMissing;
+  // Sweep values given twice are refused here; the others say it themselves.
+  std::string Options::*once;
+  void (*take)(Options& options, const std::string& value);
+};
+
+constexpr Valued kValued[] = {
+    {"--text", Modes::kBoth, "a file name", true, nullptr, &SetText},
+    {"--pattern-file", Modes::kScenarios, "a file name", true, nullptr, &AddPatternFile},
+    {"--pattern", Modes::kScenarios, "a text to search for", false, nullptr, &AddPattern},
+    {"--candidate", Modes::kBoth, "a library's file name", true, nullptr, &AddCandidateFile},
+    {"--families", Modes::kSweep, "a value", true, &Options::families,
+     &SetOnce<&Options::families>},
+    {"--lengths", Modes::kSweep, "a value", true, &Options::lengths, &SetOnce<&Options::lengths>},
+    {"--patterns", Modes::kSweep, "a value", true, &Options::patternCount,
+     &SetOnce<&Options::patternCount>},
+    {"--text-size", Modes::kSweep, "a value", true, &Options::textSize,
+     &SetOnce<&Options::textSize>},
+    {"--text-sizes", Modes::kSweep, "a value", true, &Options::textSizes,
+     &SetOnce<&Options::textSizes>},
+    {"--seed", Modes::kSweep, "a value", true, &Options::seed, &SetOnce<&Options::seed>},
+    {"--corpora", Modes::kSweep, "a value", true, &Options::corporaFolder,
+     &SetOnce<&Options::corporaFolder>},
+    {"--corpora-manifest", Modes::kSweep, "a value", true, &Options::corpusManifest,
+     &SetOnce<&Options::corpusManifest>},
+};
+
+// An argument that begins with the flag's name and a '=': a value given to a flag that takes none.
+bool FlagWithValue(std::string_view argument, std::string_view name) {
+  return argument.size() > name.size() && argument.substr(0, name.size()) == name &&
+         argument[name.size()] == '=';
+}
+
+}  // namespace
+
+Options ReadOptions(int argc, char** argv) {
+  Options options;
+  for (int at = 1; at < argc; ++at) {
+    if (argv[at] == kSweepFlag) options.sweep = true;
+  }
+  if (argc > 0) options.rest.push_back(argv[0]);
+  for (int at = 1; at < argc;) {
+    const std::string_view argument = argv[at];
+    if (argument == kSweepFlag) {
+      ++at;
+      continue;
+    }
+    bool taken = false;
+    for (const Flag& flag : kFlags) {
+      if (!InMode(flag.modes, options.sweep)) continue;
+      if (argument == flag.name) {
+        options.*flag.field = true;
+        ++at;
+        taken = true;
+        break;
+      }
+      if (FlagWithValue(argument, flag.name)) {
+        throw Refusal(std::string(flag.name) + " takes no value");
+      }
+    }
+    for (const Valued& option : kValued) {
+      if (taken) break;
+      if (!InMode(option.modes, options.sweep)) continue;
+      std::string value;
+      const OptionMatch match = TakeOption(option.name, argc, argv, at, value);
+      if (match == OptionMatch::kNo) continue;
+      if (match == OptionMatch::kMissingValue || (option.emptyIsMissing && value.empty())) {
+        throw Refusal(std::string(option.name) + " needs " + option.needs);
+      }
+      if (option.once != nullptr && !(options.*option.once).empty()) {
+        throw Refusal(std::string(option.name) + " given twice");
+      }
+      option.take(options, value);
+      taken = true;
+    }
+    if (taken) continue;
+    options.rest.push_back(argv[at]);
+    ++at;
+  }
+  return options;
+}
+
+void RefuseLeftOver(const Options& options, const char* leftOver) {
+  throw Refusal("unknown option or bad flag value '" + std::string(leftOver) + "'" +
+                (options.sweep ? " for --sweep (see --sweep --help)" : " (see --help)"));
+}

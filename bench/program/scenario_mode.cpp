@@ -1,0 +1,97 @@
+#include <benchmark/benchmark.h>
+
+#include "bench/candidates/c_library.h"
+#include "bench/candidates/loaded_candidates.h"
+#include "bench/cells/escape.h"
+#include "bench/cells/scenarios.h"
+#include "bench/program/modes.h"
+#include "bench/report/scenario_summary.h"
+
+namespace {
+
+std::string ScenarioUsage() {
+  return std::string(
+             "usage: bmcompare [--list] [--summary-only] [--text FILE (--pattern TEXT | "
+             "--pattern-file FILE)...]\n"
+             "                 [--candidate FILE]... [benchmark flags]\n"
+             "  Without --text: bmbench's four scenarios on its own 30,094-byte text.\n"
+             "  --text FILE          search the whole file, read as bytes\n"
+             "  --pattern TEXT       one scenario per pattern; C escapes give any byte: \\xHH (two "
+             "hex\n"
+             "                       digits), \\0 to \\377 (octal), \\n \\r \\t \\a \\b \\f \\v, "
+             "and \\\\ for\n"
+             "                       a backslash (so a plain backslash must be doubled)\n"
+             "  --pattern-file FILE  one scenario whose pattern is the whole file, read as bytes\n"
+             "  A value is the argument after its option, whatever it begins with: a pattern that\n"
+             "  starts with \"--\" is given as --pattern=--text or --pattern --text.\n"
+             "  The expected offset of each pattern comes from a plain reference search.\n"
+             "  --summary-only       no Google Benchmark table: a progress line on standard "
+             "error,\n"
+             "                       then only the summary\n"
+             "  --list               the candidates (kind, class search, shortest pattern) and "
+             "the\n"
+             "                       sweep's families; as JSON with --benchmark_format=json\n"
+             "  -h, --help           this help\n"
+             "  Bad input ends the program with one line on standard error and exit code 2; a "
+             "wrong\n"
+             "  result of any candidate with exit code 1.\n") +
+         LoadedCandidateUsage() + CLibraryLeftOut();
+}
+
+// What the JSON (and the console's context lines) record about the inputs, so that a run can
+// be traced back to the text and the patterns it searched.
+void AddInputContext(const ScenarioCells& set) {
+  const Cell& first = set.cells.front();
+  benchmark::AddCustomContext("bmcompare_text", set.textSource.empty() ? "bmbench's fixture text"
+                                                                       : CLiteral(set.textSource));
+  benchmark::AddCustomContext("bmcompare_text_bytes", std::to_string(first.text->n));
+  std::string names;
+  for (const Cell& cell : set.cells) {
+    names += (names.empty() ? "" : ",") + cell.name;
+    benchmark::AddCustomContext("bmcompare_pattern_" + cell.name,
+                                CLiteral(cell.patterns.front().bytes));
+    benchmark::AddCustomContext("bmcompare_expected_" + cell.name,
+                                std::to_string(cell.patterns.front().expected));
+  }
+  benchmark::AddCustomContext("bmcompare_scenarios", names);
+  // Google Benchmark shuffles the repetitions from a random device of its own.
+  benchmark::AddCustomContext("bmcompare_seed", "none");
+}
+
+class ScenarioRun final : public ModeRun {
+ public:
+  explicit ScenarioRun(ScenarioCells set) : set_(std::move(set)) { AddInputContext(set_); }
+  const std::vector<Cell>& cells() const override { return set_.cells; }
+  double WorkOf(const Cell&) const override { return 0; }
+  void Render(std::ostream& out, const ResultStore& store,
+              const std::vector<Candidate>& candidates) const override {
+    PrintSummary(out, store, candidates, set_);
+  }
+
+ private:
+  ScenarioCells set_;
+};
+
+std::unique_ptr<ModeRun> MakeScenarioRun(const Options& options) {
+  return std::make_unique<ScenarioRun>(
+      ScenarioCellsFor(options.haveText, options.textPath, options.patterns));
+}
+
+}  // namespace
+
+const Mode& ScenarioMode() {
+  // Defaults that make a ratio repeat from one start to the next in about 30 seconds. Many
+  // short repetitions in random order spread every benchmark over the whole run, so a
+  // disturbance of a few seconds, or a drift of the clock rate, falls on a candidate and its
+  // reference alike, and the median of each leaves out the repetitions it spoiled. How they
+  // were chosen, and what they give, is in docs/bmcompare.md.
+  static const Mode mode{
+      "scenarios",
+      {"--benchmark_repetitions=30", "--benchmark_min_time=0.0125",
+       "--benchmark_enable_random_interleaving=true", "--benchmark_display_aggregates_only=true"},
+      &ScenarioUsage,
+      false,
+      "benchmark(s)",
+      &MakeScenarioRun};
+  return mode;
+}

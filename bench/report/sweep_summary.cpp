@@ -1,0 +1,320 @@
+#include "bench/report/sweep_summary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "bench/report/table_text.h"
+
+namespace {
+
+constexpr std::size_t kLabelWidth = 23;  // the longest candidate name
+// "skip_chain_quick_search / quick_search"
+constexpr std::size_t kClassLabelWidth = 38;
+constexpr std::size_t kCellWidth = 7;  // " 0.123*": a space, five characters, a mark
+constexpr std::size_t kColumnsPerTable = 10;
+static_assert(kLabelWidth + kColumnsPerTable * kCellWidth <= 100, "a table row fits 100 columns");
+constexpr std::size_t kClassColumnsPerTable = 8;
+static_assert(kClassLabelWidth + kClassColumnsPerTable * kCellWidth <= 100,
+              "a class table row fits 100 columns");
+// The performance target: a routine no slower than its class's textbook search by more than
+// this ratio.
+constexpr double kSlowerThanPeer = 1.02;
+
+// Three significant digits in five characters, from 0.001 to 99999k.
+std::string Figure(double value) {
+  char text[32];
+  if (value < 1) {
+    std::snprintf(text, sizeof text, "%.3f", value);
+  } else if (value < 9.995) {
+    std::snprintf(text, sizeof text, "%.2f", value);
+  } else if (value < 99.95) {
+    std::snprintf(text, sizeof text, "%.1f", value);
+  } else if (value < 99999.5) {
+    std::snprintf(text, sizeof text, "%.0f", value);
+  } else {
+    std::snprintf(text, sizeof text, "%.0fk", value / 1000);
+  }
+  return text;
+}
+
+bool IsSearch(const Candidate& candidate) { return candidate.scope == Scope::kEveryScenario; }
+
+const Result* Measured(const ResultStore& store, const Candidate& candidate, const Cell& cell) {
+  if (!RunsIn(candidate, cell)) return nullptr;
+  const Result* result = store.Find(candidate, cell);
+  return result != nullptr && result->Usable() ? result : nullptr;
+}
+
+// What a table shows where a candidate has no figure for the cell.
+std::string Unmeasured(const ResultStore& store, const Candidate& candidate, const Cell& cell) {
+  if (!RunsIn(candidate, cell)) return "n/a";
+  const Result* result = store.Find(candidate, cell);
+  if (result != nullptr && result->failed) return "FAILED";
+  return "-";  // filtered out by --benchmark_filter
+}
+
+// The fastest search's ticks in the cell; 0 when none was measured.
+double Fastest(const ResultStore& store, const std::vector<Candidate>& candidates,
+               const Cell& cell) {
+  double fastest = 0;
+  for (const Candidate& candidate : candidates) {
+    const Result* result = Measured(store, candidate, cell);
+    if (result != nullptr && IsSearch(candidate) && (fastest == 0 || result->ticks < fastest)) {
+      fastest = result->ticks;
+    }
+  }
+  return fastest;
+}
+
+const Candidate* Named(const std::vector<Candidate>& candidates, std::string_view name) {
+  for (const Candidate& candidate : candidates) {
+    if (name == candidate.name) return &candidate;
+  }
+  return nullptr;
+}
+
+void PrintHeader(std::ostream& out, const std::string& first, std::size_t labelWidth,
+                 const std::vector<const Cell*>& columns) {
+  out << Padded(first, labelWidth, false);
+  for (const Cell* cell : columns) {
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "m" + std::string.
+    std::string head(1, 'm');
+    head += std::to_string(cell->m);
+    out << Padded(head, kCellWidth - 1, true) << ' ';
+  }
+  out << '\n';
+}
+
+void PrintLine(std::ostream& out, const std::string& row) { out << Trimmed(row) << '\n'; }
+
+// The cells in tables of at most `perTable` columns each: `print(columns)` for every table.
+template <typename Print>
+void InTables(const std::vector<const Cell*>& cells, std::size_t perTable, Print print) {
+  for (std::size_t begin = 0; begin < cells.size(); begin += perTable) {
+    const auto first = cells.begin() + static_cast<std::ptrdiff_t>(begin);
+    print(std::vector<const Cell*>(
+        first, first + static_cast<std::ptrdiff_t>(std::min(perTable, cells.size() - begin))));
+  }
+}
+
+// One family's cells of one set, by m.
+void PrintFamilyTable(std::ostream& out, const ResultStore& store,
+                      const std::vector<Candidate>& candidates,
+                      const std::vector<const Cell*>& cells) {
+  InTables(cells, kColumnsPerTable, [&](const std::vector<const Cell*>& columns) {
+    out << '\n';
+    PrintHeader(out, cells.front()->family + ", " + PatternSetName(cells.front()->set), kLabelWidth,
+                columns);
+    for (const Candidate& candidate : candidates) {
+      if (!IsSearch(candidate) && cells.front()->set != PatternSet::kAbsent) continue;
+      std::string row = Padded(candidate.name, kLabelWidth, false);
+      for (const Cell* cell : columns) {
+        const Result* result = Measured(store, candidate, *cell);
+        if (result == nullptr) {
+          row += Padded(Unmeasured(store, candidate, *cell), kCellWidth - 1, true) + ' ';
+          continue;
+        }
+        const bool fastest =
+            IsSearch(candidate) && result->ticks == Fastest(store, candidates, *cell);
+        row += Padded(Figure(result->ticksPerByte), kCellWidth - 1, true) + (fastest ? '*' : ' ');
+      }
+      PrintLine(out, row);
+    }
+  });
+}
+
+// Each candidate with a class baseline against it, in one family's cells of one set, by m.
+void PrintClassRows(std::ostream& out, const ResultStore& store,
+                    const std::vector<Candidate>& candidates,
+                    const std::vector<const Cell*>& columns) {
+  for (const Candidate& candidate : candidates) {
+    if (candidate.classBaseline == nullptr) continue;
+    if (!IsSearch(candidate) && columns.front()->set != PatternSet::kAbsent) continue;
+    const Candidate* baseline = Named(candidates, candidate.classBaseline);
+    std::string row = Padded(std::string(candidate.name) + " / " + candidate.classBaseline,
+                             kClassLabelWidth, false);
+    for (const Cell* cell : columns) {
+      const Result* result = Measured(store, candidate, *cell);
+      const Result* base = baseline == nullptr ? nullptr : Measured(store, *baseline, *cell);
+      if (result == nullptr || base == nullptr || base->ticks <= 0) {
+        row += Padded(result == nullptr ? Unmeasured(store, candidate, *cell) : "-", kCellWidth - 1,
+                      true) +
+               ' ';
+        continue;
+      }
+      const double ratio = result->ticks / base->ticks;
+      const bool slower = IsSearch(candidate) && ratio > kSlowerThanPeer;
+      row += Padded(Ratio(ratio), kCellWidth - 1, true) + (slower ? '!' : ' ');
+    }
+    PrintLine(out, row);
+  }
+}
+
+void PrintClassTable(std::ostream& out, const ResultStore& store,
+                     const std::vector<Candidate>& candidates,
+                     const std::vector<const Cell*>& cells) {
+  InTables(cells, kClassColumnsPerTable, [&](const std::vector<const Cell*>& columns) {
+    out << '\n';
+    PrintHeader(out, cells.front()->family + ", " + PatternSetName(cells.front()->set),
+                kClassLabelWidth, columns);
+    PrintClassRows(out, store, candidates, columns);
+  });
+}
+
+struct Rank {
+  const Candidate* candidate;
+  double logSum = 0;
+  std::uint32_t cells = 0;
+  std::uint32_t won = 0;
+};
+
+void PrintRankTable(std::ostream& out, const ResultStore& store,
+                    const std::vector<Candidate>& candidates, const std::vector<Cell>& cells) {
+  std::vector<Rank> ranks;
+  for (const Candidate& candidate : candidates) {
+    if (IsSearch(candidate)) ranks.push_back({&candidate});
+  }
+  std::uint32_t cellCount = 0;
+  for (const Cell& cell : cells) {
+    const double fastest = Fastest(store, candidates, cell);
+    if (fastest <= 0) continue;
+    ++cellCount;
+    for (Rank& rank : ranks) {
+      const Result* result = Measured(store, *rank.candidate, cell);
+      if (result == nullptr) continue;
+      rank.logSum += std::log(result->ticks / fastest);
+      ++rank.cells;
+      if (result->ticks == fastest) ++rank.won;
+    }
+  }
+  std::erase_if(ranks, [](const Rank& rank) { return rank.cells == 0; });
+  const auto geometricMean = [](const Rank& rank) {
+    return std::exp(rank.logSum / static_cast<double>(rank.cells));
+  };
+  std::stable_sort(ranks.begin(), ranks.end(), [&](const Rank& left, const Rank& right) {
+    return geometricMean(left) < geometricMean(right);
+  });
+  out << "\nRank over the " << cellCount
+      << " cells of this run: the geometric mean of each search's ticks over the fastest\n"
+         "search's in the same cell (1.00: fastest everywhere), and the cells it was fastest in\n\n"
+      << "rank  " << Padded("candidate", kLabelWidth, false) << "  geomean  cells won\n";
+  for (std::size_t index = 0; index < ranks.size(); ++index) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%4zu  %s  %7.2f  %4u of %u\n", index + 1,
+                  Padded(ranks[index].candidate->name, kLabelWidth, false).c_str(),
+                  geometricMean(ranks[index]), ranks[index].won, ranks[index].cells);
+    out << line;
+  }
+}
+
+std::string Bytes(std::uint64_t bytes) {
+  if (bytes == 0) return "unknown";
+  if (bytes % (std::uint64_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
+
+void PrintSizeTables(std::ostream& out, const ResultStore& store,
+                     const std::vector<Candidate>& candidates, const std::vector<Cell>& cells,
+                     const CacheSizes& caches) {
+  out << "\nBy text size: median ticks per byte of the absent patterns, per family and m; the\n"
+         "data caches of this machine's first processor: L1d "
+      << Bytes(caches.level1Data) << ", L2 " << Bytes(caches.level2) << ", L3 "
+      << Bytes(caches.level3) << "\n";
+  std::vector<std::string> families;
+  std::vector<std::uint32_t> lengths;
+  for (const Cell& cell : cells) {
+    if (std::find(families.begin(), families.end(), cell.baseFamily) == families.end()) {
+      families.push_back(cell.baseFamily);
+    }
+    if (std::find(lengths.begin(), lengths.end(), cell.m) == lengths.end()) {
+      lengths.push_back(cell.m);
+    }
+  }
+  for (const std::string& family : families) {
+    for (const std::uint32_t m : lengths) {
+      std::vector<const Cell*> sizes;
+      for (const Cell& cell : cells) {
+        if (cell.baseFamily == family && cell.m == m && cell.set == PatternSet::kAbsent) {
+          sizes.push_back(&cell);
+        }
+      }
+      InTables(sizes, kColumnsPerTable, [&](const std::vector<const Cell*>& columns) {
+        out << '\n' << Padded(family + ", m" + std::to_string(m), kLabelWidth, false);
+        for (const Cell* cell : columns) {
+          const std::string& name = cell->family;
+          out << Padded(name.substr(name.find('@') + 1), kCellWidth - 1, true) << ' ';
+        }
+        out << '\n';
+        for (const Candidate& candidate : candidates) {
+          std::string row = Padded(candidate.name, kLabelWidth, false);
+          for (const Cell* cell : columns) {
+            const Result* result = Measured(store, candidate, *cell);
+            if (result == nullptr) {
+              row += Padded(Unmeasured(store, candidate, *cell), kCellWidth - 1, true) + ' ';
+              continue;
+            }
+            const bool fastest =
+                IsSearch(candidate) && result->ticks == Fastest(store, candidates, *cell);
+            row +=
+                Padded(Figure(result->ticksPerByte), kCellWidth - 1, true) + (fastest ? '*' : ' ');
+          }
+          PrintLine(out, row);
+        }
+      });
+    }
+  }
+}
+
+void PrintSweepSummary(std::ostream& out, const ResultStore& store,
+                       const std::vector<Candidate>& candidates, const std::vector<Cell>& cells) {
+  // The cells in run order: family by family, m by m, found then absent.
+  std::vector<std::vector<const Cell*>> groups;  // one family's cells of one set
+  for (const PatternSet set : {PatternSet::kAbsent, PatternSet::kFound}) {
+    for (const Cell& cell : cells) {
+      if (cell.set != set) continue;
+      auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& existing) {
+        return existing.front()->family == cell.family && existing.front()->set == set;
+      });
+      if (group == groups.end()) {
+        groups.push_back({&cell});
+      } else {
+        group->push_back(&cell);
+      }
+    }
+  }
+  std::stable_sort(groups.begin(), groups.end(), [&](const auto& left, const auto& right) {
+    const auto firstOf = [&](const std::string& family) {
+      return std::find_if(cells.begin(), cells.end(),
+                          [&](const Cell& cell) { return cell.family == family; }) -
+             cells.begin();
+    };
+    return firstOf(left.front()->family) < firstOf(right.front()->family);
+  });
+
+  out << "\nbmcompare sweep summary: median ticks per byte the search must look at, by pattern\n"
+         "length m; * marks the fastest search of each m\n";
+  for (const auto& group : groups) PrintFamilyTable(out, store, candidates, group);
+  char slower[160];
+  std::snprintf(
+      slower, sizeof slower,
+      "\nEach against the textbook search of its class: the ratio of their ticks; ! marks a\n"
+      "routine slower than its class's search by more than %g%%\n",
+      std::round((kSlowerThanPeer - 1) * 1000) / 10);
+  out << slower;
+  for (const auto& group : groups) PrintClassTable(out, store, candidates, group);
+  PrintRankTable(out, store, candidates, cells);
+  out << "\nticks: time-stamp-counter ticks, a constant-rate clock rather than core cycles. A "
+         "cell's\n"
+         "  figure is the median over the repetitions of all K patterns' ticks per call over "
+         "the\n"
+         "  bytes they must look at (the text up to the first occurrence's end, or all of it).\n"
+         "  n/a: no pattern of the set at that m, a pattern too short for the candidate's\n"
+         "  contract, or a skip chain outside absent. FAILED: a wrong result, see the error\n"
+         "  above. -: not run. The skip chains are floors, not searches: never marked, never\n"
+         "  ranked.\n";
+}

@@ -1,0 +1,21 @@
+// The sweep's renderer: per family the ticks per byte by m of every candidate, each routine
+// against its class's textbook search, and a rank table over all cells, from the result store.
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "bench/candidates/candidates.h"
+#include "bench/cells/cell.h"
+#include "bench/measure/results.h"
+#include "platform/cache_sizes.h"
+
+// With the text-size axis: a line with the machine's cache sizes, then per family and m the
+// absent set's ticks per byte of every candidate by text size, at most 100 columns wide.
+void PrintSizeTables(std::ostream& out, const ResultStore& store,
+                     const std::vector<Candidate>& candidates, const std::vector<Cell>& cells,
+                     const CacheSizes& caches);
+
+// Writes the per-family tables, the class table and the rank table, at most 100 columns wide.
+void PrintSweepSummary(std::ostream& out, const ResultStore& store,
+                       const std::vector<Candidate>& candidates, const std::vector<Cell>& cells);

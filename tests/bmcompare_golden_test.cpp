@@ -1,0 +1,306 @@
+// Both summaries as a user reads them, whole, from fixed figures put straight into the result
+// store: every column width, heading, mark, split of a wide table and count of the text is
+// compared at once with the golden text below, so a layout fault anywhere shows as a diff.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/candidates/candidates.h"
+#include "bench/cells/scenarios.h"
+#include "bench/measure/results.h"
+#include "bench/report/scenario_summary.h"
+#include "bench/report/sweep_summary.h"
+
+namespace {
+
+// A row that is never run: the summaries read only its name, kind, class and scope.
+Candidate Row(const char* name, CandidateKind kind, const char* baseline, Scope scope) {
+  return {name, kind, baseline, 1, scope, std::nullopt, nullptr};
+}
+
+void Put(ResultStore& store, const Candidate& candidate, const Cell& cell, double ticks,
+         double cv = -1) {
+  Result& result = *store.Named(store.Add(candidate, cell));
+  result.reported = true;
+  result.measured = true;
+  result.ticks = ticks;
+  result.ticksPerByte = ticks / static_cast<double>(cell.text->n);
+  result.cv = cv;
+}
+
+std::shared_ptr<CellText> TextOf(const std::string& bytes) {
+  auto text = std::make_shared<CellText>();
+  text->block.assign(bytes.begin(), bytes.end());
+  text->n = static_cast<std::uint32_t>(bytes.size());
+  text->block.resize(text->block.size() + 64);
+  return text;
+}
+
+// One scenario cell of the user's text.
+Cell ScenarioCell(const char* name, const std::shared_ptr<CellText>& text, std::string pattern) {
+  Cell cell;
+  cell.name = name;
+  cell.where = name;
+  cell.text = text;
+  cell.m = static_cast<std::uint32_t>(pattern.size());
+  cell.patterns.push_back(PatternIn(*text, std::move(pattern)));
+  cell.set = cell.patterns.front().expected < 0 ? PatternSet::kAbsent : PatternSet::kFound;
+  return cell;
+}
+
+TEST(Golden, TheScenarioSummaryFromFixedFigures) {
+  const std::vector<Candidate> candidates = {
+      Row("BMX", CandidateKind::kRoutine, "textbook", Scope::kEveryScenario),
+      Row("textbook", CandidateKind::kTextbook, nullptr, Scope::kEveryScenario),
+      Row("chain", CandidateKind::kFloor, "textbook", Scope::kNotFoundOnly),
+      Row(kReferenceName, CandidateKind::kLibrary, nullptr, Scope::kEveryScenario),
+  };
+  ScenarioCells set;
+  set.textSource = "known.txt";
+  const auto text = TextOf("abcabcxyz and some more text to search in");
+  set.cells = {ScenarioCell("p1", text, "abc"), ScenarioCell("p2", text, "search"),
+               ScenarioCell("p3", text, "absent"), ScenarioCell("p4", text, "zz"),
+               ScenarioCell("p5", text, "x")};
+  ResultStore store;
+  const double figures[][4] = {
+      // BMX, textbook, chain (absent only), reference
+      {50, 100, 0, 110},
+      {1234567, 2000000, 0, 1000000},
+      {90, 100, 45, 80},
+      // a figure of 10^8 ticks and more is shown in millions
+      {2.5e11, 123456789, 7, 100000000},
+      {30, 31, 0, 40},
+  };
+  for (std::size_t at = 0; at < set.cells.size(); ++at) {
+    for (std::size_t row = 0; row < candidates.size(); ++row) {
+      if (RunsIn(candidates[row], set.cells[at])) {
+        Put(store, candidates[row], set.cells[at], figures[at][row], row == 2 ? 0.08 : 0.01);
+      }
+    }
+  }
+  std::ostringstream out;
+  PrintSummary(out, store, candidates, set);
+  const char* const golden = R"(
+bmcompare summary: median ticks per call, and the ratio to std::bmh_per_call
+
+                                    p1              p2              p3              p4
+candidate                  ticks ratio     ticks ratio     ticks ratio     ticks ratio
+BMX                           50 0.45x   1234567 1.23x        90 1.12x   250000M >999x
+textbook                     100 0.91x   2000000 2.00x       100 1.25x      123M 1.23x
+chain                        n/a             n/a              45 0.56x~        7 0.00x~
+std::bmh_per_call            110 1.00x   1000000 1.00x        80 1.00x      100M 1.00x
+
+                                    p5   bar
+candidate                  ticks ratio   # = 0.2x
+BMX                           30 0.75x   ####
+textbook                      31 0.78x   ####
+chain                        n/a
+std::bmh_per_call             40 1.00x   #####
+
+Each against the textbook search of its class
+
+candidate / baseline: ratio                   p1         p2         p3         p4
+BMX / textbook                             0.50x      0.62x      0.90x      >999x
+chain / textbook                             n/a        n/a      0.45x~     0.00x~
+
+candidate / baseline: ratio                   p5
+BMX / textbook                             0.97x
+chain / textbook                             n/a
+
+ticks: time-stamp-counter ticks per call, a constant-rate clock rather than core cycles;
+  median over the repetitions. ratio: ticks / the reference's (or the class baseline's)
+  ticks in the same scenario. ~: the coefficient of variation of either side's ticks is
+  above 5 %, so the ratio may be off by more than 2 %. bar: the ratio of the last column
+  of times, one # per 0.2x, > past 2x. std::bmh / std::bm:
+  std::boyer_moore_horspool_searcher / std::boyer_moore_searcher, per_call: built inside
+  every timed call, prebuilt: built once outside the timing. n/a: the answer is fixed by
+  the candidate's contract (a pattern too short for it), or a skip chain outside a
+  not-found scenario. FAILED: a wrong result, see the error above. -: not run. checked:
+  a pattern longer than the text, its answer checked and its time not compared.
+Largest coefficient of variation of ticks: 8.0% (chain/p3).
+Text: known.txt, 41 bytes.
+  p1: 3 bytes, expected 0, "abc"
+  p2: 6 bytes, expected 32, "search"
+  p3: 6 bytes, expected -1, "absent"
+  p4: 2 bytes, expected -1, "zz"
+  p5: 1 byte, expected 6, "x"
+)";
+  EXPECT_EQ(out.str(), golden);
+}
+
+// A sweep of two families at more lengths than one table holds, so both the family tables and
+// the class tables are split, with a filtered-out cell, a failed one and a routine slower than
+// its class's search.
+TEST(Golden, TheSweepSummaryFromAScriptedStore) {
+  const std::vector<Candidate> candidates = {
+      Row("BMX", CandidateKind::kRoutine, "textbook", Scope::kEveryScenario),
+      Row("BMY", CandidateKind::kRoutine, "textbook", Scope::kEveryScenario),
+      Row("textbook", CandidateKind::kTextbook, nullptr, Scope::kEveryScenario),
+      Row("chain", CandidateKind::kFloor, "textbook", Scope::kNotFoundOnly),
+      Row("library", CandidateKind::kLibrary, nullptr, Scope::kEveryScenario),
+  };
+  std::vector<Cell> cells;
+  const std::vector<std::string> families = {"first", "second"};
+  for (const std::string& family : families) {
+    const auto text = TextOf(std::string(64, 'a') + "bcd" + std::string(61, 'a'));
+    for (std::uint32_t m = 1; m <= 11; ++m) {
+      for (const PatternSet set : {PatternSet::kFound, PatternSet::kAbsent}) {
+        Cell cell;
+        cell.family = family;
+        cell.m = m;
+        cell.set = set;
+        cell.text = text;
+        cell.patterns.push_back(
+            PatternIn(*text, std::string(m, set == PatternSet::kFound ? 'a' : 'z')));
+        NameSweepCell(cell);
+        cells.push_back(std::move(cell));
+      }
+    }
+  }
+  ResultStore store;
+  const double base[] = {2.0, 3.0, 2.9, 1.0, 5.0};
+  for (const Cell& cell : cells) {
+    const bool absent = cell.set == PatternSet::kAbsent;
+    for (std::size_t row = 0; row < candidates.size(); ++row) {
+      const Candidate& candidate = candidates[row];
+      if (!RunsIn(candidate, cell)) continue;
+      const std::string name = BenchmarkName(candidate, cell);
+      if (name == "library/first/m3/absent") continue;  // filtered out
+      Result& result = *store.Named(store.Add(candidate, cell));
+      result.reported = true;
+      if (name == "BMY/second/m5/found") {
+        result.failed = true;
+        result.error = "BMY in second, m 5, found pattern 0 returned 7, expected 0";
+        continue;
+      }
+      result.measured = true;
+      // Each candidate's figure grows with m at its own rate; BMX wins short patterns, the
+      // library long ones.
+      const double perByte = base[row] * (1 + 0.1 * cell.m * (row == 4 ? -0.5 : 1)) *
+                             (absent ? 1.5 : 1) * (cell.family == "second" ? 0.5 : 1);
+      result.ticksPerByte = perByte;
+      result.ticks = perByte * static_cast<double>(cell.patterns.front().bytesSearched);
+    }
+  }
+  std::ostringstream out;
+  PrintSweepSummary(out, store, candidates, cells);
+  const char* const golden = R"(
+bmcompare sweep summary: median ticks per byte the search must look at, by pattern
+length m; * marks the fastest search of each m
+
+first, absent              m1     m2     m3     m4     m5     m6     m7     m8     m9    m10 
+BMX                      3.30*  3.60*  3.90*  4.20*  4.50*  4.80*  5.10   5.40   5.70   6.00
+BMY                      4.95   5.40   5.85   6.30   6.75   7.20   7.65   8.10   8.55   9.00
+textbook                 4.79   5.22   5.66   6.09   6.52   6.96   7.40   7.83   8.27   8.70
+chain                    1.65   1.80   1.95   2.10   2.25   2.40   2.55   2.70   2.85   3.00
+library                  7.12   6.75      -   6.00   5.62   5.25   4.87*  4.50*  4.12*  3.75*
+
+first, absent             m11 
+BMX                      6.30
+BMY                      9.45
+textbook                 9.13
+chain                    3.15
+library                  3.38*
+
+first, found               m1     m2     m3     m4     m5     m6     m7     m8     m9    m10 
+BMX                      2.20*  2.40*  2.60*  2.80*  3.00*  3.20*  3.40   3.60   3.80   4.00
+BMY                      3.30   3.60   3.90   4.20   4.50   4.80   5.10   5.40   5.70   6.00
+textbook                 3.19   3.48   3.77   4.06   4.35   4.64   4.93   5.22   5.51   5.80
+library                  4.75   4.50   4.25   4.00   3.75   3.50   3.25*  3.00*  2.75*  2.50*
+
+first, found              m11 
+BMX                      4.20
+BMY                      6.30
+textbook                 6.09
+library                  2.25*
+
+second, absent             m1     m2     m3     m4     m5     m6     m7     m8     m9    m10 
+BMX                      1.65*  1.80*  1.95*  2.10*  2.25*  2.40*  2.55   2.70   2.85   3.00
+BMY                      2.48   2.70   2.93   3.15   3.38   3.60   3.83   4.05   4.27   4.50
+textbook                 2.39   2.61   2.83   3.04   3.26   3.48   3.70   3.92   4.13   4.35
+chain                   0.825  0.900  0.975   1.05   1.12   1.20   1.28   1.35   1.42   1.50
+library                  3.56   3.38   3.19   3.00   2.81   2.62   2.44*  2.25*  2.06*  1.88*
+
+second, absent            m11 
+BMX                      3.15
+BMY                      4.73
+textbook                 4.57
+chain                    1.58
+library                  1.69*
+
+second, found              m1     m2     m3     m4     m5     m6     m7     m8     m9    m10 
+BMX                      1.10*  1.20*  1.30*  1.40*  1.50*  1.60*  1.70   1.80   1.90   2.00
+BMY                      1.65   1.80   1.95   2.10 FAILED   2.40   2.55   2.70   2.85   3.00
+textbook                 1.59   1.74   1.89   2.03   2.17   2.32   2.47   2.61   2.75   2.90
+library                  2.38   2.25   2.12   2.00   1.88   1.75   1.62*  1.50*  1.38*  1.25*
+
+second, found             m11 
+BMX                      2.10
+BMY                      3.15
+textbook                 3.04
+library                  1.12*
+
+Each against the textbook search of its class: the ratio of their ticks; ! marks a
+routine slower than its class's search by more than 2%
+
+first, absent                             m1     m2     m3     m4     m5     m6     m7     m8 
+BMX / textbook                         0.69x  0.69x  0.69x  0.69x  0.69x  0.69x  0.69x  0.69x
+BMY / textbook                         1.03x! 1.03x! 1.03x! 1.03x! 1.03x! 1.03x! 1.03x! 1.03x!
+chain / textbook                       0.34x  0.34x  0.34x  0.34x  0.34x  0.34x  0.34x  0.34x
+
+first, absent                             m9    m10    m11 
+BMX / textbook                         0.69x  0.69x  0.69x
+BMY / textbook                         1.03x! 1.03x! 1.03x!
+chain / textbook                       0.34x  0.34x  0.34x
+
+first, found                              m1     m2     m3     m4     m5     m6     m7     m8 
+BMX / textbook                         0.69x  0.69x  0.69x  0.69x  0.69x  0.69x  0.69x  0.69x
+BMY / textbook                         1.03x! 1.03x! 1.03x! 1.03x! 1.03x! 1.03x! 1.03x! 1.03x!
+
+first, found                              m9    m10    m11 
+BMX / textbook                         0.69x  0.69x  0.69x
+BMY / textbook                         1.03x! 1.03x! 1.03x!
+
+second, absent                            m1     m2     m3     m4     m5     m6     m7     m8 
+BMX / textbook                         0.69x  0.69x  0.69x  0.69x  0.69x  0.69x  0.69x  0.69x
+BMY / textbook                         1.03x! 1.03x! 1.03x! 1.03x! 1.03x! 1.03x! 1.03x! 1.03x!
+chain / textbook                       0.34x  0.34x  0.34x  0.34x  0.34x  0.34x  0.34x  0.34x
+
+second, absent                            m9    m10    m11 
+BMX / textbook                         0.69x  0.69x  0.69x
+BMY / textbook                         1.03x! 1.03x! 1.03x!
+chain / textbook                       0.34x  0.34x  0.34x
+
+second, found                             m1     m2     m3     m4     m5     m6     m7     m8 
+BMX / textbook                         0.69x  0.69x  0.69x  0.69x  0.69x  0.69x  0.69x  0.69x
+BMY / textbook                         1.03x! 1.03x! 1.03x! 1.03x!FAILED  1.03x! 1.03x! 1.03x!
+
+second, found                             m9    m10    m11 
+BMX / textbook                         0.69x  0.69x  0.69x
+BMY / textbook                         1.03x! 1.03x! 1.03x!
+
+Rank over the 44 cells of this run: the geometric mean of each search's ticks over the fastest
+search's in the same cell (1.00: fastest everywhere), and the cells it was fastest in
+
+rank  candidate                geomean  cells won
+   1  BMX                         1.16    24 of 44
+   2  library                     1.25    20 of 43
+   3  textbook                    1.68     0 of 44
+   4  BMY                         1.75     0 of 43
+
+ticks: time-stamp-counter ticks, a constant-rate clock rather than core cycles. A cell's
+  figure is the median over the repetitions of all K patterns' ticks per call over the
+  bytes they must look at (the text up to the first occurrence's end, or all of it).
+  n/a: no pattern of the set at that m, a pattern too short for the candidate's
+  contract, or a skip chain outside absent. FAILED: a wrong result, see the error
+  above. -: not run. The skip chains are floors, not searches: never marked, never
+  ranked.
+)";
+  EXPECT_EQ(out.str(), golden);
+}
+
+}  // namespace
