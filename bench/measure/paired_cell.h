@@ -35,8 +35,8 @@
 // How a run measures in paired rounds.
 struct PairedRounds {
   std::uint32_t rounds = 0;
-  std::uint64_t seed = 0;       // each cell's orders are drawn from this and the cell's name
-  double tickNanoseconds = 0;   // for the benchmarks' manual time and bytes per second
+  std::uint64_t seed = 0;      // each cell's orders are drawn from this and the cell's name
+  double tickNanoseconds = 0;  // for the benchmarks' manual time and bytes per second
 };
 
 // Whether Google Benchmark's --benchmark_filter (as its 1.7 reads it: empty or "all" for every

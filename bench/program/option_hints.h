@@ -18,5 +18,9 @@ std::size_t EditDistance(std::string_view from, std::string_view to);
 // close.
 std::string NearestName(std::string_view unknown, const std::vector<std::string>& known);
 
+// `text` as lines of at most kHelpColumns, broken at spaces, every line after the first
+// starting with `indent`; each line ends in a line break.
+std::string WrappedHelp(const std::string& text, const std::string& indent);
+
 // The lines of `text` (1-based) wider than `columns` bytes, the line break not counted.
 std::vector<std::size_t> LinesWiderThan(std::string_view text, std::size_t columns);
