@@ -6,7 +6,9 @@
 
 #include "bench/measure/terminal_line.h"
 #include "bench/measure/tick_length.h"
+#include "bench/program/modes.h"
 #include "bench/program/option_hints.h"
+#include "bench/program/options.h"
 
 namespace {
 
@@ -75,6 +77,32 @@ TEST(TerminalLine, FitToColumnsLeavesTheLastColumnFree) {
       EXPECT_LT(FitToColumns(line, columns).size(), columns);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every option of bmcompare's own, in either mode, is in the one help text, and no line of it
+// is wider than the help's columns.
+TEST(HelpText, NamesEveryOptionInEightyColumns) {
+  const std::string help = HelpText();
+  EXPECT_EQ(LinesWiderThan(help, kHelpColumns), std::vector<std::size_t>{}) << help;
+  for (const bool sweep : {false, true}) {
+    for (const std::string& name : KnownOptionNames(sweep)) {
+      if (name.rfind("--benchmark_", 0) == 0 || name == "--v") continue;  // Google Benchmark's
+      EXPECT_NE(help.find(name), std::string::npos) << name;
+    }
+  }
+}
+
+TEST(OptionHints, WrappedHelpBreaksAtSpacesWithinTheColumns) {
+  const std::string words = "  --families=LIST  default all: " + std::string(30, 'a') + " " +
+                            std::string(30, 'b') + " " + std::string(30, 'c');
+  const std::string wrapped = WrappedHelp(words, "      ");
+  EXPECT_EQ(wrapped, "  --families=LIST  default all: " + std::string(30, 'a') + "\n      " +
+                         std::string(30, 'b') + " " + std::string(30, 'c') + "\n");
+  EXPECT_EQ(WrappedHelp("short", "  "), "short\n");
 }
 
 }  // namespace

@@ -158,7 +158,6 @@ void PairedCell::Report(benchmark::State& state, std::size_t candidate) {
   }
   const RoundCounters& round = entrant.rounds[entrant.reported++ % entrant.rounds.size()];
   for (auto _ : state) {
-    state.SetIterationTime(round.spanTicks * paired_.tickNanoseconds * 1e-9);
   }
   state.counters["ticks"] = round.ticks;
   state.counters["ticks_per_byte"] = round.ticksPerByte;
@@ -169,7 +168,10 @@ void PairedCell::Report(benchmark::State& state, std::size_t candidate) {
   state.counters["ticks_per_byte_round_min"] = entrant.perByteSpread.min;
   state.counters["ticks_per_byte_round_max"] = entrant.perByteSpread.max;
   state.counters["rounds_measured_again"] = measuredAgain_;
-  state.SetBytesProcessed(static_cast<std::int64_t>(round.bytes));
+  // The rate of the calls in the round's spans, by the tick's measured length: Google
+  // Benchmark's own bytes_per_second would divide by the time of this report.
+  const double seconds = round.spanTicks * paired_.tickNanoseconds * 1e-9;
+  if (seconds > 0) state.counters["bytes_per_second"] = static_cast<double>(round.bytes) / seconds;
 }
 
 void RegisterPairedCells(const std::vector<Cell>& cells, const std::vector<Candidate>& candidates,
@@ -190,10 +192,7 @@ void RegisterPairedCells(const std::vector<Cell>& cells, const std::vector<Candi
                                    [&paired_cell, index, progress, name](benchmark::State& state) {
                                      if (progress != nullptr) progress->Started(name);
                                      paired_cell.Report(state, index);
-                                   })
-          ->Iterations(1)
-          ->Repetitions(static_cast<int>(paired.rounds))
-          ->UseManualTime();
+                                   });
       ++index;
     }
   }

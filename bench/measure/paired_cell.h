@@ -1,6 +1,10 @@
 // The sweep's timing: a cell's candidates measured in paired rounds (paired_rounds.h) and
 // reported through Google Benchmark, one benchmark per candidate and cell whose repetitions are
 // the rounds, so that its reporters, its JSON and its median and cv aggregates stay as they were.
+// The run sets --benchmark_repetitions to the rounds and --benchmark_min_time to 0, so that
+// every repetition is one call of the benchmark, one round reported (per-benchmark settings
+// would enter the benchmarks' names). Google Benchmark's time of a repetition is then the time
+// of that report, not of the search: the figures are the counters.
 //
 // The first of a cell's benchmarks that Google Benchmark runs measures the whole cell: every
 // candidate of the cell whose benchmark the filter selects gets ready and is checked on every
@@ -9,11 +13,10 @@
 // every candidate makes one span on it, in the round's shuffled order. A candidate's figures in
 // a round are those of the timed loop's counters over its K spans. Every repetition r of a
 // candidate's benchmark then reports round r: its counters (ticks, ticks_per_byte,
-// ticks_per_byte_min, ticks_per_byte_max, windows), its time (the round's spans of the
-// candidate in seconds, by the tick's measured length: manual time), the bytes its calls
-// searched, and, the same in every round, ticks_per_byte_cv, ticks_per_byte_round_min and
-// ticks_per_byte_round_max (the spread of its rounds) and rounds_measured_again (the cell's
-// disturbed rounds measured again).
+// ticks_per_byte_min, ticks_per_byte_max, windows), bytes_per_second (the bytes its calls
+// searched over its spans' time, by the tick's measured length), and, the same in every round,
+// ticks_per_byte_cv, ticks_per_byte_round_min and ticks_per_byte_round_max (the spread of its
+// rounds) and rounds_measured_again (the cell's disturbed rounds measured again).
 //
 // A wrong answer, in the check or after any span, ends the candidate's part in the cell: the
 // other candidates' rounds go on, and its benchmark reports the one message of cell.h.
@@ -91,7 +94,7 @@ class PairedCell {
 };
 
 // Registers, cell by cell and within a cell candidate by candidate, a benchmark for every
-// candidate that runs in the cell, its repetitions the cell's rounds, each added to `store`;
+// candidate that runs in the cell, each added to `store`;
 // `progress`, when there is one, hears when each starts. The cells and candidates must outlive
 // the run.
 void RegisterPairedCells(const std::vector<Cell>& cells, const std::vector<Candidate>& candidates,

@@ -46,13 +46,15 @@ std::string ProgressLine::Text(std::chrono::steady_clock::time_point now) const 
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - start_).count();
   std::string line = "bmcompare: " + std::to_string(done_);
   if (total_ != 0) line += " of " + std::to_string(total_);
-  line +=
-      " benchmarks done (" + std::to_string(runs_) + " runs), " + std::to_string(seconds) + " s";
+  line += " benchmarks done, " + std::to_string(seconds) + " s";
   if (totalWork_ > 0 && workDone_ > 0 && workDone_ < totalWork_) {
     const double elapsed = std::chrono::duration<double>(now - start_).count();
     const auto left = static_cast<long long>(elapsed / workDone_ * (totalWork_ - workDone_) + 0.5);
     line += ", about " + std::to_string(left) + " s left";
   }
+  // The runs move while the benchmarks done cannot: with interleaved repetitions (the scenario
+  // mode) every benchmark finishes near the end.
+  if (runs_ != 0) line += "; " + std::to_string(runs_) + " timed runs";
   if (!current_.empty()) line += "; running " + current_;
   return line;
 }

@@ -98,6 +98,8 @@ int Run(int argc, char** argv) {
 
   std::vector<char*> arguments{options.rest.front()};
   for (const char* flag : mode.defaultFlags) arguments.push_back(const_cast<char*>(flag));
+  std::string repetitions = options.sweep ? SweepRepetitionsFlag(options) : std::string();
+  if (!repetitions.empty()) arguments.push_back(repetitions.data());
   arguments.insert(arguments.end(), options.rest.begin() + 1, options.rest.end());
   int count = static_cast<int>(arguments.size());
   // Google Benchmark writes its own complaint about a flag value it cannot parse and leaves the

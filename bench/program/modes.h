@@ -44,6 +44,11 @@ struct Mode {
 const Mode& ScenarioMode();
 const Mode& SweepMode();
 
+// The sweep's --benchmark_repetitions, its rounds (--rounds or the default), to put before
+// the user's flags; empty when the user gave --benchmark_repetitions, which then sets the
+// rounds. Refuses (Refusal) a bad round count.
+std::string SweepRepetitionsFlag(const Options& options);
+
 // bmcompare's part of --help: both modes' usage and their default flags, each line at most
 // kHelpColumns wide (option_hints.h).
 std::string HelpText();

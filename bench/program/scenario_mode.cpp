@@ -112,5 +112,6 @@ std::string HelpText() {
             ", each overridden by the same flag given:\n";
     for (const char* flag : mode->defaultFlags) text += std::string("  ") + flag + '\n';
   }
+  text += "  --benchmark_repetitions=R, R the sweep's rounds (--rounds=R gives the same)\n";
   return text + '\n';
 }

@@ -104,6 +104,38 @@ std::string TextSizeName(std::uint64_t bytes) {
   return std::to_string(bytes);
 }
 
+// The repetitions the user gave Google Benchmark (its last --benchmark_repetitions=N), or
+// empty.
+std::string GivenRepetitions(const Options& given) {
+  constexpr std::string_view kFlag = "--benchmark_repetitions=";
+  std::string repetitions;
+  for (std::size_t at = 1; at < given.rest.size(); ++at) {
+    const std::string_view argument = given.rest[at];
+    if (argument.substr(0, kFlag.size()) == kFlag) repetitions = argument.substr(kFlag.size());
+  }
+  return repetitions;
+}
+
+// The rounds per cell: --rounds, else Google Benchmark's repetitions when given (they are the
+// same thing here), else the default. Refuses both given and a count outside 1 .. kMostRounds.
+std::uint32_t RoundsOf(const Options& given) {
+  const std::string repetitions = GivenRepetitions(given);
+  if (!given.rounds.empty() && !repetitions.empty()) {
+    throw Refusal(
+        "--rounds and --benchmark_repetitions together: a sweep's repetitions are its "
+        "rounds, give one of them");
+  }
+  const std::string& text = given.rounds.empty() ? repetitions : given.rounds;
+  const char* const option = given.rounds.empty() ? "--benchmark_repetitions" : "--rounds";
+  if (text.empty()) return given.quick ? kQuickRounds : kDefaultRounds;
+  std::uint64_t value = 0;
+  if (!ReadNumber(text, kMostRounds, value) || value == 0) {
+    throw Refusal(std::string(option) + ": '" + text + "' is not a number of rounds from 1 to " +
+                  std::to_string(kMostRounds));
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
 // The sweep's values of the command line, each with its default. Refuses an unknown family, a
 // value that is not a number, a length or K of 0 and a text size of 0 or beyond the routines'
 // 32-bit lengths.
@@ -188,14 +220,7 @@ SweepOptions SweepOptionsFrom(const Options& given) {
   }
   std::sort(options.textSizes.begin(), options.textSizes.end());
 
-  if (given.rounds.empty()) {
-    options.rounds = quick ? kQuickRounds : kDefaultRounds;
-  } else if (!ReadNumber(given.rounds, kMostRounds, value) || value == 0) {
-    throw Refusal("--rounds: '" + given.rounds + "' is not a number of rounds from 1 to " +
-                  std::to_string(kMostRounds));
-  } else {
-    options.rounds = static_cast<std::uint32_t>(value);
-  }
+  options.rounds = RoundsOf(given);
 
   if (given.seed.empty()) {
     options.seed = kDefaultSeed;
@@ -493,11 +518,16 @@ std::unique_ptr<ModeRun> MakeSweepRun(const Options& options) {
 }  // namespace
 
 const Mode& SweepMode() {
-  // A cell's benchmarks are its candidates' paired rounds (measure/paired_cell.h): each
-  // benchmark sets its own repetitions (the rounds, --rounds) and one iteration, so Google
-  // Benchmark's --benchmark_repetitions and --benchmark_min_time do not apply.
-  static const Mode mode{"sweep",         {"--benchmark_display_aggregates_only=true"},
-                         &SweepUsage,     true,
-                         "sweep cell(s)", &MakeSweepRun};
+  // A cell's benchmarks report its candidates' paired rounds (measure/paired_cell.h): one call
+  // per repetition (no minimum time), the repetitions the rounds (SweepRepetitionsFlag).
+  static const Mode mode{
+      "sweep",         {"--benchmark_min_time=0", "--benchmark_display_aggregates_only=true"},
+      &SweepUsage,     true,
+      "sweep cell(s)", &MakeSweepRun};
   return mode;
+}
+
+std::string SweepRepetitionsFlag(const Options& options) {
+  if (!GivenRepetitions(options).empty()) return "";
+  return "--benchmark_repetitions=" + std::to_string(RoundsOf(options));
 }
