@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <set>
 
+#include "bench/measure/benchmark_filter.h"
+
 namespace {
 
 TEST(RoundOrder, IsAPermutationThatASeedRepeats) {
@@ -170,6 +172,29 @@ TEST(MeasureRounds, StopsAtTheCellsBoundAndTheRunsBudget) {
     EXPECT_EQ(MeasureRounds(1, 9, 3, budget, std::ref(second)).measuredAgain, 0u);
     EXPECT_EQ(budget.Used(), 1u);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The candidates a cell measures are those Google Benchmark will run under the same filter.
+TEST(FilterSelects, ReadsTheFilterAsGoogleBenchmarkDoes) {
+  struct Case {
+    const char* filter;
+    const char* name;
+    bool selected;
+  };
+  const Case cases[] = {{"", "BMB2/rand4/m64/absent", true},
+                        {"all", "BMB2/rand4/m64/absent", true},
+                        {"^BMB2/", "BMB2/rand4/m64/absent", true},
+                        {"^BMB2/", "BMBinS/rand4/m64/absent", false},
+                        {"rand4|english", "BMDor/english/m2/found", true},
+                        {"m(2|64)/absent$", "BMDor/rand2/m64/absent", true},
+                        {"m(2|64)/absent$", "BMDor/rand2/m4/absent", false},
+                        {"-^BMB2/", "BMB2/rand4/m64/absent", false},
+                        {"-^BMB2/", "horspool/rand4/m64/absent", true}};
+  for (const Case& c : cases) EXPECT_EQ(FilterSelects(c.filter, c.name), c.selected) << c.filter;
 }
 
 }  // namespace

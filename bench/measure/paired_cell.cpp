@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <limits>
-#include <regex>
 
+#include "bench/measure/benchmark_filter.h"
 #include "bench/measure/timed_loop.h"
 #include "peers/windows_visited.h"
 
@@ -33,13 +33,6 @@ double Windows(const Candidate& candidate, const Cell& cell) {
 }
 
 }  // namespace
-
-bool FilterSelects(const std::string& filter, const std::string& benchmarkName) {
-  if (filter.empty() || filter == "all") return true;
-  const bool negative = filter.front() == '-';
-  const std::regex expression(negative ? filter.substr(1) : filter, std::regex::extended);
-  return std::regex_search(benchmarkName, expression) != negative;
-}
 
 PairedCell::PairedCell(const Cell& cell, const PairedRounds& paired, RemeasureBudget& budget)
     : cell_(cell), paired_(paired), budget_(budget) {}

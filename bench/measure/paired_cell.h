@@ -42,11 +42,6 @@ struct PairedRounds {
   double tickNanoseconds = 0;  // for the benchmarks' manual time and bytes per second
 };
 
-// Whether Google Benchmark's --benchmark_filter (as its 1.7 reads it: empty or "all" for every
-// benchmark, a leading '-' for the benchmarks that do not match, else a POSIX extended regular
-// expression searched in the name) selects the benchmark.
-bool FilterSelects(const std::string& filter, const std::string& benchmarkName);
-
 class PairedCell {
  public:
   // `candidates`: those that run in the cell, each with its result in the store and its
