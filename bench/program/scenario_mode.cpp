@@ -67,8 +67,7 @@ class ScenarioRun final : public ModeRun {
       if (!cell.LongerThanText()) continue;
       lines.push_back("warning: pattern " + cell.name + " (" + std::to_string(cell.m) +
                       " bytes) is longer than the text (" + std::to_string(cell.text->n) +
-                      " bytes): no search can find it, so its answers are checked and its "
-                      "times not compared");
+                      "): its answers are checked, its times not compared");
     }
     return lines;
   }
