@@ -16,8 +16,6 @@
 
 namespace {
 
-// The longest name a table's first column holds (candidates.h).
-constexpr std::size_t kLongestName = 23;
 constexpr char kPrebuiltSuffix[] = "_prebuilt";
 // No file holds a search this large; the bound only keeps a wrong name (a disk image) from
 // being read whole.
@@ -85,8 +83,8 @@ std::string NameFromPath(const std::string& path) {
 // Why `name` cannot be a row's name beside `candidates`, or an empty string.
 std::string NameProblem(const std::string& name, const std::vector<Candidate>& candidates) {
   if (name.empty()) return "is empty";
-  if (name.size() > kLongestName) {
-    return "is longer than " + std::to_string(kLongestName) + " characters";
+  if (name.size() > kLongestCandidateName) {
+    return "is longer than " + std::to_string(kLongestCandidateName) + " characters";
   }
   for (const char c : name) {
     if (!IsNameCharacter(c)) return "holds a character other than a letter, a digit, _ . : + -";
@@ -180,19 +178,8 @@ void AddLoadedCandidates(const std::vector<std::string>& paths,
     const std::string problem = Load(path, all, loaded);
     if (!problem.empty()) throw Refusal(problem);
     LoadedSearcher& kept = Loaded().emplace_back(std::move(loaded));
-    kept.plain = {nullptr, &SearchLoaded, nullptr, &kept, false};
-    all.push_back({kept.name.c_str(),
-                   CandidateKind::kLoaded,
-                   nullptr,
-                   kept.shortestPattern,
-                   Scope::kEveryScenario,
-                   std::nullopt,
-                   &ThroughPointers,
-                   {},
-                   &kept.plain});
-    if (!kept.prebuiltName.empty()) {
-      kept.prebuilt = {&PrepareLoaded, &SearchLoadedPrepared, &ReleaseLoaded, &kept, true};
-      all.push_back({kept.prebuiltName.c_str(),
+    const auto row = [&all, &kept](const std::string& name, const RuntimeSearcher& calls) {
+      all.push_back({name.c_str(),
                      CandidateKind::kLoaded,
                      nullptr,
                      kept.shortestPattern,
@@ -200,7 +187,13 @@ void AddLoadedCandidates(const std::vector<std::string>& paths,
                      std::nullopt,
                      &ThroughPointers,
                      {},
-                     &kept.prebuilt});
+                     &calls});
+    };
+    kept.plain = {nullptr, &SearchLoaded, nullptr, &kept, false};
+    row(kept.name, kept.plain);
+    if (!kept.prebuiltName.empty()) {
+      kept.prebuilt = {&PrepareLoaded, &SearchLoadedPrepared, &ReleaseLoaded, &kept, true};
+      row(kept.prebuiltName, kept.prebuilt);
     }
   }
   candidates = std::move(all);

@@ -6,34 +6,54 @@
 #include "bench/cells/scenarios.h"
 #include "bench/program/modes.h"
 #include "bench/report/scenario_summary.h"
+#include "driver/fixture.h"
 
 namespace {
 
+// 30094 as "30,094".
+std::string Grouped(std::uint64_t number) {
+  const std::string digits = std::to_string(number);
+  std::string grouped;
+  for (std::size_t at = 0; at < digits.size(); ++at) {
+    if (at != 0 && (digits.size() - at) % 3 == 0) grouped.push_back(',');
+    grouped.push_back(digits[at]);
+  }
+  return grouped;
+}
+
 std::string ScenarioUsage() {
-  return std::string(
-             "usage: bmcompare [--list] [--summary-only] [--candidate FILE]... [bench flags]\n"
-             "       bmcompare --text FILE (--pattern TEXT | --pattern-file FILE)... [...]\n"
-             "       bmcompare --sweep [sweep options] [benchmark flags]   (the sweep: below)\n"
-             "  Without --text: bmbench's four scenarios on its own 30,094-byte text.\n"
-             "  --text FILE          search the whole file, read as bytes\n"
-             "  --pattern TEXT       one scenario per pattern; C escapes give any byte:\n"
-             "                       \\xHH (two hex digits), \\0 to \\377 (octal),\n"
-             "                       \\n \\r \\t \\a \\b \\f \\v, and \\\\ for a backslash (so a\n"
-             "                       plain backslash must be doubled)\n"
-             "  --pattern-file FILE  one scenario whose pattern is the whole file, as bytes\n"
-             "  A value is the argument after its option, whatever it begins with: a\n"
-             "  pattern that starts with \"--\" is given as --pattern=--text or\n"
-             "  --pattern --text. The expected offset of each pattern comes from a plain\n"
-             "  reference search.\n"
-             "  --summary-only       no Google Benchmark table: a progress line on standard\n"
-             "                       error, then only the summary\n"
-             "  --list               the candidates (kind, class search, shortest pattern)\n"
-             "                       and the sweep's families; JSON with\n"
-             "                       --benchmark_format=json\n"
-             "  -h, --help           this help\n"
-             "  Bad input ends the program with one line on standard error and exit code 2;\n"
-             "  a wrong result of any candidate with exit code 1.\n") +
-         LoadedCandidateUsage() + CLibraryLeftOut();
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal + std::string.
+  std::string usage =
+      "usage: bmcompare [--list] [--summary-only] [--candidate FILE]... [bench flags]\n"
+      "       bmcompare --text FILE (--pattern TEXT | --pattern-file FILE)... [...]\n"
+      "       bmcompare --sweep [sweep options] [benchmark flags]   (the sweep: below)\n"
+      "  Without --text: bmbench's ";
+  usage += std::to_string(kScenarioCount);
+  usage += " scenarios on its own ";
+  usage += Grouped(kCorpusSize);
+  usage += "-byte text.\n";
+  usage +=
+      "  --text FILE          search the whole file, read as bytes\n"
+      "  --pattern TEXT       one scenario per pattern; C escapes give any byte:\n"
+      "                       \\xHH (two hex digits), \\0 to \\377 (octal),\n"
+      "                       \\n \\r \\t \\a \\b \\f \\v, and \\\\ for a backslash (so a\n"
+      "                       plain backslash must be doubled)\n"
+      "  --pattern-file FILE  one scenario whose pattern is the whole file, as bytes\n"
+      "  A value is the argument after its option, whatever it begins with: a\n"
+      "  pattern that starts with \"--\" is given as --pattern=--text or\n"
+      "  --pattern --text. The expected offset of each pattern comes from a plain\n"
+      "  reference search.\n"
+      "  --summary-only       no Google Benchmark table: a progress line on standard\n"
+      "                       error, then only the summary\n"
+      "  --list               the candidates (kind, class search, shortest pattern)\n"
+      "                       and the sweep's families; JSON with\n"
+      "                       --benchmark_format=json\n"
+      "  -h, --help           this help\n"
+      "  Bad input ends the program with one line on standard error and exit code 2;\n"
+      "  a wrong result of any candidate with exit code 1.\n";
+  usage += LoadedCandidateUsage();
+  usage += CLibraryLeftOut();
+  return usage;
 }
 
 // What the JSON (and the console's context lines) record about the inputs, so that a run can
