@@ -178,19 +178,8 @@ void AddLoadedCandidates(const std::vector<std::string>& paths,
     const std::string problem = Load(path, all, loaded);
     if (!problem.empty()) throw Refusal(problem);
     LoadedSearcher& kept = Loaded().emplace_back(std::move(loaded));
-    kept.plain = {nullptr, &SearchLoaded, nullptr, &kept, false};
-    all.push_back({kept.name.c_str(),
-                   CandidateKind::kLoaded,
-                   nullptr,
-                   kept.shortestPattern,
-                   Scope::kEveryScenario,
-                   std::nullopt,
-                   &ThroughPointers,
-                   {},
-                   &kept.plain});
-    if (!kept.prebuiltName.empty()) {
-      kept.prebuilt = {&PrepareLoaded, &SearchLoadedPrepared, &ReleaseLoaded, &kept, true};
-      all.push_back({kept.prebuiltName.c_str(),
+    const auto row = [&all, &kept](const std::string& name, const RuntimeSearcher& calls) {
+      all.push_back({name.c_str(),
                      CandidateKind::kLoaded,
                      nullptr,
                      kept.shortestPattern,
@@ -198,7 +187,13 @@ void AddLoadedCandidates(const std::vector<std::string>& paths,
                      std::nullopt,
                      &ThroughPointers,
                      {},
-                     &kept.prebuilt});
+                     &calls});
+    };
+    kept.plain = {nullptr, &SearchLoaded, nullptr, &kept, false};
+    row(kept.name, kept.plain);
+    if (!kept.prebuiltName.empty()) {
+      kept.prebuilt = {&PrepareLoaded, &SearchLoadedPrepared, &ReleaseLoaded, &kept, true};
+      row(kept.prebuiltName, kept.prebuilt);
     }
   }
   candidates = std::move(all);
@@ -217,9 +212,10 @@ void AddLoadedContext() {
 }
 
 const char* LoadedCandidateUsage() {
-  return "  --candidate FILE     also time the searcher in the library FILE (repeatable), written\n"
-         "                       to include/bmcompare/candidate.h (docs/own-searcher.md).\n"
-         "                       Loading a library runs its code: name only files you trust.\n"
-         "                       FILE is that file; a bare name is taken in the working\n"
-         "                       directory, never searched for on the library path.\n";
+  return "  --candidate FILE     also time the searcher in the library FILE (repeatable),\n"
+         "                       written to include/bmcompare/candidate.h\n"
+         "                       (docs/own-searcher.md). Loading a library runs its code:\n"
+         "                       name only files you trust. FILE is that file; a bare\n"
+         "                       name is taken in the working directory, never searched\n"
+         "                       for on the library path.\n";
 }

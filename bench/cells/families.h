@@ -1,4 +1,4 @@
-// The texts and patterns of bmcompare's sweep: families of texts that differ where the four
+// The texts and patterns of bmcompare's sweep: families of texts that differ where the routines'
 // designs differ (alphabet size, natural language, the repetitive texts that drive each class
 // of search to its worst case), and per family and pattern length the `found` and `absent`
 // pattern sets. Everything is drawn from one seed by a generator written out here, so a seed
