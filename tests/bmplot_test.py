@@ -967,8 +967,10 @@ def check_compare(tool, diff, program, work):
                 for i in range(1, 2 * ROUNDS + 1)]
         first, document = runs[0]
         expect_diff(diff, [first, first], 0, "a %s run against itself" % mode)
-        text = expect_diff(diff, [",".join(p for p, _ in runs[:ROUNDS]),
-                                  ",".join(p for p, _ in runs[ROUNDS:])], 0,
+        # The rounds of the two sides alternate, as docs/plots.md tells a user to run them:
+        # the machine's state drifts over minutes, and not every candidate alike.
+        text = expect_diff(diff, [",".join(p for p, _ in runs[0::2]),
+                                  ",".join(p for p, _ in runs[1::2])], 0,
                            "%d rounds of %s runs against %d more, back to back"
                            % (ROUNDS, mode, ROUNDS)).stdout
         if "0 changes beyond noise" not in text or "geometric mean" not in text:

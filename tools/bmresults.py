@@ -268,7 +268,9 @@ def parse_results(document):
     classes = context_pairs(context, "bmcompare.classes") or {}
     classes = {r: c for r, c in classes.items() if r in order and c in order}
     results = Results(mode, context, cells, repetitions, failures, order, kinds, classes)
-    results.interleaved = interleaved
+    # A sweep measured in paired rounds (sweep.rounds) reports each round as a repetition, the
+    # candidates of a cell shuffled within every round: spread over the cell's measurement.
+    results.interleaved = interleaved or "sweep.rounds" in context
     return results
 
 
