@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "bench/report/crossover_table.h"
 #include "bench/report/table_text.h"
 
 namespace {
@@ -308,6 +309,7 @@ void PrintSweepSummary(std::ostream& out, const ResultStore& store,
   out << slower;
   for (const auto& group : groups) PrintClassTable(out, store, candidates, group);
   PrintRankTable(out, store, candidates, cells);
+  PrintCrossoverTable(out, store, candidates, cells);
   out << "\nticks: time-stamp-counter ticks, a constant-rate clock rather than core cycles. A "
          "cell's\n"
          "  figure is the median over the repetitions of all K patterns' ticks per call over "
