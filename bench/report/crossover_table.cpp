@@ -43,8 +43,9 @@ struct Meeting {
   double ratio;  // the routine's ticks over the vector search's
 };
 
-std::string Row(const std::string& label, const std::vector<Meeting>& meetings) {
-  std::string row = Padded(label, kLabelWidth, false) + ' ';
+std::string Row(const std::string& label, std::size_t labelWidth,
+                const std::vector<Meeting>& meetings) {
+  std::string row = Padded(label, labelWidth, false) + ' ';
   if (meetings.empty()) return row + Padded("-", kLengthWidth, true);
   // From the longest m down, while the routine is faster.
   std::size_t from = meetings.size();
@@ -70,13 +71,20 @@ void PrintCrossoverTable(std::ostream& out, const ResultStore& store,
       families.push_back(cell.family);
     }
   }
+  const auto label = [](const std::string& family, PatternSet set) {
+    return family + ", " + PatternSetName(set);
+  };
+  std::size_t labelWidth = kLabelWidth;
+  for (const std::string& family : families) {
+    labelWidth = std::max(labelWidth, label(family, PatternSet::kAbsent).size());
+  }
   out << "\nWhere skipping starts to beat scanning: per family and set, the smallest m from\n"
          "which the fastest routine beats the fastest vector search ("
       << kVectorSearchPrefix
       << "*) at that m\n"
          "and every longer one, those two searches there and the ratio of their ticks.\n"
          "none: the vector search is faster at the longest m. -: no m with figures of both.\n\n"
-      << Padded("family, set", kLabelWidth, false) << ' ' << Padded("from m", kLengthWidth, true)
+      << Padded("family, set", labelWidth, false) << ' ' << Padded("from m", kLengthWidth, true)
       << "  " << Padded("routine", kNameWidth, false) << Padded("vector search", kNameWidth, false)
       << "ratio\n";
   for (const std::string& family : families) {
@@ -97,7 +105,7 @@ void PrintCrossoverTable(std::ostream& out, const ResultStore& store,
         if (routine == nullptr || vector == nullptr || vectorTicks <= 0) continue;
         meetings.push_back({cell->m, routine, vector, routineTicks / vectorTicks});
       }
-      out << Trimmed(Row(family + ", " + PatternSetName(set), meetings)) << '\n';
+      out << Trimmed(Row(label(family, set), labelWidth, meetings)) << '\n';
     }
   }
 }
