@@ -4,6 +4,7 @@
 // ready for a cell (prepared_search.h); the one timed loop (measure/timed_loop.h) does the rest.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -67,6 +68,9 @@ struct Candidate {
   // What `prepare` is given: a RuntimeSearcher for ThroughPointers, else nothing.
   const void* context = nullptr;
 };
+
+// The longest candidate name, the width of the tables' first column.
+inline constexpr std::size_t kLongestCandidateName = 23;
 
 inline constexpr char kHorspoolName[] = "horspool";
 inline constexpr char kQuickSearchName[] = "quick_search";

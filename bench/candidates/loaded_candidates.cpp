@@ -16,8 +16,6 @@
 
 namespace {
 
-// The longest name a table's first column holds (candidates.h).
-constexpr std::size_t kLongestName = 23;
 constexpr char kPrebuiltSuffix[] = "_prebuilt";
 // No file holds a search this large; the bound only keeps a wrong name (a disk image) from
 // being read whole.
@@ -85,8 +83,8 @@ std::string NameFromPath(const std::string& path) {
 // Why `name` cannot be a row's name beside `candidates`, or an empty string.
 std::string NameProblem(const std::string& name, const std::vector<Candidate>& candidates) {
   if (name.empty()) return "is empty";
-  if (name.size() > kLongestName) {
-    return "is longer than " + std::to_string(kLongestName) + " characters";
+  if (name.size() > kLongestCandidateName) {
+    return "is longer than " + std::to_string(kLongestCandidateName) + " characters";
   }
   for (const char c : name) {
     if (!IsNameCharacter(c)) return "holds a character other than a letter, a digit, _ . : + -";

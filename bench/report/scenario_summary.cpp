@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr std::size_t kLabelWidth = 23;  // the longest candidate name
-constexpr std::size_t kTicksWidth = 9;   // " 12345678"
+constexpr std::size_t kLabelWidth = kLongestCandidateName;
+constexpr std::size_t kTicksWidth = 9;  // " 12345678"
 // Ticks, a space, the ratio and the noise mark.
 constexpr std::size_t kCellWidth = kTicksWidth + 1 + kRatioWidth + 1;
 constexpr std::size_t kColumnsPerTable = 4;

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::size_t kLabelWidth = 23;  // the longest candidate name
+constexpr std::size_t kLabelWidth = kLongestCandidateName;
 // "skip_chain_quick_search / quick_search"
 constexpr std::size_t kClassLabelWidth = 38;
 constexpr std::size_t kCellWidth = 7;  // " 0.123*": a space, five characters, a mark
