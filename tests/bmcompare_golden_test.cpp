@@ -318,6 +318,8 @@ TEST(Golden, TheCrossoverTableFromAScriptedStore) {
       Row("simd_pair_avx2", CandidateKind::kLeader, nullptr, Scope::kEveryScenario),
       Row("byte_scan", CandidateKind::kFloor, nullptr, Scope::kNotFoundOnly),
       Row("library", CandidateKind::kLibrary, nullptr, Scope::kEveryScenario),
+      // A loaded searcher named like a vector search is not one of them.
+      Row("simd_pair_mine", CandidateKind::kLoaded, nullptr, Scope::kEveryScenario),
   };
   constexpr double kNone = 0;     // no result: filtered out
   constexpr double kFailed = -1;  // a wrong answer
@@ -325,30 +327,30 @@ TEST(Golden, TheCrossoverTableFromAScriptedStore) {
     const char* family;
     PatternSet set;
     std::uint32_t m;
-    double ticks[7];  // in the order of `candidates`
+    double ticks[8];  // in the order of `candidates`
   };
   constexpr PatternSet kAbsent = PatternSet::kAbsent;
   constexpr PatternSet kFound = PatternSet::kFound;
   const Script scripts[] = {
-      // BMX  BMY  textbook  simd_pair  simd_pair_avx2  byte_scan  library
-      {"first", kAbsent, 2, {5, 6, 0.5, 8, 10, 1, 0.5}},
-      {"first", kAbsent, 4, {12, 9, 0.5, 7, 6, 1, 0.5}},
-      {"first", kAbsent, 8, {5, 4, 0.5, 7, 5, 1, 0.5}},
-      {"first", kAbsent, 16, {2, 3, 0.5, 6, 5, 1, 0.5}},
-      {"first", kFound, 2, {1, 2, 0.5, 3, 3, 0, 0.5}},
-      {"first", kFound, 4, {1, 2, 0.5, 3, 3, 0, 0.5}},
-      {"first", kFound, 8, {1, 2, 0.5, 3, 3, 0, 0.5}},
-      {"first", kFound, 16, {6, 7, 0.5, 9, 5, 0, 0.5}},
-      {"second", kAbsent, 2, {9, 9, 1, 3, 2, 1, 1}},
-      {"second", kAbsent, 4, {9, 9, 1, 3, 2, 1, 1}},
-      {"second", kAbsent, 8, {4, 6, 1, 5, 3, 1, 1}},
-      {"second", kAbsent, 16, {3, 6, 1, 4, kNone, 1, 1}},
-      {"second", kFound, 2, {9, kFailed, 1, 3, 2, 0, 1}},
-      {"second", kFound, 4, {2, 1, 1, 3, 2, 0, 1}},
-      {"second", kFound, 8, {2, 1, 1, 3, 2, 0, 1}},
-      {"second", kFound, 16, {2, 1, 1, 3, 2, 0, 1}},
-      {"third", kAbsent, 2, {kNone, kNone, 1, kNone, kNone, 1, 1}},
-      {"third", kFound, 2, {1, 1, 1, kNone, kNone, 0, 1}},
+      // BMX  BMY  textbook  simd_pair  simd_pair_avx2  byte_scan  library  simd_pair_mine
+      {"first", kAbsent, 2, {5, 6, 0.5, 8, 10, 1, 0.5, 0.1}},
+      {"first", kAbsent, 4, {12, 9, 0.5, 7, 6, 1, 0.5, 0.1}},
+      {"first", kAbsent, 8, {5, 4, 0.5, 7, 5, 1, 0.5, 0.1}},
+      {"first", kAbsent, 16, {2, 3, 0.5, 6, 5, 1, 0.5, 0.1}},
+      {"first", kFound, 2, {1, 2, 0.5, 3, 3, 0, 0.5, 0.1}},
+      {"first", kFound, 4, {1, 2, 0.5, 3, 3, 0, 0.5, 0.1}},
+      {"first", kFound, 8, {1, 2, 0.5, 3, 3, 0, 0.5, 0.1}},
+      {"first", kFound, 16, {6, 7, 0.5, 9, 5, 0, 0.5, 0.1}},
+      {"second", kAbsent, 2, {9, 9, 1, 3, 2, 1, 1, 0.1}},
+      {"second", kAbsent, 4, {9, 9, 1, 3, 2, 1, 1, 0.1}},
+      {"second", kAbsent, 8, {4, 6, 1, 5, 3, 1, 1, 0.1}},
+      {"second", kAbsent, 16, {3, 6, 1, 4, kNone, 1, 1, 0.1}},
+      {"second", kFound, 2, {9, kFailed, 1, 3, 2, 0, 1, 0.1}},
+      {"second", kFound, 4, {2, 1, 1, 3, 2, 0, 1, 0.1}},
+      {"second", kFound, 8, {2, 1, 1, 3, 2, 0, 1, 0.1}},
+      {"second", kFound, 16, {2, 1, 1, 3, 2, 0, 1, 0.1}},
+      {"third", kAbsent, 2, {kNone, kNone, 1, kNone, kNone, 1, 1, 0.1}},
+      {"third", kFound, 2, {1, 1, 1, kNone, kNone, 0, 1, 0.1}},
   };
   const auto text = TextOf(std::string(64, 'a'));
   std::vector<Cell> cells;
@@ -399,7 +401,8 @@ third, found                 -
   // The sweep's summary prints it after its rank table; a run without a vector search has none.
   std::ostringstream summary;
   PrintSweepSummary(summary, store, candidates, cells);
-  EXPECT_NE(summary.str().find(std::string(golden) + "\nticks: "), std::string::npos) << summary.str();
+  EXPECT_NE(summary.str().find(std::string(golden) + "\nticks: "), std::string::npos)
+      << summary.str();
   std::ostringstream withoutVector;
   PrintCrossoverTable(withoutVector, store, {candidates[0], candidates[2]}, cells);
   EXPECT_EQ(withoutVector.str(), "");

@@ -8,12 +8,14 @@
 
 namespace {
 
-constexpr std::size_t kLabelWidth = 23;  // the family tables' label column
+// As wide as the family tables' first column, or as the run's longest family and set.
+constexpr std::size_t kLabelWidth = kLongestCandidateName;
 constexpr std::size_t kNameWidth = 15;   // "simd_pair_avx2 "
 constexpr std::size_t kLengthWidth = 6;  // "from m"
 
 bool IsVectorSearch(const Candidate& candidate) {
-  return std::string_view(candidate.name).starts_with(kVectorSearchPrefix);
+  return candidate.kind == CandidateKind::kLeader &&
+         std::string_view(candidate.name).starts_with(kVectorSearchPrefix);
 }
 
 bool IsRoutine(const Candidate& candidate) { return candidate.kind == CandidateKind::kRoutine; }

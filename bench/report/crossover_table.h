@@ -10,7 +10,7 @@
 #include "bench/cells/cell.h"
 #include "bench/measure/results.h"
 
-// The vector searches among the candidates: the rows whose names begin with this.
+// The vector searches among the candidates: the leaders whose names begin with this.
 inline constexpr char kVectorSearchPrefix[] = "simd_pair";
 
 // Per family and set (absent, then found), the smallest m from which the fastest routine beats
