@@ -49,7 +49,14 @@ struct PeerInfo {
   // Whether this processor can run it (an instruction set it needs); null when every one can.
   bool (*available)();
   SearchCall call;
+  // Its prepared state, as its file's contract says: the bytes of what it builds for a pattern
+  // (the same at every m for every peer so far) and where; null `state` for undescribed.
+  std::uint32_t stateBytes = 0;
+  const char* state = nullptr;
 };
+
+// The table every peer of a shift rule builds in its frame (search/shift_table.h's ShiftTable).
+inline constexpr std::uint32_t kShiftTableBytes = 256 * sizeof(std::uint32_t);
 
 // peers/horspool.cpp
 std::int32_t HorspoolSearch(std::int32_t start, const std::uint8_t* text, std::uint32_t n,
@@ -86,24 +93,26 @@ std::int32_t ByteScan(std::int32_t start, const std::uint8_t* text, std::uint32_
 // byte), the floors -1 (they answer nothing else).
 inline constexpr PeerInfo kPeers[] = {
     {"horspool", PeerKind::kTextbook, 1, 0, PeerAnswer::kSearchResult, ShiftRule::kHorspool,
-     nullptr, HorspoolSearch},
+     nullptr, HorspoolSearch, kShiftTableBytes, "shift table in the call's frame"},
     {"quick_search", PeerKind::kTextbook, 1, 0, PeerAnswer::kSearchResult, ShiftRule::kQuickSearch,
-     nullptr, QuickSearch},
+     nullptr, QuickSearch, kShiftTableBytes, "shift table in the call's frame"},
     {"skip_chain_horspool", PeerKind::kFloor, 1, -1, PeerAnswer::kAlwaysMinusOne,
-     ShiftRule::kHorspool, nullptr, HorspoolSkipChain},
+     ShiftRule::kHorspool, nullptr, HorspoolSkipChain, kShiftTableBytes,
+     "shift table in the call's frame"},
     {"skip_chain_quick_search", PeerKind::kFloor, 1, -1, PeerAnswer::kAlwaysMinusOne,
-     ShiftRule::kQuickSearch, nullptr, QuickSearchSkipChain},
+     ShiftRule::kQuickSearch, nullptr, QuickSearchSkipChain, kShiftTableBytes,
+     "shift table in the call's frame"},
     {"two_way", PeerKind::kLeader, 1, 0, PeerAnswer::kSearchResult, std::nullopt, nullptr,
-     TwoWaySearch},
+     TwoWaySearch, 0, "no table, a few integers"},
     {"sbndm_q", PeerKind::kLeader, 1, 0, PeerAnswer::kSearchResult, std::nullopt, nullptr,
-     SbndmQSearch},
+     SbndmQSearch, 256 * 4, "bit-mask table in the call's frame"},
     {"hash_q", PeerKind::kLeader, 1, 0, PeerAnswer::kSearchResult, std::nullopt, nullptr,
-     HashQSearch},
+     HashQSearch, 256 * 4, "move table in the call's frame"},
     {"simd_pair", PeerKind::kLeader, 1, 0, PeerAnswer::kSearchResult, std::nullopt, nullptr,
-     SimdPairSearch},
+     SimdPairSearch, 0, "no table built (two pattern offsets)"},
     // x86-64 builds on processors with AVX2 only: CpuHasAvx2() is false on the 32-bit builds.
     {"simd_pair_avx2", PeerKind::kLeader, 1, 0, PeerAnswer::kSearchResult, std::nullopt, CpuHasAvx2,
-     SimdPairAvx2Search},
+     SimdPairAvx2Search, 0, "no table built (two pattern offsets)"},
     {"byte_scan", PeerKind::kFloor, 1, -1, PeerAnswer::kAlwaysMinusOne, std::nullopt, nullptr,
-     ByteScan},
+     ByteScan, 0, "no table"},
 };

@@ -260,13 +260,17 @@ for row in listed["candidates"]:
     if [words[:4] for words in line] != [[row["name"], row["kind"], row["class"] or "-", str(row["shortest_pattern"])]]:
         sys.exit(f"the text does not list {row}: {line}")
     # The prepared state: unknown (null), or a size that the text gives the same way.
+    # Only a library's or a loaded searcher's state may be unknown; the ones written here say
+    # theirs, and a routine's, a textbook search's or a skip chain's is a shift table at least.
     state = row["state_bytes"]
     if state is None:
+        if row["kind"] not in ("library", "loaded"):
+            sys.exit(f"the state of {row['name']} is not given: {row}")
         shown = "unknown"
     else:
         shown = str(state["constant"]) + (f" + {state['per_pattern_byte']}m" if state["per_pattern_byte"] else "")
         shown += ": " + state["where"]
-        if row["kind"] in ("routine", "textbook", "floor") and state["constant"] < 256:
+        if (row["kind"] in ("routine", "textbook") or row["class"]) and state["constant"] < 256:
             sys.exit(f"a shift table of under 256 bytes: {row}")
     if not " ".join(line[0][4:]) == shown:
         sys.exit(f"the text shows the state of {row['name']} as {line[0][4:]}, not {shown}")

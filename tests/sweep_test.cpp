@@ -30,15 +30,9 @@ constexpr std::uint32_t kPatterns = 8;
 // Short and long, odd and even, and the lengths where absent m-grams are rare or do not exist.
 constexpr std::uint32_t kLengths[] = {1, 2, 3, 4, 5, 8, 13, 16, 64, 256};
 
-// Every kind of family; the corpus family "prose" is given the English() text below, as the
-// sweep gives it the fetched corpus.
-std::vector<Family> AllFamilies() {
-  std::string error;
-  std::vector<Family> families =
-      FamiliesNamed("english,rand2,rand4,rand16,rand64,rand256,repetitive,prose", error);
-  EXPECT_EQ(error, "");
-  return families;
-}
+// Every family of the table; the corpus families are given the English() text below, as the
+// sweep gives them their fetched corpora.
+const std::vector<Family>& AllFamilies() { return EveryFamily(); }
 
 std::vector<std::uint8_t> English() {
   // Prose with repeats, enough to hold found patterns of every length above.
@@ -80,7 +74,7 @@ TEST(SweepFamilies, TheSameSeedGivesTheSameBytesAndPatternsAnotherSeedOthers) {
           EXPECT_EQ(patterns[k].expected, repeated[k].expected);
         }
       }
-      if (IsGivenText(family) || family.kind == FamilyKind::kRandom) {
+      if (family.given || family.kind == FamilyKind::kRandom) {
         const auto patterns =
             FamilyPatterns(family, *first, m, PatternSet::kFound, kPatterns, kSeed);
         const auto others =
@@ -180,7 +174,7 @@ TEST(SweepFamilies, AnAbsentSetIsEmptyOnlyWhereNoAbsentPatternExists) {
 TEST(SweepFamilies, RepetitivePatternsBreakTheTextWhereTheirCaseSays) {
   const std::vector<std::uint8_t> english;
   for (const Family& family : AllFamilies()) {
-    if (IsGivenText(family) || family.kind == FamilyKind::kRandom) continue;
+    if (family.given || family.kind == FamilyKind::kRandom) continue;
     for (const std::uint32_t m : {2u, 5u, 64u, 1024u}) {
       const auto text = TextOf(family, m, kSeed, english, std::uint64_t{1} << 20);
       // Long patterns search shorter texts, so a worst case stays affordable at every m.

@@ -85,6 +85,9 @@ case $mode in
     refused=$((refused + ${#cases[@]}))
     echo "bmcompare --sweep bad input: $refused command lines refused with one line and exit code 2" ;;
   quick)
+    # The candidates, the routines' shortest patterns and --quick's families, from the table.
+    "$@" --sweep --list --benchmark_format=json >"$work/list.json" 2>"$work/err" ||
+      fail "--list: $(cat "$work/err")"
     "$@" --sweep --quick --benchmark_format=json >"$work/out.json" 2>"$work/err"
     status=$?
     [ "$status" -eq 0 ] || fail "exit code $status: $(tr '\r' '\n' <"$work/err" | grep -v '^bmcompare --sweep:')"
@@ -92,15 +95,20 @@ case $mode in
     sed -n '/^bmcompare sweep summary/,$p' "$work/err" | awk 'length > 100 { exit 1 }' ||
       fail "a summary line is longer than 100 columns"
     grep -Eq '(^| )FAILED( |$)' "$work/err" && fail "the summary marks a failure"
-    "$python" - "$work/out.json" <<'EOF' || fail "the JSON result does not hold every cell"
+    "$python" - "$work/out.json" "$work/list.json" <<'EOF' || fail "the JSON result does not hold every cell"
 import json, re, sys
 result = json.load(open(sys.argv[1]))
+listed = json.load(open(sys.argv[2]))
 context = result["context"]
+shortest = {row["name"]: row["shortest_pattern"] for row in listed["candidates"]
+            if row["kind"] == "routine"}
+quick = ",".join(row["name"] for row in listed["families"] if row["quick"])
 for key in ("bmcompare.mode", "bmcompare.routines", "bmcompare.chains", "sweep.families",
             "sweep.lengths", "sweep.patterns", "sweep.text_size", "sweep.seed"):
     assert key in context, "context has no " + key
 assert context["bmcompare.mode"] == "sweep"
-assert context["bmcompare.routines"] == "BMBinS,BMB2,BMDor,BMFen"
+assert context["bmcompare.routines"] == ",".join(shortest), context["bmcompare.routines"]
+assert context["sweep.families"] == quick, (context["sweep.families"], quick)
 families = context["sweep.families"].split(",")
 lengths = context["sweep.lengths"].split(",")
 for family in families:
@@ -124,8 +132,8 @@ for run in result["benchmarks"]:
 for family in families:
     for m in lengths:
         found = seen.get((family, m, "found"), set())
-        # Every found cell has every routine, BMBinS and BMB2 from m = 2.
-        expected = set(routines) if int(m) >= 2 else {"BMDor", "BMFen"}
+        # Every found cell has every routine from its shortest pattern on.
+        expected = {routine for routine in routines if shortest[routine] <= int(m)}
         assert expected <= found, "found cell %s m%s lacks %s" % (family, m, expected - found)
         absent = seen.get((family, m, "absent"))
         if absent is not None:

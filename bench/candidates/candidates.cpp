@@ -29,13 +29,20 @@ constexpr std::optional<ShiftRule> kNoCount = std::nullopt;
 constexpr StateSize kStaticTable = {sizeof(ShiftTable), 0,
                                     "static shift table, BMBinS's and BMB2's"};
 constexpr StateSize kFrameTable = {sizeof(ShiftTable), 0, "shift table in the call's frame"};
+static_assert(kShiftTableBytes == sizeof(ShiftTable), "peers.h's shift-table size is the table's");
 
 template <std::uint32_t R>
 constexpr Candidate RoutineCandidate() {
   constexpr RoutineInfo routine = kRoutines[R];
   constexpr const char* baseline = BaselineOf(routine.shiftRule);
-  return {routine.name, CandidateKind::kRoutine, baseline, routine.shortestPattern, kAll,
-          kNoCount,     &PerCall<routine.call>};
+  return {routine.name,
+          CandidateKind::kRoutine,
+          baseline,
+          routine.shortestPattern,
+          kAll,
+          kNoCount,
+          &PerCall<routine.call>,
+          routine.shiftRule == ShiftRule::kHorspool ? kStaticTable : kFrameTable};
 }
 
 template <std::uint32_t... R>
@@ -62,12 +69,14 @@ template <std::size_t P>
 constexpr Candidate PeerCandidate() {
   constexpr PeerInfo peer = kPeers[P];
   constexpr bool floor = peer.kind == PeerKind::kFloor;
-  return {peer.name, KindOf(peer.kind), floor && peer.moves ? BaselineOf(*peer.moves) : nullptr,
-          peer.shortestPattern, peer.answer == PeerAnswer::kAlwaysMinusOne ? kNotFound : kAll,
-          peer.moves, &PerCall<peer.call>,
-          // A peer of a rule's moves builds that rule's table in its frame; the others' state is
-          // their own, unknown here.
-          peer.moves ? kFrameTable : StateSize{}};
+  return {peer.name,
+          KindOf(peer.kind),
+          floor && peer.moves ? BaselineOf(*peer.moves) : nullptr,
+          peer.shortestPattern,
+          peer.answer == PeerAnswer::kAlwaysMinusOne ? kNotFound : kAll,
+          peer.moves,
+          &PerCall<peer.call>,
+          StateSize{peer.stateBytes, 0, peer.state}};
 }
 
 // The peers this processor can run, in kPeers' order.

@@ -178,19 +178,8 @@ void AddLoadedCandidates(const std::vector<std::string>& paths,
     const std::string problem = Load(path, all, loaded);
     if (!problem.empty()) throw Refusal(problem);
     LoadedSearcher& kept = Loaded().emplace_back(std::move(loaded));
-    kept.plain = {nullptr, &SearchLoaded, nullptr, &kept, false};
-    all.push_back({kept.name.c_str(),
-                   CandidateKind::kLoaded,
-                   nullptr,
-                   kept.shortestPattern,
-                   Scope::kEveryScenario,
-                   std::nullopt,
-                   &ThroughPointers,
-                   {},
-                   &kept.plain});
-    if (!kept.prebuiltName.empty()) {
-      kept.prebuilt = {&PrepareLoaded, &SearchLoadedPrepared, &ReleaseLoaded, &kept, true};
-      all.push_back({kept.prebuiltName.c_str(),
+    const auto row = [&all, &kept](const std::string& name, const RuntimeSearcher& calls) {
+      all.push_back({name.c_str(),
                      CandidateKind::kLoaded,
                      nullptr,
                      kept.shortestPattern,
@@ -198,7 +187,13 @@ void AddLoadedCandidates(const std::vector<std::string>& paths,
                      std::nullopt,
                      &ThroughPointers,
                      {},
-                     &kept.prebuilt});
+                     &calls});
+    };
+    kept.plain = {nullptr, &SearchLoaded, nullptr, &kept, false};
+    row(kept.name, kept.plain);
+    if (!kept.prebuiltName.empty()) {
+      kept.prebuilt = {&PrepareLoaded, &SearchLoadedPrepared, &ReleaseLoaded, &kept, true};
+      row(kept.prebuiltName, kept.prebuilt);
     }
   }
   candidates = std::move(all);

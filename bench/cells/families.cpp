@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "bench/cells/corpora.h"
+#include "bench/cells/limits.h"
 #include "reference/reference_search.h"
 
 namespace {
@@ -48,38 +49,6 @@ std::uint64_t StreamSeed(std::uint64_t seed, std::string_view family, std::uint6
 
 constexpr std::uint8_t kRepeatedByte = 'a';
 constexpr std::uint8_t kOtherPeriodByte = 'b';
-
-struct FamilyRow {
-  const char* name;
-  FamilyKind kind;
-  std::uint32_t symbols;
-};
-
-constexpr FamilyRow kFamilies[] = {
-    {"english", FamilyKind::kEnglish, 0},
-    {"rand2", FamilyKind::kRandom, 2},
-    {"rand4", FamilyKind::kRandom, 4},
-    {"rand16", FamilyKind::kRandom, 16},
-    {"rand64", FamilyKind::kRandom, 64},
-    {"rand256", FamilyKind::kRandom, 256},
-    {"repetitive-first", FamilyKind::kRepeatedFirst, 0},
-    {"repetitive-last", FamilyKind::kRepeatedLast, 0},
-    {"repetitive-period2", FamilyKind::kPeriodic, 0},
-};
-constexpr std::string_view kRepetitivePrefix = "repetitive-";
-constexpr std::string_view kCorporaGroup = "corpora";
-
-// The fixed families, then one per corpus of the built-in manifest.
-const std::vector<FamilyRow>& AllFamilies() {
-  static const std::vector<FamilyRow> rows = [] {
-    std::vector<FamilyRow> all(std::begin(kFamilies), std::end(kFamilies));
-    for (const CorpusEntry& corpus : BuiltInCorpora()) {
-      all.push_back({corpus.name.c_str(), FamilyKind::kCorpus, 0});
-    }
-    return all;
-  }();
-  return rows;
-}
 
 // A random family's symbols, in the order draws pick them.
 std::vector<std::uint8_t> RandomSymbols(std::uint32_t symbols) {
@@ -249,33 +218,107 @@ std::vector<std::string> ChangedUntilAbsent(const CellText& text, std::uint32_t 
   return patterns;
 }
 
-// The repetitive families' absent patterns: the worst case of their case.
-std::vector<std::string> WorstCasePatterns(const Family& family, const CellText& text,
-                                           std::uint32_t m, std::uint32_t count, Draws& draws) {
+// A byte the repetitive texts do not hold, varied from pattern to pattern.
+char OtherByte(std::uint32_t k) { return kRandomAlphabet[2 + k % (sizeof kRandomAlphabet - 3)]; }
+
+// The rules of a row: how its text is sized and made, how its absent patterns are found, and
+// how the result file's context defines it. Each row names its own; nothing else asks what a
+// family is.
+using Definition = std::string (*)(const Family& family, std::uint64_t textSize);
+using TextSize = std::uint64_t (*)(std::uint64_t textSize, std::uint32_t m, std::uint64_t given);
+using FillText = void (*)(const Family& family, std::uint8_t* bytes, std::uint64_t size,
+                          Draws& draws, const std::vector<std::uint8_t>& given);
+using AbsentPatterns = std::vector<std::string> (*)(const CellText& text, std::uint32_t m,
+                                                    std::uint32_t count, Draws& draws);
+
+const std::string kChanged = "; absent: found ones with bytes changed until they occur nowhere";
+
+std::string Shrunk(std::uint64_t textSize) {
+  return "min(" + std::to_string(textSize) + ", max(4m, " + std::to_string(kRepetitiveCompares) +
+         "/m)) bytes";
+}
+
+std::string NaturalLanguage(const Family&, std::uint64_t) {
+  return "natural language" + kChanged + " (to bytes of the text)";
+}
+std::string FetchedCorpus(const Family&, std::uint64_t) {
+  return "a fetched corpus" + kChanged + " (to bytes of the text)";
+}
+std::string UniformRandom(const Family& family, std::uint64_t textSize) {
+  std::string symbols = "every byte value, NUL included";
+  if (family.symbols == 64) {
+    symbols = "a-z A-Z 0-9 + /";
+  } else if (family.symbols < 64) {
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "'" + std::string.
+    symbols.assign(1, '\'');
+    symbols.append(kRandomAlphabet, family.symbols).push_back('\'');
+  }
+  return std::to_string(textSize) + " uniform random bytes over " + symbols + kChanged;
+}
+std::string RepeatedOtherFirst(const Family&, std::uint64_t textSize) {
+  return "'a' repeated, " + Shrunk(textSize) + "; absent: one other byte, then m-1 'a'";
+}
+std::string RepeatedOtherLast(const Family&, std::uint64_t textSize) {
+  return "'a' repeated, " + Shrunk(textSize) + "; absent: m-1 'a', then one other byte";
+}
+std::string PeriodBroken(const Family&, std::uint64_t textSize) {
+  return "'ab' repeated, " + Shrunk(textSize) +
+         "; absent: the period with one byte in m/4..3m/4 changed";
+}
+
+std::uint64_t GivenSize(std::uint64_t, std::uint32_t, std::uint64_t given) { return given; }
+std::uint64_t ChosenSize(std::uint64_t textSize, std::uint32_t, std::uint64_t) { return textSize; }
+// A worst case costs about n·m byte compares a call: kRepetitiveCompares.
+std::uint64_t ShrunkSize(std::uint64_t textSize, std::uint32_t m, std::uint64_t) {
+  return std::min(textSize, std::max<std::uint64_t>(4 * std::uint64_t{m}, kRepetitiveCompares / m));
+}
+
+void CopyGiven(const Family&, std::uint8_t* bytes, std::uint64_t size, Draws&,
+               const std::vector<std::uint8_t>& given) {
+  std::copy(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(size), bytes);
+}
+void DrawRandom(const Family& family, std::uint8_t* bytes, std::uint64_t size, Draws& draws,
+                const std::vector<std::uint8_t>&) {
+  const std::vector<std::uint8_t> symbols = RandomSymbols(family.symbols);
+  for (std::uint64_t at = 0; at < size; ++at) bytes[at] = symbols[draws.Below(family.symbols)];
+  FillMissingSymbols(bytes, size, symbols, draws);
+}
+void Repeated(const Family&, std::uint8_t* bytes, std::uint64_t size, Draws&,
+              const std::vector<std::uint8_t>&) {
+  std::fill(bytes, bytes + size, kRepeatedByte);
+}
+void Periodic(const Family&, std::uint8_t* bytes, std::uint64_t size, Draws&,
+              const std::vector<std::uint8_t>&) {
+  for (std::uint64_t at = 0; at < size; ++at) {
+    bytes[at] = at % 2 == 0 ? kRepeatedByte : kOtherPeriodByte;
+  }
+}
+
+std::vector<std::string> OtherFirst(const CellText&, std::uint32_t m, std::uint32_t count, Draws&) {
   std::vector<std::string> patterns;
   for (std::uint32_t k = 0; k < count; ++k) {
-    // A byte the text does not hold, varied from pattern to pattern.
-    const char other = kRandomAlphabet[2 + k % (sizeof kRandomAlphabet - 3)];
-    std::string bytes;
-    switch (family.kind) {
-      case FamilyKind::kRepeatedFirst:
-        bytes = other + std::string(m - 1, static_cast<char>(kRepeatedByte));
-        break;
-      case FamilyKind::kRepeatedLast:
-        bytes = std::string(m - 1, static_cast<char>(kRepeatedByte)) + other;
-        break;
-      default: {
-        // The period cut at a random phase with one byte between m/4 and 3m/4 swapped for the
-        // period's other byte: both ends still match every window of that phase, and the byte
-        // breaks the period, so it occurs nowhere (for m >= 2).
-        bytes = Cut(text, m, draws);
-        const std::uint32_t at = m / 4 + draws.Below(m / 2 + (m == 1 ? 0 : 1));
-        bytes[at] = bytes[at] == static_cast<char>(kRepeatedByte)
-                        ? static_cast<char>(kOtherPeriodByte)
-                        : static_cast<char>(kRepeatedByte);
-        break;
-      }
-    }
+    patterns.push_back(OtherByte(k) + std::string(m - 1, static_cast<char>(kRepeatedByte)));
+  }
+  return patterns;
+}
+std::vector<std::string> OtherLast(const CellText&, std::uint32_t m, std::uint32_t count, Draws&) {
+  std::vector<std::string> patterns;
+  for (std::uint32_t k = 0; k < count; ++k) {
+    patterns.push_back(std::string(m - 1, static_cast<char>(kRepeatedByte)) + OtherByte(k));
+  }
+  return patterns;
+}
+// The period cut at a random phase with one byte between m/4 and 3m/4 swapped for the period's
+// other byte: both ends still match every window of that phase, and the byte breaks the
+// period, so it occurs nowhere (for m >= 2).
+std::vector<std::string> BrokenPeriod(const CellText& text, std::uint32_t m, std::uint32_t count,
+                                      Draws& draws) {
+  std::vector<std::string> patterns;
+  for (std::uint32_t k = 0; k < count; ++k) {
+    std::string bytes = Cut(text, m, draws);
+    const std::uint32_t at = m / 4 + draws.Below(m / 2 + (m == 1 ? 0 : 1));
+    bytes[at] = bytes[at] == static_cast<char>(kRepeatedByte) ? static_cast<char>(kOtherPeriodByte)
+                                                              : static_cast<char>(kRepeatedByte);
     patterns.push_back(std::move(bytes));
   }
   return patterns;
@@ -283,21 +326,114 @@ std::vector<std::string> WorstCasePatterns(const Family& family, const CellText&
 
 }  // namespace
 
-const char* FamilyNamesUsage() {
-  static const std::string usage = [] {
-    std::string corpora;
+struct FamilyRules {
+  Definition definition;
+  TextSize textSize;
+  FillText fill;
+  AbsentPatterns absent;
+};
+
+namespace {
+
+constexpr FamilyRules kGivenText{&NaturalLanguage, &GivenSize, &CopyGiven, &ChangedUntilAbsent};
+constexpr FamilyRules kCorpusText{&FetchedCorpus, &GivenSize, &CopyGiven, &ChangedUntilAbsent};
+constexpr FamilyRules kRandomText{&UniformRandom, &ChosenSize, &DrawRandom, &ChangedUntilAbsent};
+constexpr FamilyRules kOtherFirst{&RepeatedOtherFirst, &ShrunkSize, &Repeated, &OtherFirst};
+constexpr FamilyRules kOtherLast{&RepeatedOtherLast, &ShrunkSize, &Repeated, &OtherLast};
+constexpr FamilyRules kBrokenPeriod{&PeriodBroken, &ShrunkSize, &Periodic, &BrokenPeriod};
+
+constexpr char kRepetitive[] = "repetitive";
+constexpr char kCorpora[] = "corpora";
+constexpr char kNoGroup[] = "";
+
+// The families, in the order the sweep runs them: name, kind, symbols, group, given, worst
+// case, in the default sweep, in --quick, rules.
+const std::vector<Family>& Rows() {
+  static const std::vector<Family> rows = [] {
+    std::vector<Family> all = {
+        {"english", FamilyKind::kEnglish, 0, kNoGroup, true, false, true, true, &kGivenText},
+        {"rand2", FamilyKind::kRandom, 2, kNoGroup, false, false, true, true, &kRandomText},
+        {"rand4", FamilyKind::kRandom, 4, kNoGroup, false, false, true, false, &kRandomText},
+        {"rand16", FamilyKind::kRandom, 16, kNoGroup, false, false, true, false, &kRandomText},
+        {"rand64", FamilyKind::kRandom, 64, kNoGroup, false, false, true, false, &kRandomText},
+        {"rand256", FamilyKind::kRandom, 256, kNoGroup, false, false, true, true, &kRandomText},
+        {"repetitive-first", FamilyKind::kRepeatedFirst, 0, kRepetitive, false, true, true, true,
+         &kOtherFirst},
+        {"repetitive-last", FamilyKind::kRepeatedLast, 0, kRepetitive, false, true, true, true,
+         &kOtherLast},
+        {"repetitive-period2", FamilyKind::kPeriodic, 0, kRepetitive, false, true, true, true,
+         &kBrokenPeriod},
+    };
+    // One per corpus of the built-in manifest, fetched by tools/fetch-corpora.
     for (const CorpusEntry& corpus : BuiltInCorpora()) {
-      corpora += (corpora.empty() ? "" : ", ") + corpus.name;
+      all.push_back(
+          {corpus.name, FamilyKind::kCorpus, 0, kCorpora, true, false, false, false, &kCorpusText});
     }
-    return "english, rand2, rand4, rand16, rand64, rand256, repetitive (= repetitive-first, "
-           "repetitive-last, repetitive-period2), " +
-           std::string(kCorporaGroup) + " (= " + corpora + ", fetched by tools/fetch-corpora)";
+    return all;
   }();
-  return usage.c_str();
+  return rows;
+}
+
+// What a group says of its members in the usage: where the corpora come from.
+const char* GroupNote(std::string_view group) {
+  return group == kCorpora ? ", fetched by tools/fetch-corpora" : "";
+}
+
+// The names of `families` as --families takes them, a group whole where all its members are in.
+std::vector<std::string> ListedNames(bool (*chosen)(const Family&), const char* separator,
+                                     bool withMembers) {
+  std::vector<std::string> names;
+  const std::vector<Family>& rows = Rows();
+  for (std::size_t at = 0; at < rows.size(); ++at) {
+    const Family& family = rows[at];
+    if (!chosen(family)) continue;
+    if (*family.group == '\0') {
+      names.push_back(family.name);
+      continue;
+    }
+    if (at > 0 && rows[at - 1].group == family.group) continue;  // listed with its group
+    std::string members;
+    bool whole = true;
+    for (std::size_t next = at; next < rows.size() && rows[next].group == family.group; ++next) {
+      whole = whole && chosen(rows[next]);
+      members += (members.empty() ? "" : separator) + rows[next].name;
+    }
+    if (!whole) {
+      for (std::size_t next = at; next < rows.size() && rows[next].group == family.group; ++next) {
+        if (chosen(rows[next])) names.push_back(rows[next].name);
+      }
+      continue;
+    }
+    names.push_back(withMembers ? std::string(family.group) + " (= " + members +
+                                      GroupNote(family.group) + ")"
+                                : std::string(family.group));
+  }
+  return names;
+}
+
+std::string Joined(const std::vector<std::string>& names, const char* separator) {
+  std::string joined;
+  for (const std::string& name : names) joined += (joined.empty() ? "" : separator) + name;
+  return joined;
+}
+
+}  // namespace
+
+const std::string& FamilyNamesUsage() {
+  static const std::string usage =
+      Joined(ListedNames([](const Family&) { return true; }, ", ", true), ", ");
+  return usage;
+}
+
+std::string FamilyList(bool quick) {
+  return Joined(
+      quick ? ListedNames([](const Family& family) { return family.inQuick; }, ",", false)
+            : ListedNames([](const Family& family) { return family.inDefault; }, ",", false),
+      ",");
 }
 
 std::vector<Family> FamiliesNamed(const std::string& list, std::string& error) {
-  const std::vector<FamilyRow>& rows = AllFamilies();
+  const std::vector<Family>& rows = Rows();
   std::vector<bool> chosen(rows.size(), false);
   std::size_t begin = 0;
   for (;;) {
@@ -305,11 +441,7 @@ std::vector<Family> FamiliesNamed(const std::string& list, std::string& error) {
     const std::string_view name = std::string_view(list).substr(begin, end - begin);
     bool known = false;
     for (std::size_t index = 0; index < rows.size(); ++index) {
-      const std::string_view rowName = rows[index].name;
-      const bool all = (name == kRepetitivePrefix.substr(0, kRepetitivePrefix.size() - 1) &&
-                        rowName.substr(0, kRepetitivePrefix.size()) == kRepetitivePrefix) ||
-                       (name == kCorporaGroup && rows[index].kind == FamilyKind::kCorpus);
-      if (name == rowName || all) {
+      if (name == rows[index].name || (!name.empty() && name == rows[index].group)) {
         chosen[index] = true;
         known = true;
       }
@@ -324,60 +456,15 @@ std::vector<Family> FamiliesNamed(const std::string& list, std::string& error) {
   }
   std::vector<Family> families;
   for (std::size_t index = 0; index < rows.size(); ++index) {
-    if (chosen[index])
-      families.push_back({rows[index].name, rows[index].kind, rows[index].symbols});
+    if (chosen[index]) families.push_back(rows[index]);
   }
   return families;
 }
 
-bool IsGivenText(const Family& family) {
-  return family.kind == FamilyKind::kEnglish || family.kind == FamilyKind::kCorpus;
-}
-
-std::vector<Family> EveryFamily() {
-  std::vector<Family> families;
-  for (const FamilyRow& row : AllFamilies()) families.push_back({row.name, row.kind, row.symbols});
-  return families;
-}
-
-const char* FamilyGroup(const Family& family) {
-  if (family.kind == FamilyKind::kCorpus) return kCorporaGroup.data();
-  return IsRepetitive(family.name) ? "repetitive" : "";
-}
-
-bool IsRepetitive(const std::string& familyName) {
-  return std::string_view(familyName).substr(0, kRepetitivePrefix.size()) == kRepetitivePrefix;
-}
+const std::vector<Family>& EveryFamily() { return Rows(); }
 
 std::string FamilyDefinition(const Family& family, std::uint64_t textSize) {
-  const std::string size = std::to_string(textSize);
-  const std::string shrunk =
-      "min(" + size + ", max(4m, " + std::to_string(kRepetitiveCompares) + "/m)) bytes";
-  const std::string changed = "; absent: found ones with bytes changed until they occur nowhere";
-  switch (family.kind) {
-    case FamilyKind::kEnglish:
-      return "natural language" + changed + " (to bytes of the text)";
-    case FamilyKind::kCorpus:
-      return "a fetched corpus" + changed + " (to bytes of the text)";
-    case FamilyKind::kRandom: {
-      std::string symbols = "every byte value, NUL included";
-      if (family.symbols == 64) {
-        symbols = "a-z A-Z 0-9 + /";
-      } else if (family.symbols < 64) {
-        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "'" + std::string.
-        symbols.assign(1, '\'');
-        symbols.append(kRandomAlphabet, family.symbols).push_back('\'');
-      }
-      return size + " uniform random bytes over " + symbols + changed;
-    }
-    case FamilyKind::kRepeatedFirst:
-      return "'a' repeated, " + shrunk + "; absent: one other byte, then m-1 'a'";
-    case FamilyKind::kRepeatedLast:
-      return "'a' repeated, " + shrunk + "; absent: m-1 'a', then one other byte";
-    case FamilyKind::kPeriodic:
-      return "'ab' repeated, " + shrunk + "; absent: the period with one byte in m/4..3m/4 changed";
-  }
-  return {};
+  return family.rules->definition(family, textSize);
 }
 
 std::vector<std::uint8_t> RepeatedOrCut(const std::vector<std::uint8_t>& text, std::uint64_t size) {
@@ -393,16 +480,7 @@ std::vector<std::uint8_t> RepeatedOrCut(const std::vector<std::uint8_t>& text, s
 
 std::uint64_t FamilyTextSize(const Family& family, std::uint64_t textSize, std::uint32_t m,
                              std::uint64_t givenSize) {
-  switch (family.kind) {
-    case FamilyKind::kEnglish:
-    case FamilyKind::kCorpus:
-      return givenSize;
-    case FamilyKind::kRandom:
-      return textSize;
-    default:
-      return std::min(textSize,
-                      std::max<std::uint64_t>(4 * std::uint64_t{m}, kRepetitiveCompares / m));
-  }
+  return family.rules->textSize(textSize, m, givenSize);
 }
 
 std::shared_ptr<CellText> FamilyText(const Family& family, std::uint64_t size,
@@ -410,32 +488,10 @@ std::shared_ptr<CellText> FamilyText(const Family& family, std::uint64_t size,
                                      const std::vector<std::uint8_t>& given) {
   auto text = std::make_shared<CellText>();
   text->n = static_cast<std::uint32_t>(size);
-  // The spare byte after the longest pattern, for BMFen.
-  // Within the routines' 32-bit lengths (sweep_options.cpp), so within a 32-bit size_t too.
-  text->block.assign(static_cast<std::size_t>(size + longest + 1), 0);
-  std::uint8_t* const bytes = text->block.data();
+  // Within the routines' 32-bit lengths (limits.h), so within a 32-bit size_t too.
+  text->block.assign(static_cast<std::size_t>(size + longest + kSpareBytes), 0);
   Draws draws(StreamSeed(seed, family.name, 0, 0));
-  switch (family.kind) {
-    case FamilyKind::kEnglish:
-    case FamilyKind::kCorpus:
-      std::copy(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(size), bytes);
-      break;
-    case FamilyKind::kRandom: {
-      const std::vector<std::uint8_t> symbols = RandomSymbols(family.symbols);
-      for (std::uint64_t at = 0; at < size; ++at) bytes[at] = symbols[draws.Below(family.symbols)];
-      FillMissingSymbols(bytes, size, symbols, draws);
-      break;
-    }
-    case FamilyKind::kRepeatedFirst:
-    case FamilyKind::kRepeatedLast:
-      std::fill(bytes, bytes + size, kRepeatedByte);
-      break;
-    case FamilyKind::kPeriodic:
-      for (std::uint64_t at = 0; at < size; ++at) {
-        bytes[at] = at % 2 == 0 ? kRepeatedByte : kOtherPeriodByte;
-      }
-      break;
-  }
+  family.rules->fill(family, text->block.data(), size, draws, given);
   return text;
 }
 
@@ -448,9 +504,7 @@ std::vector<CellPattern> FamilyPatterns(const Family& family, const CellText& te
       patterns.push_back(PatternIn(text, Cut(text, m, draws)));
     return patterns;
   }
-  const bool worstCase = !IsGivenText(family) && family.kind != FamilyKind::kRandom;
-  for (std::string& bytes : worstCase ? WorstCasePatterns(family, text, m, count, draws)
-                                      : ChangedUntilAbsent(text, m, count, draws)) {
+  for (std::string& bytes : family.rules->absent(text, m, count, draws)) {
     CellPattern pattern = PatternIn(text, std::move(bytes));
     // Checked by the plain search, whatever made it: a pattern that occurs leaves the set
     // empty (the periodic text's one-byte patterns all occur).

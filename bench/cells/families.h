@@ -1,4 +1,4 @@
-// The texts and patterns of bmcompare's sweep: families of texts that differ where the four
+// The texts and patterns of bmcompare's sweep: families of texts that differ where the routines'
 // designs differ (alphabet size, natural language, the repetitive texts that drive each class
 // of search to its worst case), and per family and pattern length the `found` and `absent`
 // pattern sets. Everything is drawn from one seed by a generator written out here, so a seed
@@ -14,6 +14,8 @@
 
 #include "bench/cells/cell.h"
 
+// What a family is, for a reader of its row (the tests among them); what the sweep does with a
+// family comes from the row's own rules, never from its kind or its name.
 enum class FamilyKind : std::uint8_t {
   kEnglish,        // bmbench's corpus, or the user's text
   kRandom,         // uniform random bytes over `symbols` symbols
@@ -23,28 +25,37 @@ enum class FamilyKind : std::uint8_t {
   kCorpus,         // a real corpus fetched by tools/fetch-corpora, checked (corpora.h)
 };
 
+// A row's rules (families.cpp): its definition for the result file, the rule for its text's
+// size, its text maker and its absent-pattern rule.
+struct FamilyRules;
+
+// One row of the families' table. A new family is one row there (with its rules, when no
+// existing ones fit), and the usage, the defaults, --quick, the grouping, --list and the tests
+// follow from the table.
 struct Family {
   std::string name;  // "english", "rand4", "repetitive-first", ...
   FamilyKind kind;
   std::uint32_t symbols;  // kRandom only
+  const char* group;      // "repetitive", "corpora": --families takes it for all its members
+  bool given;             // its text is given (english's, a corpus's), not drawn from the seed
+  bool worstCase;         // its absent patterns drive a bad-character search to its worst case
+  bool inDefault;         // in the default sweep
+  bool inQuick;           // in --quick's subset
+  const FamilyRules* rules;
 };
 
-// The names --families takes, in the order the sweep runs them; "repetitive" stands for its
-// three cases, "corpora" for the corpus families (one per entry of corpora/manifest.tsv).
-const char* FamilyNamesUsage();
+// The names --families takes, in the order the sweep runs them, each group with its members.
+const std::string& FamilyNamesUsage();
+
+// The default sweep's --families list, or --quick's.
+std::string FamilyList(bool quick);
 
 // The families of a --families list (comma-separated). On an unknown name: empty, and `error`
 // names it.
 std::vector<Family> FamiliesNamed(const std::string& list, std::string& error);
 
 // Every family, in the order the sweep runs them.
-std::vector<Family> EveryFamily();
-
-// The group a family belongs to ("repetitive" for the worst cases), or "" for none.
-const char* FamilyGroup(const Family& family);
-
-// Whether the family of that name is one of the repetitive worst cases.
-bool IsRepetitive(const std::string& familyName);
+const std::vector<Family>& EveryFamily();
 
 // What the family's texts and patterns are, for the result file's context.
 std::string FamilyDefinition(const Family& family, std::uint64_t textSize);
@@ -59,10 +70,6 @@ static_assert(sizeof kRandomAlphabet - 1 == 64, "rand64 needs 64 symbols");
 // 4m. Then a worst-case cell costs a few milliseconds a call at every m, and the figure per byte
 // still shows the growth with m.
 inline constexpr std::uint64_t kRepetitiveCompares = std::uint64_t{1} << 22;
-
-// Whether the family's text is given rather than drawn: english's (bmbench's corpus or the
-// user's file) and each corpus family's.
-bool IsGivenText(const Family& family);
 
 // A given text made `size` bytes long, for the text-size axis: its first `size` bytes, or as
 // many whole copies of it as fit, one after another, and then its first bytes up to the size.

@@ -6,36 +6,52 @@
 #include "bench/cells/scenarios.h"
 #include "bench/program/modes.h"
 #include "bench/report/scenario_summary.h"
+#include "driver/fixture.h"
 
 namespace {
 
+// 30094 as "30,094".
+std::string Grouped(std::uint64_t number) {
+  const std::string digits = std::to_string(number);
+  std::string grouped;
+  for (std::size_t at = 0; at < digits.size(); ++at) {
+    if (at != 0 && (digits.size() - at) % 3 == 0) grouped.push_back(',');
+    grouped.push_back(digits[at]);
+  }
+  return grouped;
+}
+
 std::string ScenarioUsage() {
-  return std::string(
-             "usage: bmcompare [--list] [--summary-only] [--text FILE (--pattern TEXT | "
-             "--pattern-file FILE)...]\n"
-             "                 [--candidate FILE]... [benchmark flags]\n"
-             "  Without --text: bmbench's four scenarios on its own 30,094-byte text.\n"
-             "  --text FILE          search the whole file, read as bytes\n"
-             "  --pattern TEXT       one scenario per pattern; C escapes give any byte: \\xHH (two "
-             "hex\n"
-             "                       digits), \\0 to \\377 (octal), \\n \\r \\t \\a \\b \\f \\v, "
-             "and \\\\ for\n"
-             "                       a backslash (so a plain backslash must be doubled)\n"
-             "  --pattern-file FILE  one scenario whose pattern is the whole file, read as bytes\n"
-             "  A value is the argument after its option, whatever it begins with: a pattern that\n"
-             "  starts with \"--\" is given as --pattern=--text or --pattern --text.\n"
-             "  The expected offset of each pattern comes from a plain reference search.\n"
-             "  --summary-only       no Google Benchmark table: a progress line on standard "
-             "error,\n"
-             "                       then only the summary\n"
-             "  --list               the candidates (kind, class search, shortest pattern) and "
-             "the\n"
-             "                       sweep's families; as JSON with --benchmark_format=json\n"
-             "  -h, --help           this help\n"
-             "  Bad input ends the program with one line on standard error and exit code 2; a "
-             "wrong\n"
-             "  result of any candidate with exit code 1.\n") +
-         LoadedCandidateUsage() + CLibraryLeftOut();
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal + std::string.
+  std::string usage =
+      "usage: bmcompare [--list] [--summary-only] [--text FILE (--pattern TEXT | --pattern-file "
+      "FILE)...]\n"
+      "                 [--candidate FILE]... [benchmark flags]\n"
+      "  Without --text: bmbench's ";
+  usage += std::to_string(kScenarioCount);
+  usage += " scenarios on its own ";
+  usage += Grouped(kCorpusSize);
+  usage += "-byte text.\n";
+  usage +=
+      "  --text FILE          search the whole file, read as bytes\n"
+      "  --pattern TEXT       one scenario per pattern; C escapes give any byte: \\xHH (two hex\n"
+      "                       digits), \\0 to \\377 (octal), \\n \\r \\t \\a \\b \\f \\v, and \\\\ "
+      "for\n"
+      "                       a backslash (so a plain backslash must be doubled)\n"
+      "  --pattern-file FILE  one scenario whose pattern is the whole file, read as bytes\n"
+      "  A value is the argument after its option, whatever it begins with: a pattern that\n"
+      "  starts with \"--\" is given as --pattern=--text or --pattern --text.\n"
+      "  The expected offset of each pattern comes from a plain reference search.\n"
+      "  --summary-only       no Google Benchmark table: a progress line on standard error,\n"
+      "                       then only the summary\n"
+      "  --list               the candidates (kind, class search, shortest pattern) and the\n"
+      "                       sweep's families; as JSON with --benchmark_format=json\n"
+      "  -h, --help           this help\n"
+      "  Bad input ends the program with one line on standard error and exit code 2; a wrong\n"
+      "  result of any candidate with exit code 1.\n";
+  usage += LoadedCandidateUsage();
+  usage += CLibraryLeftOut();
+  return usage;
 }
 
 // What the JSON (and the console's context lines) record about the inputs, so that a run can

@@ -23,13 +23,11 @@ namespace {
 
 // The default sweep: every family, the lengths the field uses, and K, text size and seed that
 // fit its budget of three minutes on one core (docs/sweep.md).
-constexpr char kAllFamilies[] = "english,rand2,rand4,rand16,rand64,rand256,repetitive";
 constexpr char kDefaultLengths[] = "2,4,8,16,32,64,128,256,512,1024";
 constexpr std::uint32_t kDefaultPatterns = 8;
 constexpr std::uint64_t kDefaultTextSize = std::uint64_t{1} << 20;
 constexpr std::uint64_t kDefaultSeed = 20261222;
 // --quick: a few families and lengths, few patterns and smaller texts, in well under 30 s.
-constexpr char kQuickFamilies[] = "english,rand2,rand256,repetitive";
 constexpr char kQuickLengths[] = "2,4,16,256";
 // The units --text-sizes takes, in the order TextSizeName tries them.
 struct SizeUnit {
@@ -103,8 +101,8 @@ SweepOptions SweepOptionsFrom(const Options& given) {
   options.corporaFolder = given.corporaFolder;
   options.corpusManifest = given.corpusManifest;
   std::string error;
-  options.families = FamiliesNamed(
-      given.families.empty() ? (quick ? kQuickFamilies : kAllFamilies) : given.families, error);
+  options.families =
+      FamiliesNamed(given.families.empty() ? FamilyList(quick) : given.families, error);
   if (!error.empty()) throw Refusal(error);
 
   const std::string lengthList =
@@ -195,8 +193,7 @@ struct GivenTexts {
 void CheckLengthsFitTexts(const SweepOptions& options, const GivenTexts& given) {
   const std::uint32_t longest = options.lengths.back();
   for (const Family& family : options.families) {
-    std::uint64_t size =
-        IsGivenText(family) ? given.bytes.at(family.name).size() : options.textSize;
+    std::uint64_t size = family.given ? given.bytes.at(family.name).size() : options.textSize;
     // On the size axis every text is made to each size, a given one by repetition.
     if (!options.textSizes.empty()) size = options.textSizes.front();
     if (longest > size) {
@@ -238,7 +235,7 @@ std::string SweepUsage() {
          "                   built-in corpora/manifest.tsv\n"
          "  --summary-only   no Google Benchmark table: a progress line, then the summary\n"
          "  --quick          families " +
-         kQuickFamilies + ", lengths " + kQuickLengths + ",\n" + "                   K " +
+         FamilyList(true) + ", lengths " + kQuickLengths + ",\n" + "                   K " +
          std::to_string(kQuickPatterns) + ", texts of " + std::to_string(kQuickTextSize) +
          " bytes, unless given\n"
          "  Bad input ends the program with one line on standard error and exit code 2.\n" +
@@ -341,8 +338,8 @@ std::vector<Cell> BuildCells(const SweepOptions& options, const GivenTexts& give
   for (const Family& family : options.families) {
     for (const std::uint64_t axisSize : axisSizes) {
       const std::vector<std::uint8_t>& original =
-          IsGivenText(family) ? given.bytes.at(family.name) : kNone;
-      const std::vector<std::uint8_t> resized = axisSize != 0 && IsGivenText(family)
+          family.given ? given.bytes.at(family.name) : kNone;
+      const std::vector<std::uint8_t> resized = axisSize != 0 && family.given
                                                     ? RepeatedOrCut(original, axisSize)
                                                     : std::vector<std::uint8_t>{};
       const std::vector<std::uint8_t>& text = resized.empty() ? original : resized;
@@ -378,13 +375,13 @@ std::vector<Cell> BuildCells(const SweepOptions& options, const GivenTexts& give
 // search of a text of σ symbols moves about min(m, σ) bytes a window at a few ticks a window,
 // the worst cases of the repetitive texts compare about m/2 bytes for every byte, and every
 // pattern's span is at least kSpanTicks.
-double WorkGuess(const Cell& cell) {
+double WorkGuess(const Cell& cell, bool worstCaseFamily) {
   std::array<bool, 256> seen{};
   const std::uint8_t* const text = cell.text->Data();
   for (std::uint32_t at = 0; at < cell.text->n; ++at) seen[text[at]] = true;
   const auto symbols = static_cast<double>(std::count(seen.begin(), seen.end(), true));
   const auto m = static_cast<double>(cell.m);
-  const bool worstCase = IsRepetitive(cell.family) && cell.set == PatternSet::kAbsent;
+  const bool worstCase = worstCaseFamily && cell.set == PatternSet::kAbsent;
   const double perByte = worstCase ? m / 2 : 8 / std::min(m, symbols);
   double work = 0;
   for (const CellPattern& pattern : cell.patterns) {
@@ -403,7 +400,12 @@ class SweepRun final : public ModeRun {
     CheckLengthsFitTexts(options, given);
     AddSweepContext(options, given);
     cells_ = BuildCells(options, given);
-    for (const Cell& cell : cells_) work_.push_back(WorkGuess(cell));
+    for (const Cell& cell : cells_) {
+      const auto family =
+          std::find_if(options.families.begin(), options.families.end(),
+                       [&](const Family& chosen) { return chosen.name == cell.baseFamily; });
+      work_.push_back(WorkGuess(cell, family->worstCase));
+    }
   }
   const std::vector<Cell>& cells() const override { return cells_; }
   double WorkOf(const Cell& cell) const override {

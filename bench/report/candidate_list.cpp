@@ -55,7 +55,9 @@ void PrintJson(std::ostream& out, const std::vector<Candidate>& candidates,
   separator = "\n";
   for (const Family& family : families) {
     out << separator << "    {\"name\": " << JsonString(family.name)
-        << ", \"group\": " << JsonString(FamilyGroup(family)) << "}";
+        << ", \"group\": " << JsonString(family.group)
+        << ", \"default\": " << (family.inDefault ? "true" : "false")
+        << ", \"quick\": " << (family.inQuick ? "true" : "false") << "}";
     separator = ",\n";
   }
   out << "\n  ]\n}\n";
@@ -83,7 +85,7 @@ void PrintText(std::ostream& out, const std::vector<Candidate>& candidates,
   out << "Families of the sweep (--sweep --families=LIST):\n";
   for (const Family& family : families) {
     out << "  " << family.name;
-    if (*FamilyGroup(family) != '\0') out << "  (group " << FamilyGroup(family) << ")";
+    if (*family.group != '\0') out << "  (group " << family.group << ")";
     out << '\n';
   }
 }
@@ -91,7 +93,7 @@ void PrintText(std::ostream& out, const std::vector<Candidate>& candidates,
 }  // namespace
 
 void PrintCandidateList(std::ostream& out, const std::vector<Candidate>& candidates, bool json) {
-  const std::vector<Family> families = EveryFamily();
+  const std::vector<Family>& families = EveryFamily();
   if (json) {
     PrintJson(out, candidates, families);
   } else {

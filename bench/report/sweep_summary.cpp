@@ -100,6 +100,22 @@ void InTables(const std::vector<const Cell*>& cells, std::size_t perTable, Print
   }
 }
 
+// A candidate's ticks per byte in the columns, `*` on the fastest search of each.
+std::string FigureRow(const ResultStore& store, const std::vector<Candidate>& candidates,
+                      const Candidate& candidate, const std::vector<const Cell*>& columns) {
+  std::string row = Padded(candidate.name, kLabelWidth, false);
+  for (const Cell* cell : columns) {
+    const Result* result = Measured(store, candidate, *cell);
+    if (result == nullptr) {
+      row += Padded(Unmeasured(store, candidate, *cell), kCellWidth - 1, true) + ' ';
+      continue;
+    }
+    const bool fastest = IsSearch(candidate) && result->ticks == Fastest(store, candidates, *cell);
+    row += Padded(Figure(result->ticksPerByte), kCellWidth - 1, true) + (fastest ? '*' : ' ');
+  }
+  return row;
+}
+
 // One family's cells of one set, by m.
 void PrintFamilyTable(std::ostream& out, const ResultStore& store,
                       const std::vector<Candidate>& candidates,
@@ -110,18 +126,7 @@ void PrintFamilyTable(std::ostream& out, const ResultStore& store,
                 columns);
     for (const Candidate& candidate : candidates) {
       if (!IsSearch(candidate) && cells.front()->set != PatternSet::kAbsent) continue;
-      std::string row = Padded(candidate.name, kLabelWidth, false);
-      for (const Cell* cell : columns) {
-        const Result* result = Measured(store, candidate, *cell);
-        if (result == nullptr) {
-          row += Padded(Unmeasured(store, candidate, *cell), kCellWidth - 1, true) + ' ';
-          continue;
-        }
-        const bool fastest =
-            IsSearch(candidate) && result->ticks == Fastest(store, candidates, *cell);
-        row += Padded(Figure(result->ticksPerByte), kCellWidth - 1, true) + (fastest ? '*' : ' ');
-      }
-      PrintLine(out, row);
+      PrintLine(out, FigureRow(store, candidates, candidate, columns));
     }
   });
 }
@@ -252,19 +257,7 @@ void PrintSizeTables(std::ostream& out, const ResultStore& store,
         }
         out << '\n';
         for (const Candidate& candidate : candidates) {
-          std::string row = Padded(candidate.name, kLabelWidth, false);
-          for (const Cell* cell : columns) {
-            const Result* result = Measured(store, candidate, *cell);
-            if (result == nullptr) {
-              row += Padded(Unmeasured(store, candidate, *cell), kCellWidth - 1, true) + ' ';
-              continue;
-            }
-            const bool fastest =
-                IsSearch(candidate) && result->ticks == Fastest(store, candidates, *cell);
-            row +=
-                Padded(Figure(result->ticksPerByte), kCellWidth - 1, true) + (fastest ? '*' : ' ');
-          }
-          PrintLine(out, row);
+          PrintLine(out, FigureRow(store, candidates, candidate, columns));
         }
       });
     }
