@@ -1,5 +1,7 @@
 #include "bench/candidates/prepared_search.h"
 
+#include <string>
+
 namespace {
 
 struct PointerCalls {
@@ -27,13 +29,15 @@ std::unique_ptr<PreparedSearch> ThroughPointers(const Cell& cell, const void* co
         }
         delete made;
       });
-  for (const CellPattern& pattern : cell.patterns) {
-    states->push_back(
-        searcher->prepare == nullptr
-            ? nullptr
-            : searcher->prepare(searcher->owner,
-                                reinterpret_cast<const std::uint8_t*>(pattern.bytes.data()),
-                                static_cast<std::uint32_t>(pattern.bytes.size())));
+  for (std::size_t k = 0; k < cell.patterns.size(); ++k) {
+    const std::string& bytes = cell.patterns[k].bytes;
+    states->push_back(searcher->prepare == nullptr
+                          ? nullptr
+                          : searcher->prepare(searcher->owner,
+                                              reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                              static_cast<std::uint32_t>(bytes.size())));
+    // The states made so far are released with `states`.
+    if (searcher->stateRequired && states->back() == nullptr) throw PrepareFailed{k};
   }
   return std::make_unique<SearchThrough<PointerCalls>>(
       PointerCalls{searcher, std::move(states), cell.text->Data(), cell.text->n, cell.m});

@@ -3,7 +3,8 @@
 # never how fast anything was.
 #   candidate_test.sh MODE PYTHON KEY=LIBRARY... -- PROGRAM...
 # The libraries, by key: example (examples/plain_scan.c), wrong (answers 0 for a miss), prepared
-# (with the prepared form, shortest pattern 2), horspool (bmcompare's own textbook Horspool),
+# (with the prepared form, shortest pattern 2), null_state (the same, no state for m = 16),
+# horspool (bmcompare's own textbook Horspool),
 # and the refused ones: version, name_clash, half_prepared, no_search.
 #   example-sweep      --sweep --quick: the example runs in exactly the cells where BMDor runs,
 #                      every one checked; it is in the summary and the rank table; the context
@@ -16,7 +17,7 @@
 #                      nothing run, in both modes; --help says that loading runs the library
 #   two                two --candidate options add two rows, in both modes and in --list
 #   prepared           the prepared form adds its _prebuilt row; both pass, neither below
-#                      the library's shortest pattern
+#                      the library's shortest pattern; a null state fails exactly its cells
 #   bare-name          a bare name is the working directory's file, never one found on the
 #                      library path; a name without an extension is that file alone
 set -u
@@ -181,7 +182,17 @@ EOF
     check_json "$work/out" prepared_scan{,_prebuilt}/{rand4,english}/m8/{found,absent} ||
       fail "sweep: a row is missing"
     grep -q '/m1/' "$work/out" && fail "sweep: the library ran below its shortest pattern"
-    echo "bmcompare --candidate with the prepared form: both rows checked, none below 2 bytes" ;;
+    # A null state for m = 16: exactly those cells of the _prebuilt row fail, exit code 1.
+    run "$@" --sweep --candidate "${library[null_state]}" --families=rand4 --lengths=8,16 \
+      --patterns=2 --text-size=4096 --benchmark_repetitions=1 '--benchmark_filter=^null_state'
+    [ "$status" -eq 1 ] || fail "a null state: exit code $status, expected 1"
+    for set in found absent; do
+      grep -q "^null_state_prebuilt/rand4/m16/$set .*ERROR OCCURRED: 'null_state_prebuilt in rand4, m 16, $set pattern 0: bmcompare_prepare returned null'" \
+        "$work/out" || fail "a null state: no error for m16/$set: $(grep ERROR "$work/out")"
+    done
+    [ "$(grep -c 'ERROR OCCURRED' "$work/out")" -eq 2 ] ||
+      fail "a null state: other cells failed too: $(grep ERROR "$work/out")"
+    echo "bmcompare --candidate with the prepared form: both rows checked, none below 2 bytes, a null state failed" ;;
   bare-name)
     example=${library[example]}
     file=$(basename "$example")

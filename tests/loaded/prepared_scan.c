@@ -23,6 +23,9 @@ int32_t bmcompare_search(const uint8_t* text, uint32_t n, const uint8_t* pattern
 }
 
 void* bmcompare_prepare(const uint8_t* pattern, uint32_t m) {
+#if defined(NULL_STATE_FOR_LENGTH)
+  if (m == NULL_STATE_FOR_LENGTH) return NULL;
+#endif
   struct prepared* state = malloc(sizeof *state + m);
   if (state == NULL) return NULL;
   state->m = m;
@@ -36,6 +39,12 @@ int32_t bmcompare_search_prepared(const void* state, const uint8_t* text, uint32
 }
 
 void bmcompare_release(void* state) { free(state); }
+
+#if defined(NULL_STATE_FOR_LENGTH)
+/* The test build whose prepare fails for one pattern length: its _prebuilt row must fail exactly
+ * the cells of that length, its plain row none. */
+const char* bmcompare_name(void) { return "null_state"; }
+#endif
 
 /* Below two bytes it is not compared: the cells of one-byte patterns show it as not applicable. */
 uint32_t bmcompare_shortest_pattern(void) { return 2; }
