@@ -408,7 +408,7 @@ third, found                 -
 
   // The sweep's summary prints it after its rank table; a run without a vector search has none.
   std::ostringstream summary;
-  PrintSweepSummary(summary, store, candidates, cells);
+  PrintSweepSummary(summary, store, candidates, cells, TickLength{});
   EXPECT_NE(summary.str().find(std::string(golden) + "\nticks: "), std::string::npos)
       << summary.str();
   std::ostringstream withoutVector;
