@@ -187,7 +187,10 @@ TEST(Golden, TheSweepSummaryFromAScriptedStore) {
     }
   }
   std::ostringstream out;
-  PrintSweepSummary(out, store, candidates, cells);
+  TickLength tick;
+  tick.nanoseconds = 0.5;
+  tick.intervalNanoseconds = 5000000;
+  PrintSweepSummary(out, store, candidates, cells, tick);
   const char* const golden = R"(
 bmcompare sweep summary: median ticks per byte the search must look at, by pattern
 length m; * marks the fastest search of each m
@@ -244,8 +247,11 @@ BMY                      3.15
 textbook                 3.04
 library                  1.12*
 
-Each against the textbook search of its class: the ratio of their ticks; ! marks a
-routine slower than its class's search by more than 2%
+Each against the textbook search of its class: the median over the rounds of the
+ratio of their ticks in a round. ! marks a routine slower than its class's search by
+more than 2 % beyond the noise (the ratio's 90 % lower bound is), ? one whose median
+ratio is that much slower but whose bound is not: no verdict; ~ a ratio the
+noise could move by more than 2 %
 
 first, absent                             m1     m2     m3     m4     m5     m6     m7     m8 
 BMX / textbook                         0.69x  0.69x  0.69x  0.69x  0.69x  0.69x  0.69x  0.69x
@@ -293,12 +299,14 @@ rank  candidate                geomean  cells won
    4  BMY                         1.75     0 of 43
 
 ticks: time-stamp-counter ticks, a constant-rate clock rather than core cycles. A cell's
-  figure is the median over the repetitions of all K patterns' ticks per call over the
+  figure is the median over its rounds of all K patterns' ticks per call over the
   bytes they must look at (the text up to the first occurrence's end, or all of it).
   n/a: no pattern of the set at that m, a pattern too short for the candidate's
   contract, or a skip chain outside absent. FAILED: a wrong result, see the error
   above. -: not run. The skip chains are floors, not searches: never marked, never
   ranked.
+  a tick is 0.5 ns on this machine (the time-stamp counter against the wall clock over 5 ms);
+  1 tick per byte is 2.00 GB/s, and the result file's bytes_per_second is each cell's rate.
 )";
   EXPECT_EQ(out.str(), golden);
 }

@@ -22,6 +22,7 @@
 set -u
 mode=$1
 shift
+program_words=$#
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -67,7 +68,9 @@ case $mode in
       "--text $work/text --pattern-file $work/empty|pattern file .*empty.* is empty"
       "--summary-only=yes|--summary-only takes no value"
       "--list=all|--list takes no value"
-      "--benchmark_filter=nomatch|Failed to match any benchmarks"
+      "--benchmark_filter=nomatch|Failed to match any benchmarks.*; --list shows the candidates"
+      "--summary-onyl|unknown option .*'--summary-onyl'; did you mean --summary-only\\?"
+      "--benchmark_fliter=x|did you mean --benchmark_filter\\?"
       "--benchmark_min_time=0.5s|unknown option or bad flag value '--benchmark_min_time=0.5s'"
     )
     expect_refusals "$@"
@@ -81,6 +84,14 @@ case $mode in
     [ ! -s "$work/err" ] || fail "-h wrote to standard error: $(cat "$work/err")"
     head -n 1 "$work/out" | grep -q '^usage: bmcompare' || fail "-h prints no usage"
     cmp -s "$work/out" "$work/long-help" || fail "-h and --help print different texts"
+    # One help text for both modes, the sweep's options in it, every line in 80 columns.
+    awk 'length > 80 { print; bad = 1 } END { exit bad }' "$work/long-help" >"$work/wide" ||
+      fail "--help lines wider than 80 columns: $(cat "$work/wide")"
+    for option in --sweep --quick --families --lengths --patterns --rounds --text-sizes --seed; do
+      grep -q -- "$option" "$work/long-help" || fail "--help does not name $option"
+    done
+    run "$@" --sweep --help
+    cmp -s "$work/out" "$work/long-help" || fail "--sweep --help and --help print different texts"
     echo "bmcompare bad input: ${#cases[@]} command lines refused with one line and exit code 2" ;;
   fixture|user-data)
     arguments=()
@@ -100,6 +111,13 @@ case $mode in
     # The console's context, on standard error, names the scenarios as the JSON's does.
     if [ "$mode" = fixture ]; then scenarios=beginning,middle,end,not_found; else scenarios=p1,p2,p3,p4,p5,p6; fi
     grep -qx "bmcompare_scenarios: $scenarios" "$work/err" || fail "no context line names the scenarios"
+    # The pattern longer than the text is said before the run, not only marked after it.
+    if [ "$mode" = user-data ]; then
+      grep -q '^bmcompare: warning: pattern p6 (300 bytes) is longer than the text (' "$work/err" ||
+        fail "no warning of the pattern longer than the text: $(head -n 3 "$work/err")"
+    else
+      grep -q 'warning' "$work/err" && fail "a warning for bmbench's own scenarios: $(cat "$work/err")"
+    fi
     grep -Eq '(^| )FAILED( |$)' "$work/out" && fail "the summary marks a failure"
     sed -n '/^bmcompare summary/,$p' "$work/out" | awk 'length > 100 { exit 1 }' ||
       fail "a summary line is longer than 100 columns"
@@ -143,16 +161,23 @@ case $mode in
     fi
     echo "bmcompare edge-lengths: m = 1 measured where the contract allows it, m = n searched" ;;
   summary-only)
-    run "$@" --summary-only "${short[@]}"
+    run_at_terminal "$@" --summary-only "${short[@]}"
     [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err")"
     [ "$(grep -m 1 . "$work/out")" = "bmcompare summary: median ticks per call, and the ratio to std::bmh_per_call" ] ||
       fail "standard output does not begin with the summary: $(head -n 3 "$work/out")"
     grep -Eq '^-{20}|Iterations|ERROR' "$work/out" && fail "Google Benchmark's table is on standard output"
     # Standard error holds the progress line's states, each after a carriage return, and the
     # blanks that clear it: nothing else.
-    tr '\r' '\n' <"$work/err" | grep -Ev '^ *$|^bmcompare: [0-9]+( of [0-9]+)? benchmarks done, [0-9]+ s(; running [^ ]+)? *$' >"$work/rest"
+    tr '\r' '\n' <"$work/err" | grep -Ev '^ *$|^bmcompare: [0-9]+( of [0-9]+)? benchmarks done, [0-9]+ s(; [0-9]+ timed runs)?(; running [^ ]+)? *$' >"$work/rest"
     [ ! -s "$work/rest" ] || fail "standard error holds more than the progress line: $(cat "$work/rest")"
-    grep -q 'bmcompare: [0-9]* of [0-9]* benchmarks done' "$work/err" || fail "no progress line"
+    if [ "$program_words" -eq 1 ]; then
+      grep -q 'bmcompare: [0-9]* of [0-9]* benchmarks done' "$work/err" || fail "no progress line"
+      # The count moves while the interleaved repetitions run, not only at the end.
+      tr '\r' '\n' <"$work/err" | grep -q '^bmcompare: [0-9]* of [0-9]* benchmarks done, [0-9]* s; [1-9][0-9]* timed runs' ||
+        fail "the progress line does not count the timed runs"
+    else
+      grep -q $'\r' "$work/err.raw" && fail "a carriage return on standard error, which is no terminal"
+    fi
     # Every column labelled: the scenarios over the cells, then the unit of each half of a cell
     # and of the bar.
     grep -Eq '^ +beginning +middle +end +not_found +bar$' "$work/out" || fail "no scenario header"
@@ -190,7 +215,7 @@ case $mode in
     run "$@" --list --benchmark_format=json
     [ "$status" -eq 0 ] || fail "--list: exit code $status: $(cat "$work/err")"
     cp "$work/out" "$work/list"
-    run "$@" --text "$work/text" --pattern 'x\x00y' --pattern-file "$work/newline-pattern" \
+    run_at_terminal "$@" --text "$work/text" --pattern 'x\x00y' --pattern-file "$work/newline-pattern" \
       --pattern --benchmark_repetitions=3 --benchmark_format=json "${short[@]}"
     [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err")"
     python3 - "$work/out" "$work/text" "$work/list" <<'PYTHON' || fail "the JSON's context is wrong"
@@ -229,7 +254,9 @@ names = {run["run_name"] for run in report["benchmarks"]}
 if not {"BMBinS/p1", "BMFen/p2", "string_view::find/p3"} <= names:
     sys.exit(f"benchmarks missing: {sorted(names)}")
 PYTHON
-    grep -Eq 'bmcompare: [0-9]+( of [0-9]+)? benchmarks done' "$work/err" || fail "no progress line beside JSON"
+    if [ "$program_words" -eq 1 ]; then
+      grep -Eq 'bmcompare: [0-9]+( of [0-9]+)? benchmarks done' "$work/err" || fail "no progress line beside JSON"
+    fi
     # The summary goes to standard error beside JSON; its legend shows each pattern escaped.
     grep -Fxq '  p1: 3 bytes, expected 8, "x\x00y"' "$work/err" || fail "legend of p1: $(cat "$work/err")"
     grep -Fxq '  p2: 3 bytes, expected 16, "a\nb"' "$work/err" || fail "legend of p2"

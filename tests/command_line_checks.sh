@@ -13,6 +13,22 @@ run() {
     >"$work/err"
 }
 
+# run_at_terminal PROGRAM... : as run, but standard error at a pseudo-terminal, where the
+# progress line is rewritten in place (elsewhere it writes none in a short run). Under an
+# emulator (the script's `program_words`, set before its arguments, above 1) the program meets
+# a console of its own rather than the terminal, so standard error stays a file there.
+run_at_terminal() {
+  if [ "${program_words:-1}" -gt 1 ]; then
+    run "$@"
+    return
+  fi
+  python3 "$(dirname "${BASH_SOURCE[0]}")/bmcompare_progress_test.py" at-terminal \
+    "$work/err.raw" "$@" >"$work/out.raw"
+  status=$?
+  sed 's/\r$//' "$work/out.raw" >"$work/out"
+  cp "$work/err.raw" "$work/err"
+}
+
 # expect_refusals PROGRAM... : every entry of the array `cases` ("ARGUMENTS|PATTERN") run after
 # PROGRAM must end with exit code 2, exactly one line on standard error that starts with
 # "bmcompare: " and matches PATTERN, and nothing on standard output.

@@ -456,11 +456,38 @@ TEST(SweepCell, TheCandidateMakesExactlyTheCallsTheLoopDividesBy) {
   EXPECT_EQ(run.counters.count("bytes_per_second"), 1u);
 }
 
+// A terminal of unknown width, where the line is rewritten in place.
+constexpr ProgressTarget kTerminal{true, 0};
+
+// At a terminal every rewrite fits its width with the last column free; elsewhere (a file, a
+// pipe) no carriage return is written, and a short run writes nothing at all.
+TEST(SweepProgress, FitsTheTerminalAndWritesNoCarriageReturnElsewhere) {
+  std::ostringstream narrow;
+  ProgressLine atTerminal(narrow, ProgressTarget{true, 40}, 4, 10.0);
+  atTerminal.Started(std::string(60, 'n'));
+  atTerminal.Done(2.5);
+  atTerminal.Finish();
+  ASSERT_NE(narrow.str().find('\r'), std::string::npos);
+  std::istringstream rewrites(narrow.str());
+  for (std::string rewrite; std::getline(rewrites, rewrite, '\r');) {
+    EXPECT_LT(rewrite.size(), 40u) << "'" << rewrite << "'";
+  }
+  EXPECT_NE(narrow.str().find("..."), std::string::npos) << narrow.str();
+
+  std::ostringstream file;
+  ProgressLine elsewhere(file, ProgressTarget{false, 0}, 4, 10.0);
+  elsewhere.Started("first");
+  elsewhere.Done(2.5);
+  elsewhere.Hide();
+  elsewhere.Finish();
+  EXPECT_EQ(file.str(), "");
+}
+
 // The progress line the sweep shares with the scenario mode: the estimate shows only when the
 // benchmarks' work is known, and Hide leaves the line blank for what the display writes next.
 TEST(SweepProgress, EstimatesTheTimeLeftOnlyFromWorkAndHidesOnRequest) {
   std::ostringstream withWork;
-  ProgressLine estimated(withWork, 4, 10.0);
+  ProgressLine estimated(withWork, kTerminal, 4, 10.0);
   estimated.Done(2.5);
   EXPECT_NE(withWork.str().find("1 of 4 benchmarks done"), std::string::npos) << withWork.str();
   EXPECT_NE(withWork.str().find(" s left"), std::string::npos) << withWork.str();
@@ -474,7 +501,7 @@ TEST(SweepProgress, EstimatesTheTimeLeftOnlyFromWorkAndHidesOnRequest) {
   EXPECT_EQ(withWork.str().size(), shown + hidden.size());
 
   std::ostringstream withoutWork;
-  ProgressLine plain(withoutWork, 4);
+  ProgressLine plain(withoutWork, kTerminal, 4);
   plain.Done();
   EXPECT_NE(withoutWork.str().find("1 of 4 benchmarks done"), std::string::npos);
   EXPECT_EQ(withoutWork.str().find("left"), std::string::npos) << withoutWork.str();
@@ -488,7 +515,7 @@ TEST(SweepProgress, EstimatesTheTimeLeftOnlyFromWorkAndHidesOnRequest) {
 TEST(SweepProgress, EstimatesOnlyOnceWorkIsDoneFromTheWorkLeftOfTheWholeTotal) {
   constexpr auto kSleep = std::chrono::milliseconds(250);  // past the 200 ms between updates
   std::ostringstream out;
-  ProgressLine progress(out, 3, 100.0);
+  ProgressLine progress(out, kTerminal, 3, 100.0);
   progress.Started("first");
   EXPECT_NE(out.str().find("0 of 3 benchmarks done"), std::string::npos) << out.str();
   std::this_thread::sleep_for(kSleep);

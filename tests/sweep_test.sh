@@ -28,6 +28,7 @@ set -u
 mode=$1
 python=$2
 shift 2
+program_words=$#
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -49,7 +50,7 @@ case $mode in
       "--lengths=,4|--lengths: '' is not a pattern length"
       "--lengths=40000 --families=english|40000 is longer than the english text \\(30094 bytes\\)"
       "--lengths=100 --text-size=99 --families=rand4|100 is longer than the rand4 text \\(99 bytes\\)"
-      "--lengths=8 --text $work/short|8 is longer than the english text \\(5 bytes\\)"
+      "--lengths=8 --text $work/short|8 is longer than the short text \\(5 bytes\\)"
       "--patterns=0|--patterns=0: a cell needs at least one pattern"
       "--patterns= --families=rand2 --lengths=4 --text-size=64|--patterns needs a value"
       "--patterns=many|--patterns: 'many' is not a number"
@@ -71,7 +72,10 @@ case $mode in
       "--text $work|text file .* is a directory"
       "--frobnicate|unknown option .*--frobnicate"
       "--benchmark_repetitions=x|unknown option .*--benchmark_repetitions=x"
-      "--quick --benchmark_filter=^nothing$|Failed to match any benchmarks against regex: \\^nothing\\$"
+      "--quick --benchmark_filter=^nothing$|Failed to match any benchmarks against regex: \\^nothing\\$; --list shows"
+      "--lenghts=2|unknown option .*'--lenghts=2'; did you mean --lengths\\?"
+      "--rounds=0|--rounds: '0' is not a number of rounds from 1 to 1000"
+      "--rounds=1001|--rounds: '1001' is not a number of rounds"
     )
     expect_refusals "$@" --sweep
     refused=${#cases[@]}
@@ -88,8 +92,9 @@ case $mode in
     # The candidates, the routines' shortest patterns and --quick's families, from the table.
     "$@" --sweep --list --benchmark_format=json >"$work/list.json" 2>"$work/err" ||
       fail "--list: $(cat "$work/err")"
-    "$@" --sweep --quick --benchmark_format=json >"$work/out.json" 2>"$work/err"
-    status=$?
+    # Standard error at a terminal, where the progress line is rewritten in place.
+    run_at_terminal "$@" --sweep --quick --benchmark_format=json
+    cp "$work/out.raw" "$work/out.json"
     [ "$status" -eq 0 ] || fail "exit code $status: $(tr '\r' '\n' <"$work/err" | grep -v '^bmcompare --sweep:')"
     grep -q '^Rank over the [0-9]* cells' "$work/err" || fail "no rank table on standard error"
     sed -n '/^bmcompare sweep summary/,$p' "$work/err" | awk 'length > 100 { exit 1 }' ||
@@ -146,6 +151,7 @@ EOF
     # The progress line in each state it was shown in: out of the number of benchmarks that
     # ran, with an estimate of the time left from the first benchmark done until the last.
     tr '\r' '\n' <"$work/err" | grep -E '^bmcompare: [0-9]+ (of [0-9]+ )?benchmarks done' >"$work/progress"
+    [ "$program_words" -gt 1 ] && [ ! -s "$work/progress" ] ||
     "$python" - "$work/out.json" "$work/progress" <<'EOF' || fail "the progress line is wrong"
 import json, re, sys
 ran = {run["run_name"] for run in json.load(open(sys.argv[1]))["benchmarks"]}
@@ -175,15 +181,22 @@ name.txt"
     status=$?
     [ "$status" -eq 0 ] || fail "exit code $status: $(tr '\r' '\n' <"$work/err" | tail -3)"
     "$python" - "$work/out.json" "$name" <<'EOF' || fail "the JSON does not name the text file"
-import json, sys
+import json, os, re, sys
 result = json.load(open(sys.argv[1]))
-definition = result["context"]["sweep.family.english"]
+# The family is named after the file: its name without the folder, every byte but letters,
+# digits, '.', '_' and '-' made '_'.
+family = re.sub(r"[^A-Za-z0-9._-]", "_", os.path.basename(sys.argv[2]))
+assert result["context"]["sweep.families"] == family, result["context"]["sweep.families"]
+definition = result["context"]["sweep.family." + family]
 literal = '"' + sys.argv[2].replace('"', '\\"').replace("\n", "\\n") + '"'
 assert definition.startswith("the file " + literal + ", 63 bytes"), definition
 names = {run["run_name"] for run in result["benchmarks"]}
-assert "BMFen/english/m8/found" in names and "BMFen/english/m8/absent" in names, names
+assert "BMFen/%s/m8/found" % family in names and "BMFen/%s/m8/absent" % family in names, names
 EOF
-    echo "bmcompare --sweep --text: the file searched and named as a C literal" ;;
+    # The summary's tables name the family after the file too.
+    grep -q "^$("$python" -c 'import os, re, sys; print(re.sub(r"[^A-Za-z0-9._-]", "_", os.path.basename(sys.argv[1])))' "$name"), absent " "$work/err" ||
+      fail "the summary does not name the family after the file: $(grep ', absent' "$work/err" | head -n 2)"
+    echo "bmcompare --sweep --text: the file searched, named as a C literal, its family after it" ;;
   docs)
     # Every sweep option at its default; the filter picks cells where the rule's two parts show:
     # the text size's cap (m = 2) and 2^22/m (m = 64, 1024).

@@ -212,9 +212,10 @@ void AddLoadedContext() {
 }
 
 const char* LoadedCandidateUsage() {
-  return "  --candidate FILE     also time the searcher in the library FILE (repeatable), written\n"
-         "                       to include/bmcompare/candidate.h (docs/own-searcher.md).\n"
-         "                       Loading a library runs its code: name only files you trust.\n"
-         "                       FILE is that file; a bare name is taken in the working\n"
-         "                       directory, never searched for on the library path.\n";
+  return "  --candidate FILE     also time the searcher in the library FILE (repeatable),\n"
+         "                       written to include/bmcompare/candidate.h\n"
+         "                       (docs/own-searcher.md). Loading a library runs its code:\n"
+         "                       name only files you trust. FILE is that file; a bare\n"
+         "                       name is taken in the working directory, never searched\n"
+         "                       for on the library path.\n";
 }

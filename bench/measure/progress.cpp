@@ -1,14 +1,24 @@
 #include "bench/measure/progress.h"
 
+#include "bench/measure/terminal_line.h"
+#include "platform/terminal.h"
+
 namespace {
 
-// Often enough to look alive, rarely enough that the writes cost nothing next to the timings.
+// At a terminal: often enough to look alive, rarely enough that the writes cost nothing next
+// to the timings.
 constexpr std::chrono::milliseconds kShowEvery{200};
+// Elsewhere: a line now and then, so that a log shows the run is alive without filling up.
+constexpr std::chrono::seconds kLineEvery{30};
 
 }  // namespace
 
-ProgressLine::ProgressLine(std::ostream& out, std::size_t total, double totalWork)
+ProgressTarget StandardErrorTarget() { return {StandardErrorIsTerminal(), StandardErrorColumns()}; }
+
+ProgressLine::ProgressLine(std::ostream& out, ProgressTarget target, std::size_t total,
+                           double totalWork)
     : out_(out),
+      target_(target),
       total_(total),
       totalWork_(totalWork),
       start_(std::chrono::steady_clock::now()),
@@ -16,6 +26,7 @@ ProgressLine::ProgressLine(std::ostream& out, std::size_t total, double totalWor
 
 void ProgressLine::Started(const std::string& name) {
   current_ = name;
+  ++runs_;
   Show(false);
 }
 
@@ -31,11 +42,7 @@ void ProgressLine::Hide() {
   shownLength_ = 0;
 }
 
-void ProgressLine::Show(bool force) {
-  if (finished_) return;
-  const auto now = std::chrono::steady_clock::now();
-  if (!force && shownLength_ != 0 && now - lastShown_ < kShowEvery) return;
-  lastShown_ = now;
+std::string ProgressLine::Text(std::chrono::steady_clock::time_point now) const {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - start_).count();
   std::string line = "bmcompare: " + std::to_string(done_);
   if (total_ != 0) line += " of " + std::to_string(total_);
@@ -45,7 +52,26 @@ void ProgressLine::Show(bool force) {
     const auto left = static_cast<long long>(elapsed / workDone_ * (totalWork_ - workDone_) + 0.5);
     line += ", about " + std::to_string(left) + " s left";
   }
+  // The runs move while the benchmarks done cannot: with interleaved repetitions (the scenario
+  // mode) every benchmark finishes near the end.
+  if (runs_ != 0) line += "; " + std::to_string(runs_) + " timed runs";
   if (!current_.empty()) line += "; running " + current_;
+  return line;
+}
+
+void ProgressLine::Show(bool force) {
+  if (finished_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (!target_.terminal) {
+    // The first line after kLineEvery, then one every kLineEvery: a short run writes none.
+    if (now - lastShown_ < kLineEvery) return;
+    lastShown_ = now;
+    out_ << Text(now) << '\n' << std::flush;
+    return;
+  }
+  if (!force && shownLength_ != 0 && now - lastShown_ < kShowEvery) return;
+  lastShown_ = now;
+  std::string line = FitToColumns(Text(now), target_.columns);
   const std::size_t length = line.size();
   if (length < shownLength_) line.append(shownLength_ - length, ' ');
   shownLength_ = length;

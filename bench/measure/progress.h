@@ -1,23 +1,36 @@
 // A one-line progress display for runs whose standard output shows nothing until the end
-// (--summary-only, and the JSON and CSV formats) and for the sweep: on standard error, rewritten
-// in place with a carriage return at most a few times a second, and blanked when the run ends so
-// that what follows starts on a clean line. Given the work of every benchmark (in any unit), it
-// also shows an estimate of the time left: the time so far scaled by the work left over the work
-// done.
+// (--summary-only, and the JSON and CSV formats) and for the sweep, on standard error. At a
+// terminal it is rewritten in place with a carriage return at most a few times a second, cut to
+// the terminal's width (a wrapped line would leave a trail of rows), and blanked when the run
+// ends so that what follows starts on a clean line. Anywhere else (a file, a pipe, a CI log)
+// it writes no carriage returns: a whole line now and then, kLineEvery apart. Given the work of
+// every benchmark (in any unit), it also shows an estimate of the time left: the time so far
+// scaled by the work left over the work done.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
+
+// Where the line goes: a terminal of `columns` columns (0: unknown width), or not a terminal.
+struct ProgressTarget {
+  bool terminal = false;
+  std::uint32_t columns = 0;
+};
+
+// Standard error as platform/terminal.h sees it.
+ProgressTarget StandardErrorTarget();
 
 class ProgressLine {
  public:
   // `total`: how many benchmarks will run; 0 when not known. `totalWork`: the sum of the work
   // that Done() will be given, 0 for no estimate.
-  ProgressLine(std::ostream& out, std::size_t total, double totalWork = 0);
+  ProgressLine(std::ostream& out, ProgressTarget target, std::size_t total, double totalWork = 0);
 
-  // A repetition of this benchmark is about to run.
+  // A run of this benchmark (a repetition, or one of Google Benchmark's runs that find how
+  // many iterations a repetition needs) is about to start.
   void Started(const std::string& name);
   // Every repetition of this benchmark is done; `work` counts towards the estimate.
   void Done(double work = 0);
@@ -27,11 +40,14 @@ class ProgressLine {
   void Finish();
 
  private:
+  std::string Text(std::chrono::steady_clock::time_point now) const;
   void Show(bool force);
 
   std::ostream& out_;
+  ProgressTarget target_;
   std::size_t total_;
   std::size_t done_ = 0;
+  std::size_t runs_ = 0;
   double totalWork_;
   double workDone_ = 0;
   std::string current_;

@@ -12,6 +12,7 @@
 
 #include "bench/candidates/candidates.h"
 #include "bench/cells/cell.h"
+#include "bench/measure/paired_rounds.h"
 #include "bench/measure/progress.h"
 
 // One candidate's figures in one cell: the medians over the repetitions of its counters
@@ -27,6 +28,13 @@ struct Result {
   double ticksPerByteMax = 0;
   double cv = -1;  // the "cv" aggregate of ticks, a fraction; -1 without repetitions
   std::string error;
+  // Paired rounds (paired_cell.h): the candidate's ticks in each of its cell's rounds, round by
+  // round, so that a ratio to another candidate of the cell can be taken within each round;
+  // the spread of its rounds' ticks per byte; and the cell's rounds measured again. Empty and
+  // 0 elsewhere.
+  std::vector<double> rounds;
+  Spread ticksPerByteSpread;
+  std::uint32_t measuredAgain = 0;
 
   bool Usable() const { return measured && !failed; }
 };

@@ -76,12 +76,10 @@ class HeldBackStream : public std::streambuf {
 // Every line bmcompare writes of its own on standard error begins here, and only here.
 void Say(const std::string& line) { std::cerr << "bmcompare: " << line << '\n'; }
 
-const Mode* helpMode = nullptr;
-
+// One help text for both modes, whichever is asked for: the scenarios, the sweep, the
+// defaults each puts before the user's Google Benchmark flags, then Google Benchmark's own.
 void PrintHelp() {
-  std::cout << helpMode->usage() << "Defaults, each of them overridden by the same flag given:\n";
-  for (const char* flag : helpMode->defaultFlags) std::cout << "  " << flag << '\n';
-  std::cout << '\n';
+  std::cout << HelpText();
   benchmark::PrintDefaultHelp();
 }
 
@@ -93,7 +91,6 @@ bool EveryBenchmark() {
 int Run(int argc, char** argv) {
   const Options options = ReadOptions(argc, argv);
   const Mode& mode = options.sweep ? SweepMode() : ScenarioMode();
-  helpMode = &mode;
   if (options.help) {
     PrintHelp();
     return 0;
@@ -101,6 +98,8 @@ int Run(int argc, char** argv) {
 
   std::vector<char*> arguments{options.rest.front()};
   for (const char* flag : mode.defaultFlags) arguments.push_back(const_cast<char*>(flag));
+  std::string repetitions = options.sweep ? SweepRepetitionsFlag(options) : std::string();
+  if (!repetitions.empty()) arguments.push_back(repetitions.data());
   arguments.insert(arguments.end(), options.rest.begin() + 1, options.rest.end());
   int count = static_cast<int>(arguments.size());
   // Google Benchmark writes its own complaint about a flag value it cannot parse and leaves the
@@ -123,6 +122,7 @@ int Run(int argc, char** argv) {
     return 0;
   }
   const std::unique_ptr<ModeRun> run = mode.make(options);
+  for (const std::string& warning : run->Warnings()) Say(warning);
   AddCandidateContext(mode.name, candidates);
   AddLoadedContext();
 
@@ -149,10 +149,14 @@ int Run(int argc, char** argv) {
         }
       }
     }
-    progress = std::make_unique<ProgressLine>(std::cerr, total, totalWork);
+    progress = std::make_unique<ProgressLine>(std::cerr, StandardErrorTarget(), total, totalWork);
   }
   ResultStore store;
-  RegisterCells(run->cells(), candidates, store, progress.get());
+  if (const PairedRounds* paired = run->Paired()) {
+    RegisterPairedCells(run->cells(), candidates, *paired, store, progress.get());
+  } else {
+    RegisterCells(run->cells(), candidates, store, progress.get());
+  }
 
   Collector collector(store, display.get(), progress.get(), std::move(work));
   // Google Benchmark's one line for a filter that matches nothing is held back and said as
@@ -169,7 +173,9 @@ int Run(int argc, char** argv) {
     std::string message = heldErrors.held();
     while (!message.empty() && message.back() == '\n') message.pop_back();
     if (message.empty()) message = "--benchmark_filter matches no benchmark";
-    throw Refusal(message.substr(0, message.find('\n')));
+    throw Refusal(message.substr(0, message.find('\n')) +
+                  "; --list shows the candidates and families, --benchmark_list_tests=true "
+                  "every benchmark's name");
   }
   heldErrors.Release();
 

@@ -9,6 +9,7 @@
 
 #include "bench/candidates/candidates.h"
 #include "bench/cells/cell.h"
+#include "bench/measure/paired_cell.h"
 #include "bench/measure/results.h"
 #include "bench/program/options.h"
 
@@ -21,6 +22,11 @@ class ModeRun {
   virtual double WorkOf(const Cell& cell) const = 0;
   virtual void Render(std::ostream& out, const ResultStore& store,
                       const std::vector<Candidate>& candidates) const = 0;
+  // How the mode measures in paired rounds (measure/paired_cell.h); null for a mode whose
+  // benchmarks are Google Benchmark's repetitions of one candidate at a time.
+  virtual const PairedRounds* Paired() const { return nullptr; }
+  // Lines for the user before anything runs (bmcompare says each on standard error).
+  virtual std::vector<std::string> Warnings() const { return {}; }
 };
 
 struct Mode {
@@ -37,3 +43,12 @@ struct Mode {
 
 const Mode& ScenarioMode();
 const Mode& SweepMode();
+
+// The sweep's --benchmark_repetitions, its rounds (--rounds or the default), to put before
+// the user's flags; empty when the user gave --benchmark_repetitions, which then sets the
+// rounds. Refuses (Refusal) a bad round count.
+std::string SweepRepetitionsFlag(const Options& options);
+
+// bmcompare's part of --help: both modes' usage and their default flags, each line at most
+// kHelpColumns wide (option_hints.h).
+std::string HelpText();

@@ -2,6 +2,7 @@
 
 #include "bench/cells/escape.h"
 #include "bench/cells/refusal.h"
+#include "bench/program/option_hints.h"
 
 OptionMatch TakeOption(std::string_view name, int argc, char* const* argv, int& at,
                        std::string& value) {
@@ -34,6 +35,24 @@ struct Flag {
   Modes modes;
   bool Options::*field;
 };
+
+// Google Benchmark's own flags (its 1.7's --help), for the nearest name of a misspelt one.
+constexpr const char* kBenchmarkFlags[] = {"--benchmark_list_tests",
+                                           "--benchmark_filter",
+                                           "--benchmark_min_time",
+                                           "--benchmark_min_warmup_time",
+                                           "--benchmark_repetitions",
+                                           "--benchmark_enable_random_interleaving",
+                                           "--benchmark_report_aggregates_only",
+                                           "--benchmark_display_aggregates_only",
+                                           "--benchmark_format",
+                                           "--benchmark_out",
+                                           "--benchmark_out_format",
+                                           "--benchmark_color",
+                                           "--benchmark_counters_tabular",
+                                           "--benchmark_context",
+                                           "--benchmark_time_unit",
+                                           "--v"};
 
 constexpr Flag kFlags[] = {
     {"--help", Modes::kBoth, &Options::help},
@@ -97,6 +116,7 @@ constexpr Valued kValued[] = {
     {"--text-sizes", Modes::kSweep, "a value", true, &Options::textSizes,
      &SetOnce<&Options::textSizes>},
     {"--seed", Modes::kSweep, "a value", true, &Options::seed, &SetOnce<&Options::seed>},
+    {"--rounds", Modes::kSweep, "a value", true, &Options::rounds, &SetOnce<&Options::rounds>},
     {"--corpora", Modes::kSweep, "a value", true, &Options::corporaFolder,
      &SetOnce<&Options::corporaFolder>},
     {"--corpora-manifest", Modes::kSweep, "a value", true, &Options::corpusManifest,
@@ -158,7 +178,27 @@ Options ReadOptions(int argc, char** argv) {
   return options;
 }
 
+std::vector<std::string> KnownOptionNames(bool sweep) {
+  std::vector<std::string> names = {std::string(kSweepFlag)};
+  for (const Flag& flag : kFlags) {
+    if (InMode(flag.modes, sweep)) names.emplace_back(flag.name);
+  }
+  for (const Valued& option : kValued) {
+    if (InMode(option.modes, sweep)) names.emplace_back(option.name);
+  }
+  for (const char* flag : kBenchmarkFlags) names.emplace_back(flag);
+  return names;
+}
+
 void RefuseLeftOver(const Options& options, const char* leftOver) {
-  throw Refusal("unknown option or bad flag value '" + std::string(leftOver) + "'" +
-                (options.sweep ? " for --sweep (see --sweep --help)" : " (see --help)"));
+  const std::string_view given = leftOver;
+  const std::string_view name = given.substr(0, given.find('='));
+  std::string line = "unknown option or bad flag value '" + std::string(given) + "'";
+  // A misspelt option's nearest known name; a known name here has a bad value, which the
+  // line already says.
+  const std::string nearest = name.size() > 1 && name.front() == '-'
+                                  ? NearestName(name, KnownOptionNames(options.sweep))
+                                  : std::string();
+  if (!nearest.empty() && nearest != name) line += "; did you mean " + nearest + "?";
+  throw Refusal(line + (options.sweep ? " (see --sweep --help)" : " (see --help)"));
 }

@@ -34,6 +34,7 @@ struct Options {
   std::string textSize;
   std::string textSizes;
   std::string seed;
+  std::string rounds;
   std::string corporaFolder;   // --corpora: the fetched corpora's folder instead of the cache
   std::string corpusManifest;  // --corpora-manifest: their sizes and hashes instead of the built-in
   // argv[0] and every argument that is not bmcompare's, for Google Benchmark's Initialize.
@@ -56,4 +57,7 @@ Options ReadOptions(int argc, char** argv);
 
 // The refusal of what Google Benchmark left of the command line: an unknown option, or a flag
 // of its own whose value it could not read.
+// Every option of the mode: bmcompare's own and Google Benchmark's, by name.
+std::vector<std::string> KnownOptionNames(bool sweep);
+
 [[noreturn]] void RefuseLeftOver(const Options& options, const char* leftOver);

@@ -24,9 +24,9 @@ std::string Grouped(std::uint64_t number) {
 std::string ScenarioUsage() {
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal + std::string.
   std::string usage =
-      "usage: bmcompare [--list] [--summary-only] [--text FILE (--pattern TEXT | --pattern-file "
-      "FILE)...]\n"
-      "                 [--candidate FILE]... [benchmark flags]\n"
+      "usage: bmcompare [--list] [--summary-only] [--candidate FILE]... [bench flags]\n"
+      "       bmcompare --text FILE (--pattern TEXT | --pattern-file FILE)... [...]\n"
+      "       bmcompare --sweep [sweep options] [benchmark flags]   (the sweep: below)\n"
       "  Without --text: bmbench's ";
   usage += std::to_string(kScenarioCount);
   usage += " scenarios on its own ";
@@ -34,21 +34,23 @@ std::string ScenarioUsage() {
   usage += "-byte text.\n";
   usage +=
       "  --text FILE          search the whole file, read as bytes\n"
-      "  --pattern TEXT       one scenario per pattern; C escapes give any byte: \\xHH (two hex\n"
-      "                       digits), \\0 to \\377 (octal), \\n \\r \\t \\a \\b \\f \\v, and \\\\ "
-      "for\n"
-      "                       a backslash (so a plain backslash must be doubled)\n"
-      "  --pattern-file FILE  one scenario whose pattern is the whole file, read as bytes\n"
-      "  A value is the argument after its option, whatever it begins with: a pattern that\n"
-      "  starts with \"--\" is given as --pattern=--text or --pattern --text.\n"
-      "  The expected offset of each pattern comes from a plain reference search.\n"
-      "  --summary-only       no Google Benchmark table: a progress line on standard error,\n"
-      "                       then only the summary\n"
-      "  --list               the candidates (kind, class search, shortest pattern) and the\n"
-      "                       sweep's families; as JSON with --benchmark_format=json\n"
+      "  --pattern TEXT       one scenario per pattern; C escapes give any byte:\n"
+      "                       \\xHH (two hex digits), \\0 to \\377 (octal),\n"
+      "                       \\n \\r \\t \\a \\b \\f \\v, and \\\\ for a backslash (so a\n"
+      "                       plain backslash must be doubled)\n"
+      "  --pattern-file FILE  one scenario whose pattern is the whole file, as bytes\n"
+      "  A value is the argument after its option, whatever it begins with: a\n"
+      "  pattern that starts with \"--\" is given as --pattern=--text or\n"
+      "  --pattern --text. The expected offset of each pattern comes from a plain\n"
+      "  reference search.\n"
+      "  --summary-only       no Google Benchmark table: a progress line on standard\n"
+      "                       error, then only the summary\n"
+      "  --list               the candidates (kind, class search, shortest pattern)\n"
+      "                       and the sweep's families; JSON with\n"
+      "                       --benchmark_format=json\n"
       "  -h, --help           this help\n"
-      "  Bad input ends the program with one line on standard error and exit code 2; a wrong\n"
-      "  result of any candidate with exit code 1.\n";
+      "  Bad input ends the program with one line on standard error and exit code 2;\n"
+      "  a wrong result of any candidate with exit code 1.\n";
   usage += LoadedCandidateUsage();
   usage += CLibraryLeftOut();
   return usage;
@@ -79,6 +81,16 @@ class ScenarioRun final : public ModeRun {
   explicit ScenarioRun(ScenarioCells set) : set_(std::move(set)) { AddInputContext(set_); }
   const std::vector<Cell>& cells() const override { return set_.cells; }
   double WorkOf(const Cell&) const override { return 0; }
+  std::vector<std::string> Warnings() const override {
+    std::vector<std::string> lines;
+    for (const Cell& cell : set_.cells) {
+      if (!cell.LongerThanText()) continue;
+      lines.push_back("warning: pattern " + cell.name + " (" + std::to_string(cell.m) +
+                      " bytes) is longer than the text (" + std::to_string(cell.text->n) +
+                      "): its answers are checked, its times not compared");
+    }
+    return lines;
+  }
   void Render(std::ostream& out, const ResultStore& store,
               const std::vector<Candidate>& candidates) const override {
     PrintSummary(out, store, candidates, set_);
@@ -110,4 +122,15 @@ const Mode& ScenarioMode() {
       "benchmark(s)",
       &MakeScenarioRun};
   return mode;
+}
+
+std::string HelpText() {
+  std::string text = ScenarioMode().usage() + "\n" + SweepMode().usage() + "\n";
+  for (const Mode* mode : {&ScenarioMode(), &SweepMode()}) {
+    text += std::string("Defaults of the ") + (mode == &SweepMode() ? "sweep" : "scenario mode") +
+            ", each overridden by the same flag given:\n";
+    for (const char* flag : mode->defaultFlags) text += std::string("  ") + flag + '\n';
+  }
+  text += "  --benchmark_repetitions=R, R the sweep's rounds (--rounds=R gives the same)\n";
+  return text + '\n';
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <string_view>
@@ -13,8 +14,11 @@
 #include "bench/cells/limits.h"
 #include "bench/cells/read_file.h"
 #include "bench/cells/refusal.h"
+#include "bench/measure/paired_cell.h"
+#include "bench/measure/tick_length.h"
 #include "bench/measure/timed_loop.h"
 #include "bench/program/modes.h"
+#include "bench/program/option_hints.h"
 #include "bench/report/sweep_summary.h"
 #include "driver/fixture.h"
 #include "platform/cache_sizes.h"
@@ -27,6 +31,11 @@ constexpr char kDefaultLengths[] = "2,4,8,16,32,64,128,256,512,1024";
 constexpr std::uint32_t kDefaultPatterns = 8;
 constexpr std::uint64_t kDefaultTextSize = std::uint64_t{1} << 20;
 constexpr std::uint64_t kDefaultSeed = 20261222;
+// Paired rounds per cell (measure/paired_cell.h): with 9, the 2nd and the 8th round's ratio
+// bound the median ratio with a confidence of 96 %, and a tenth more may be measured again.
+constexpr std::uint32_t kDefaultRounds = 9;
+// A round count beyond which a cell's rounds stop being close together in time.
+constexpr std::uint64_t kMostRounds = 1000;
 // --quick: a few families and lengths, few patterns and smaller texts, in well under 30 s.
 constexpr char kQuickLengths[] = "2,4,16,256";
 // The units --text-sizes takes, in the order TextSizeName tries them.
@@ -37,6 +46,7 @@ struct SizeUnit {
 constexpr SizeUnit kSizeUnits[] = {
     {"GiB", std::uint64_t{1} << 30}, {"MiB", std::uint64_t{1} << 20}, {"KiB", 1024}};
 constexpr std::uint32_t kQuickPatterns = 4;
+constexpr std::uint32_t kQuickRounds = 5;
 constexpr std::uint64_t kQuickTextSize = std::uint64_t{1} << 16;
 
 struct SweepOptions {
@@ -48,6 +58,7 @@ struct SweepOptions {
   // `textSize` for the generated families and a given text as it is.
   std::vector<std::uint64_t> textSizes;
   std::uint64_t seed = 0;
+  std::uint32_t rounds = 0;
   std::string textPath;  // --text: english is this file's text instead of bmbench's corpus
   std::string corporaFolder;
   std::string corpusManifest;
@@ -89,6 +100,38 @@ std::string TextSizeName(std::uint64_t bytes) {
     if (bytes % unit.bytes == 0) return std::to_string(bytes / unit.bytes) + unit.suffix;
   }
   return std::to_string(bytes);
+}
+
+// The repetitions the user gave Google Benchmark (its last --benchmark_repetitions=N), or
+// empty.
+std::string GivenRepetitions(const Options& given) {
+  constexpr std::string_view kFlag = "--benchmark_repetitions=";
+  std::string repetitions;
+  for (std::size_t at = 1; at < given.rest.size(); ++at) {
+    const std::string_view argument = given.rest[at];
+    if (argument.substr(0, kFlag.size()) == kFlag) repetitions = argument.substr(kFlag.size());
+  }
+  return repetitions;
+}
+
+// The rounds per cell: --rounds, else Google Benchmark's repetitions when given (they are the
+// same thing here), else the default. Refuses both given and a count outside 1 .. kMostRounds.
+std::uint32_t RoundsOf(const Options& given) {
+  const std::string repetitions = GivenRepetitions(given);
+  if (!given.rounds.empty() && !repetitions.empty()) {
+    throw Refusal(
+        "--rounds and --benchmark_repetitions together: a sweep's repetitions are its "
+        "rounds, give one of them");
+  }
+  const std::string& text = given.rounds.empty() ? repetitions : given.rounds;
+  const char* const option = given.rounds.empty() ? "--benchmark_repetitions" : "--rounds";
+  if (text.empty()) return given.quick ? kQuickRounds : kDefaultRounds;
+  std::uint64_t value = 0;
+  if (!ReadNumber(text, kMostRounds, value) || value == 0) {
+    throw Refusal(std::string(option) + ": '" + text + "' is not a number of rounds from 1 to " +
+                  std::to_string(kMostRounds));
+  }
+  return static_cast<std::uint32_t>(value);
 }
 
 // The sweep's values of the command line, each with its default. Refuses an unknown family, a
@@ -175,6 +218,8 @@ SweepOptions SweepOptionsFrom(const Options& given) {
   }
   std::sort(options.textSizes.begin(), options.textSizes.end());
 
+  options.rounds = RoundsOf(given);
+
   if (given.seed.empty()) {
     options.seed = kDefaultSeed;
   } else if (!ReadNumber(given.seed, std::numeric_limits<std::uint64_t>::max(), options.seed)) {
@@ -205,20 +250,22 @@ void CheckLengthsFitTexts(const SweepOptions& options, const GivenTexts& given) 
 
 std::string SweepUsage() {
   return std::string(
-             "usage: bmcompare --sweep [--quick] [--families=LIST] [--lengths=LIST] "
-             "[--patterns=K]\n"
-             "                 [--text-size=BYTES] [--seed=N] [--text FILE] [--candidate FILE]...\n"
-             "                 [benchmark flags]\n"
-             "  Every candidate on texts of several families, pattern lengths m and two pattern\n"
-             "  sets (found, absent), K patterns each; every answer checked before timing.\n"
-             "  --families=LIST  default all: ") +
-         FamilyNamesUsage() +
-         "\n"
-         "  --lengths=LIST   default " +
-         kDefaultLengths +
+             "usage: bmcompare --sweep [--quick] [--families=LIST] [--lengths=LIST]\n"
+             "                 [--patterns=K] [--rounds=R] [--text-size=BYTES] [--seed=N]\n"
+             "                 [--text FILE] [--candidate FILE]... [benchmark flags]\n"
+             "  Every candidate on texts of several families, pattern lengths m and two\n"
+             "  pattern sets (found, absent), K patterns each; every answer checked before\n"
+             "  timing; a cell's candidates measured together in R rounds.\n") +
+         WrappedHelp("  --families=LIST  default all: " + std::string(FamilyNamesUsage()),
+                     "                   ") +
+         "  --lengths=LIST   default " + kDefaultLengths +
          "\n"
          "  --patterns=K     patterns per length and set, default " +
          std::to_string(kDefaultPatterns) +
+         "\n"
+         "  --rounds=R       rounds per cell, each every candidate once on every\n"
+         "                   pattern in a shuffled order, default " +
+         std::to_string(kDefaultRounds) +
          "\n"
          "  --text-size=N    bytes of the generated texts, default " +
          std::to_string(kDefaultTextSize) +
@@ -227,19 +274,40 @@ std::string SweepUsage() {
          "                   a given text repeated or cut to it, cells named FAMILY@SIZE\n"
          "  --seed=N         default " +
          std::to_string(kDefaultSeed) +
-         ": the same seed, the same bytes and patterns\n"
-         "  --text FILE      english is this file's text instead of bmbench's corpus\n"
+         ": the same seed, the same bytes, patterns and\n"
+         "                   rounds' orders\n"
+         "  --text FILE      english is this file's text, named after the file\n"
          "  --corpora=DIR    the fetched corpora's folder (default $BMBENCH_CORPORA, else\n"
          "                   $XDG_CACHE_HOME or ~/.cache, then bmbench/corpora)\n"
-         "  --corpora-manifest=FILE  the corpora's sizes and SHA-256 from FILE instead of the\n"
-         "                   built-in corpora/manifest.tsv\n"
+         "  --corpora-manifest=FILE  the corpora's sizes and SHA-256 from FILE instead\n"
+         "                   of the built-in corpora/manifest.tsv\n"
          "  --summary-only   no Google Benchmark table: a progress line, then the summary\n"
          "  --quick          families " +
-         FamilyList(true) + ", lengths " + kQuickLengths + ",\n" + "                   K " +
-         std::to_string(kQuickPatterns) + ", texts of " + std::to_string(kQuickTextSize) +
-         " bytes, unless given\n"
+         FamilyList(true) + ",\n                   lengths " + kQuickLengths + ", K " +
+         std::to_string(kQuickPatterns) + ", R " + std::to_string(kQuickRounds) + ", texts of " +
+         std::to_string(kQuickTextSize) +
+         " bytes,\n"
+         "                   each unless given\n"
          "  Bad input ends the program with one line on standard error and exit code 2.\n" +
          LoadedCandidateUsage();
+}
+
+// The name a --text file gives the family it stands in for: the file's name without its
+// folder, each byte outside letters, digits, '.', '_' and '-' made '_' (the name is part of the
+// benchmarks' names, which filters match as regular expressions, and of the result file's
+// keys); "text-" in front where it would be another chosen family's name.
+std::string FileFamilyName(const std::string& path, const std::vector<Family>& families) {
+  std::string name = path.substr(path.find_last_of("/\\") + 1);
+  for (char& byte : name) {
+    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                       (byte >= '0' && byte <= '9') || byte == '.' || byte == '_' || byte == '-';
+    if (!plain) byte = '_';
+  }
+  if (name.empty()) name = "text";
+  for (const Family& family : families) {
+    if (family.name == name && family.kind != FamilyKind::kEnglish) return "text-" + name;
+  }
+  return name;
 }
 
 // The english family's text: the file's bytes, or bmbench's corpus. The file is refused when it
@@ -324,6 +392,7 @@ void AddSweepContext(const SweepOptions& options, const GivenTexts& given) {
   benchmark::AddCustomContext("machine.cache.l2", std::to_string(caches.level2));
   benchmark::AddCustomContext("machine.cache.l3", std::to_string(caches.level3));
   benchmark::AddCustomContext("sweep.seed", std::to_string(options.seed));
+  benchmark::AddCustomContext("sweep.rounds", std::to_string(options.rounds));
 }
 
 // Every cell of the sweep, family by family, text size by text size, m by m, found then absent.
@@ -394,15 +463,32 @@ double WorkGuess(const Cell& cell, bool worstCaseFamily) {
 class SweepRun final : public ModeRun {
  public:
   explicit SweepRun(const SweepOptions& options) : bySize_(!options.textSizes.empty()) {
+    tick_ = MeasureTickLength();
+    paired_.rounds = options.rounds;
+    paired_.seed = options.seed;
+    paired_.tickNanoseconds = tick_.nanoseconds;
+    char tick[32];
+    std::snprintf(tick, sizeof tick, "%.4g", tick_.nanoseconds);
+    benchmark::AddCustomContext("machine.tick_ns", tick);
     GivenTexts given;
-    given.bytes["english"] = ReadEnglish(options);
-    ReadCorpora(options, given);
-    CheckLengthsFitTexts(options, given);
-    AddSweepContext(options, given);
-    cells_ = BuildCells(options, given);
+    SweepOptions named = options;
+    // The user's text is labelled with its file's name wherever the family shows: the tables,
+    // the benchmarks' names and the result file.
+    const std::vector<std::uint8_t> english = ReadEnglish(options);
+    for (Family& family : named.families) {
+      if (family.kind != FamilyKind::kEnglish) continue;
+      if (!options.textPath.empty()) {
+        family.name = FileFamilyName(options.textPath, options.families);
+      }
+      given.bytes[family.name] = english;
+    }
+    ReadCorpora(named, given);
+    CheckLengthsFitTexts(named, given);
+    AddSweepContext(named, given);
+    cells_ = BuildCells(named, given);
     for (const Cell& cell : cells_) {
       const auto family =
-          std::find_if(options.families.begin(), options.families.end(),
+          std::find_if(named.families.begin(), named.families.end(),
                        [&](const Family& chosen) { return chosen.name == cell.baseFamily; });
       work_.push_back(WorkGuess(cell, family->worstCase));
     }
@@ -413,12 +499,16 @@ class SweepRun final : public ModeRun {
   }
   void Render(std::ostream& out, const ResultStore& store,
               const std::vector<Candidate>& candidates) const override {
-    PrintSweepSummary(out, store, candidates, cells_);
+    PrintSweepSummary(out, store, candidates, cells_, tick_);
     if (bySize_) PrintSizeTables(out, store, candidates, cells_, ReadCacheSizes());
   }
 
+  const PairedRounds* Paired() const override { return &paired_; }
+
  private:
   bool bySize_;
+  TickLength tick_;
+  PairedRounds paired_;
   std::vector<Cell> cells_;
   std::vector<double> work_;
 };
@@ -430,15 +520,16 @@ std::unique_ptr<ModeRun> MakeSweepRun(const Options& options) {
 }  // namespace
 
 const Mode& SweepMode() {
-  // A cell runs one pass over its K patterns per iteration, each pattern timed over a span of
-  // its own (timed_loop.h), so the shortest minimum time lets one pass be a run; five
-  // repetitions give the median.
-  static const Mode mode{"sweep",
-                         {"--benchmark_repetitions=5", "--benchmark_min_time=0.0001",
-                          "--benchmark_display_aggregates_only=true"},
-                         &SweepUsage,
-                         true,
-                         "sweep cell(s)",
-                         &MakeSweepRun};
+  // A cell's benchmarks report its candidates' paired rounds (measure/paired_cell.h): one call
+  // per repetition (no minimum time), the repetitions the rounds (SweepRepetitionsFlag).
+  static const Mode mode{
+      "sweep",         {"--benchmark_min_time=0", "--benchmark_display_aggregates_only=true"},
+      &SweepUsage,     true,
+      "sweep cell(s)", &MakeSweepRun};
   return mode;
+}
+
+std::string SweepRepetitionsFlag(const Options& options) {
+  if (!GivenRepetitions(options).empty()) return "";
+  return "--benchmark_repetitions=" + std::to_string(RoundsOf(options));
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "bench/measure/paired_rounds.h"
 #include "bench/report/table_text.h"
 
 namespace {
@@ -21,6 +22,51 @@ static_assert(kClassLabelWidth + kClassColumnsPerTable * kCellWidth <= 100,
 // The performance target: a routine no slower than its class's textbook search by more than
 // this ratio.
 constexpr double kSlowerThanPeer = 1.02;
+// The marks beside a figure or a ratio, from the rounds (measure/paired_rounds.h).
+constexpr char kFastestMark = '*';
+constexpr char kNoiseMark = '~';
+constexpr char kSlowerMark = '!';
+constexpr char kUndecidedMark = '?';
+// More than this share of the class table's ratios marked noisy or undecided: the advice line.
+constexpr double kNoisyRunShare = 0.5;
+
+// A threshold as the legends say it: "2 %".
+std::string Percent(double fraction) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g %%", std::round(fraction * 1000) / 10);
+  return text;
+}
+
+// The spread of one candidate's ratio to another in a cell, taken round by round (paired
+// rounds). Without rounds on both sides (a store filled otherwise) the ratio of the medians,
+// with no spread: no noise is known, so none is marked.
+Spread RatioOf(const Result& result, const Result& base) {
+  if (!result.rounds.empty() && result.rounds.size() == base.rounds.size()) {
+    return SpreadOf(RoundRatios(result.rounds, base.rounds));
+  }
+  Spread spread;
+  spread.count = 1;
+  spread.median = spread.min = spread.max = spread.low = spread.high = result.ticks / base.ticks;
+  return spread;
+}
+
+// The mark beside a routine's ratio to its class's search: slower beyond the noise, slower by
+// the medians alone, else the noise.
+char RatioMark(const Spread& ratio, bool search) {
+  if (search) {
+    const SlowerVerdict verdict = SlowerThan(ratio, kSlowerThanPeer);
+    if (verdict == SlowerVerdict::kSlower) return kSlowerMark;
+    if (verdict == SlowerVerdict::kUndecided) return kUndecidedMark;
+  }
+  return NoiseCouldMove(ratio) ? kNoiseMark : ' ';
+}
+
+// What the class table's marks came to, for the advice line.
+struct NoiseTally {
+  std::uint32_t ratios = 0;
+  std::uint32_t noisy = 0;      // marked ~ or ?
+  std::vector<double> reaches;  // each ratio's farther bound from its median, a fraction
+};
 
 // Three significant digits in five characters, from 0.001 to 99999k.
 std::string Figure(double value) {
@@ -133,7 +179,7 @@ void PrintFamilyTable(std::ostream& out, const ResultStore& store,
 // Each candidate with a class baseline against it, in one family's cells of one set, by m.
 void PrintClassRows(std::ostream& out, const ResultStore& store,
                     const std::vector<Candidate>& candidates,
-                    const std::vector<const Cell*>& columns) {
+                    const std::vector<const Cell*>& columns, NoiseTally& tally) {
   for (const Candidate& candidate : candidates) {
     if (candidate.classBaseline == nullptr) continue;
     if (!IsSearch(candidate) && columns.front()->set != PatternSet::kAbsent) continue;
@@ -149,9 +195,15 @@ void PrintClassRows(std::ostream& out, const ResultStore& store,
                ' ';
         continue;
       }
-      const double ratio = result->ticks / base->ticks;
-      const bool slower = IsSearch(candidate) && ratio > kSlowerThanPeer;
-      row += Padded(Ratio(ratio), kCellWidth - 1, true) + (slower ? '!' : ' ');
+      const Spread ratio = RatioOf(*result, *base);
+      const char mark = RatioMark(ratio, IsSearch(candidate));
+      ++tally.ratios;
+      if (mark == kNoiseMark || mark == kUndecidedMark) ++tally.noisy;
+      if (ratio.median > 0) {
+        tally.reaches.push_back(std::max(ratio.high - ratio.median, ratio.median - ratio.low) /
+                                ratio.median);
+      }
+      row += Padded(Ratio(ratio.median), kCellWidth - 1, true) + mark;
     }
     PrintLine(out, row);
   }
@@ -159,12 +211,12 @@ void PrintClassRows(std::ostream& out, const ResultStore& store,
 
 void PrintClassTable(std::ostream& out, const ResultStore& store,
                      const std::vector<Candidate>& candidates,
-                     const std::vector<const Cell*>& cells) {
+                     const std::vector<const Cell*>& cells, NoiseTally& tally) {
   InTables(cells, kClassColumnsPerTable, [&](const std::vector<const Cell*>& columns) {
     out << '\n';
     PrintHeader(out, cells.front()->family + ", " + PatternSetName(cells.front()->set),
                 kClassLabelWidth, columns);
-    PrintClassRows(out, store, candidates, columns);
+    PrintClassRows(out, store, candidates, columns, tally);
   });
 }
 
@@ -185,13 +237,19 @@ void PrintRankTable(std::ostream& out, const ResultStore& store,
   for (const Cell& cell : cells) {
     const double fastest = Fastest(store, candidates, cell);
     if (fastest <= 0) continue;
+    const Result* fastestResult = nullptr;
+    for (const Rank& rank : ranks) {
+      const Result* result = Measured(store, *rank.candidate, cell);
+      if (result != nullptr && result->ticks == fastest) fastestResult = result;
+    }
     ++cellCount;
     for (Rank& rank : ranks) {
       const Result* result = Measured(store, *rank.candidate, cell);
       if (result == nullptr) continue;
-      rank.logSum += std::log(result->ticks / fastest);
+      // The ratio to the fastest taken round by round, as every ratio of the summary is.
+      rank.logSum += std::log(RatioOf(*result, *fastestResult).median);
       ++rank.cells;
-      if (result->ticks == fastest) ++rank.won;
+      if (result == fastestResult) ++rank.won;
     }
   }
   std::erase_if(ranks, [](const Rank& rank) { return rank.cells == 0; });
@@ -264,7 +322,8 @@ void PrintSizeTables(std::ostream& out, const ResultStore& store,
 }
 
 void PrintSweepSummary(std::ostream& out, const ResultStore& store,
-                       const std::vector<Candidate>& candidates, const std::vector<Cell>& cells) {
+                       const std::vector<Candidate>& candidates, const std::vector<Cell>& cells,
+                       const TickLength& tick) {
   // The cells in run order: family by family, m by m, found then absent.
   std::vector<std::vector<const Cell*>> groups;  // one family's cells of one set
   for (const PatternSet set : {PatternSet::kAbsent, PatternSet::kFound}) {
@@ -289,25 +348,44 @@ void PrintSweepSummary(std::ostream& out, const ResultStore& store,
     return firstOf(left.front()->family) < firstOf(right.front()->family);
   });
 
+  const std::string noise = Percent(kNoiseMarkShare);
+  const std::string confidence = Percent(kMedianConfidence);
   out << "\nbmcompare sweep summary: median ticks per byte the search must look at, by pattern\n"
-         "length m; * marks the fastest search of each m\n";
+         "length m; "
+      << kFastestMark << " marks the fastest search of each m\n";
   for (const auto& group : groups) PrintFamilyTable(out, store, candidates, group);
-  char slower[160];
-  std::snprintf(
-      slower, sizeof slower,
-      "\nEach against the textbook search of its class: the ratio of their ticks; ! marks a\n"
-      "routine slower than its class's search by more than %g%%\n",
-      std::round((kSlowerThanPeer - 1) * 1000) / 10);
-  out << slower;
-  for (const auto& group : groups) PrintClassTable(out, store, candidates, group);
+  const std::string slower = Percent(kSlowerThanPeer - 1);
+  out << "\nEach against the textbook search of its class: the median over the rounds of the\n"
+         "ratio of their ticks in a round. "
+      << kSlowerMark << " marks a routine slower than its class's search by\nmore than " << slower
+      << " beyond the noise (the ratio's " << confidence << " lower bound is), " << kUndecidedMark
+      << " one whose median\nratio is that much slower but whose bound is not: no verdict; "
+      << kNoiseMark << " a ratio the\nnoise could move by more than " << noise << "\n";
+  NoiseTally tally;
+  for (const auto& group : groups) PrintClassTable(out, store, candidates, group, tally);
   PrintRankTable(out, store, candidates, cells);
   out << "\nticks: time-stamp-counter ticks, a constant-rate clock rather than core cycles. A "
          "cell's\n"
-         "  figure is the median over the repetitions of all K patterns' ticks per call over "
+         "  figure is the median over its rounds of all K patterns' ticks per call over "
          "the\n"
          "  bytes they must look at (the text up to the first occurrence's end, or all of it).\n"
          "  n/a: no pattern of the set at that m, a pattern too short for the candidate's\n"
          "  contract, or a skip chain outside absent. FAILED: a wrong result, see the error\n"
          "  above. -: not run. The skip chains are floors, not searches: never marked, never\n"
          "  ranked.\n";
+  if (tick.nanoseconds > 0) {
+    out << "  " << TickLengthLine(tick) << ";\n  1 tick per byte is "
+        << RateText(BytesPerSecond(1, tick.nanoseconds))
+        << ", and the result file's bytes_per_second is each cell's rate.\n";
+  }
+  if (tally.ratios != 0 &&
+      static_cast<double>(tally.noisy) > kNoisyRunShare * static_cast<double>(tally.ratios)) {
+    std::sort(tally.reaches.begin(), tally.reaches.end());
+    const double median = tally.reaches.empty() ? 0 : tally.reaches[tally.reaches.size() / 2];
+    out << "\nThe machine was noisy: " << tally.noisy << " of " << tally.ratios
+        << " class ratios carry " << kNoiseMark << " or " << kUndecidedMark << ", their bounds "
+        << Percent(median)
+        << " from the median\nat the median. What helps: pin the run to one core "
+           "(taskset -c N), close other\nwork, more rounds (--rounds=R).\n";
+  }
 }

@@ -8,6 +8,7 @@
 #include "bench/candidates/candidates.h"
 #include "bench/cells/cell.h"
 #include "bench/measure/results.h"
+#include "bench/measure/tick_length.h"
 #include "platform/cache_sizes.h"
 
 // With the text-size axis: a line with the machine's cache sizes, then per family and m the
@@ -17,5 +18,7 @@ void PrintSizeTables(std::ostream& out, const ResultStore& store,
                      const CacheSizes& caches);
 
 // Writes the per-family tables, the class table and the rank table, at most 100 columns wide.
+// `tick`: the tick's measured length, for the line on it and bytes per second.
 void PrintSweepSummary(std::ostream& out, const ResultStore& store,
-                       const std::vector<Candidate>& candidates, const std::vector<Cell>& cells);
+                       const std::vector<Candidate>& candidates, const std::vector<Cell>& cells,
+                       const TickLength& tick);

@@ -1,0 +1,192 @@
+#include "bench/measure/paired_cell.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "bench/measure/benchmark_filter.h"
+#include "bench/measure/timed_loop.h"
+#include "peers/windows_visited.h"
+
+namespace {
+
+// FNV-1a of the cell's name: each cell's orders differ from its neighbours', and a name gives
+// the same orders in every run with the same seed, whichever cells run beside it.
+std::uint64_t NameHash(const std::string& name) {
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  for (const char byte : name) {
+    hash ^= static_cast<std::uint8_t>(byte);
+    hash *= 0x100000001b3ULL;
+  }
+  return hash;
+}
+
+double Windows(const Candidate& candidate, const Cell& cell) {
+  double windows = 0;
+  for (std::size_t k = 0; k < cell.patterns.size(); ++k) {
+    Stage(cell, k);
+    const std::uint8_t* const text = cell.text->Data();
+    windows +=
+        static_cast<double>(WindowsVisited(*candidate.windowsOf, text, cell.text->n,
+                                           text + cell.text->n, cell.m, cell.patterns[k].expected));
+  }
+  return windows / static_cast<double>(cell.patterns.size());
+}
+
+}  // namespace
+
+PairedCell::PairedCell(const Cell& cell, const PairedRounds& paired, RemeasureBudget& budget)
+    : cell_(cell), paired_(paired), budget_(budget) {}
+
+void PairedCell::Add(const Candidate& candidate, Result& result, std::string benchmarkName) {
+  entrants_.push_back(Entrant{&candidate, &result, std::move(benchmarkName)});
+}
+
+void PairedCell::Prepare(Entrant& entrant) {
+  try {
+    entrant.search = entrant.candidate->prepare(cell_, entrant.candidate->context);
+  } catch (const PrepareFailed& failed) {
+    std::string message = std::string(entrant.candidate->name) + " in " + cell_.where;
+    if (cell_.numberedPatterns) message += " pattern " + std::to_string(failed.pattern);
+    entrant.error = message + ": bmcompare_prepare returned null";
+    return;
+  }
+  for (std::size_t k = 0; k < cell_.patterns.size(); ++k) {
+    Stage(cell_, k);
+    // The check, which also brings the text into the caches before the timing.
+    const std::int32_t answer = entrant.search->Call(k);
+    if (answer != cell_.patterns[k].expected) {
+      entrant.error = WrongAnswer(entrant.candidate->name, cell_, k, answer);
+      return;
+    }
+    entrant.callsPerSpan.push_back(FindCallsPerSpan(*entrant.search, k));
+  }
+  if (cell_.countWindows && entrant.candidate->windowsOf) {
+    entrant.windows = Windows(*entrant.candidate, cell_);
+  }
+}
+
+RoundMeasure PairedCell::MeasureRound(const std::vector<std::size_t>& order) {
+  const std::size_t patternCount = cell_.patterns.size();
+  std::vector<std::vector<std::uint64_t>> spans(timed_.size(),
+                                                std::vector<std::uint64_t>(patternCount, 0));
+  RoundMeasure round;
+  for (std::size_t k = 0; k < patternCount; ++k) {
+    Stage(cell_, k);
+    for (const std::size_t place : order) {
+      Entrant& entrant = entrants_[timed_[place]];
+      if (!entrant.error.empty()) continue;
+      std::int32_t answer = 0;
+      spans[place][k] = entrant.search->Span(k, entrant.callsPerSpan[k], answer);
+      round.ticks += spans[place][k];
+      if (answer != cell_.patterns[k].expected) {
+        entrant.error = WrongAnswer(entrant.candidate->name, cell_, k, answer);
+      }
+    }
+  }
+  // Each candidate's counters over its K spans, appended to its measurements; the round's
+  // figure for the rule of disturbed rounds is its ticks.
+  round.figures.assign(timed_.size(), 0);
+  for (std::size_t place = 0; place < timed_.size(); ++place) {
+    Entrant& entrant = entrants_[timed_[place]];
+    RoundCounters counters;
+    double ticksSum = 0;
+    double bytesSum = 0;
+    counters.perByteMin = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k < patternCount; ++k) {
+      const double perCall =
+          static_cast<double>(spans[place][k]) / static_cast<double>(entrant.callsPerSpan[k]);
+      const auto bytes = static_cast<double>(cell_.patterns[k].bytesSearched);
+      ticksSum += perCall;
+      bytesSum += bytes;
+      counters.perByteMin = std::min(counters.perByteMin, perCall / bytes);
+      counters.perByteMax = std::max(counters.perByteMax, perCall / bytes);
+      counters.spanTicks += static_cast<double>(spans[place][k]);
+      counters.bytes += entrant.callsPerSpan[k] * cell_.patterns[k].bytesSearched;
+    }
+    counters.ticks = ticksSum / static_cast<double>(patternCount);
+    counters.ticksPerByte = ticksSum / bytesSum;
+    round.figures[place] = counters.ticks;
+    entrant.measurements.push_back(counters);
+  }
+  return round;
+}
+
+void PairedCell::Measure() {
+  measured_ = true;
+  const std::string filter = benchmark::GetBenchmarkFilter();
+  for (std::size_t index = 0; index < entrants_.size(); ++index) {
+    Entrant& entrant = entrants_[index];
+    if (!FilterSelects(filter, entrant.name)) continue;
+    Prepare(entrant);
+    if (entrant.error.empty()) timed_.push_back(index);
+  }
+  const CellRounds rounds =
+      MeasureRounds(timed_.size(), paired_.rounds, paired_.seed ^ NameHash(cell_.name), budget_,
+                    [this](const std::vector<std::size_t>& order) { return MeasureRound(order); });
+  for (const std::size_t index : timed_) {
+    Entrant& entrant = entrants_[index];
+    std::vector<double> perByte;
+    for (const std::size_t measurement : rounds.measurements) {
+      entrant.rounds.push_back(entrant.measurements[measurement]);
+      entrant.result->rounds.push_back(entrant.measurements[measurement].ticks);
+      perByte.push_back(entrant.measurements[measurement].ticksPerByte);
+    }
+    entrant.perByteSpread = SpreadOf(perByte);
+    entrant.result->ticksPerByteSpread = entrant.perByteSpread;
+    entrant.result->measuredAgain = rounds.measuredAgain;
+  }
+  measuredAgain_ = rounds.measuredAgain;
+}
+
+void PairedCell::Report(benchmark::State& state, std::size_t candidate) {
+  if (!measured_) Measure();
+  Entrant& entrant = entrants_[candidate];
+  if (!entrant.error.empty()) {
+    state.SkipWithError(entrant.error.c_str());
+    return;
+  }
+  if (entrant.rounds.empty()) {
+    state.SkipWithError((entrant.name + ": not measured in its cell's rounds").c_str());
+    return;
+  }
+  const RoundCounters& round = entrant.rounds[entrant.reported++ % entrant.rounds.size()];
+  for (auto _ : state) {
+  }
+  state.counters["ticks"] = round.ticks;
+  state.counters["ticks_per_byte"] = round.ticksPerByte;
+  state.counters["ticks_per_byte_min"] = round.perByteMin;
+  state.counters["ticks_per_byte_max"] = round.perByteMax;
+  if (entrant.windows >= 0) state.counters["windows"] = entrant.windows;
+  state.counters["ticks_per_byte_cv"] = entrant.perByteSpread.cv;
+  state.counters["ticks_per_byte_round_min"] = entrant.perByteSpread.min;
+  state.counters["ticks_per_byte_round_max"] = entrant.perByteSpread.max;
+  state.counters["rounds_measured_again"] = measuredAgain_;
+  // The rate of the calls in the round's spans, by the tick's measured length: Google
+  // Benchmark's own bytes_per_second would divide by the time of this report.
+  const double seconds = round.spanTicks * paired_.tickNanoseconds * 1e-9;
+  if (seconds > 0) state.counters["bytes_per_second"] = static_cast<double>(round.bytes) / seconds;
+}
+
+void RegisterPairedCells(const std::vector<Cell>& cells, const std::vector<Candidate>& candidates,
+                         const PairedRounds& paired, ResultStore& store, ProgressLine* progress) {
+  // Kept for the whole program: Google Benchmark calls the benchmarks after this returns.
+  static std::vector<std::unique_ptr<PairedCell>> pairedCells;
+  static std::unique_ptr<RemeasureBudget> budget;
+  budget = std::make_unique<RemeasureBudget>(std::uint64_t{paired.rounds} * cells.size());
+  for (const Cell& cell : cells) {
+    pairedCells.push_back(std::make_unique<PairedCell>(cell, paired, *budget));
+    PairedCell& paired_cell = *pairedCells.back();
+    std::size_t index = 0;
+    for (const Candidate& candidate : candidates) {
+      if (!RunsIn(candidate, cell)) continue;
+      const std::string name = store.Add(candidate, cell);
+      paired_cell.Add(candidate, *store.Named(name), name);
+      benchmark::RegisterBenchmark(name.c_str(),
+                                   [&paired_cell, index, progress, name](benchmark::State& state) {
+                                     if (progress != nullptr) progress->Started(name);
+                                     paired_cell.Report(state, index);
+                                   });
+      ++index;
+    }
+  }
+}

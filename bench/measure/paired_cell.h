@@ -1,0 +1,96 @@
+// The sweep's timing: a cell's candidates measured in paired rounds (paired_rounds.h) and
+// reported through Google Benchmark, one benchmark per candidate and cell whose repetitions are
+// the rounds, so that its reporters, its JSON and its median and cv aggregates stay as they were.
+// The run sets --benchmark_repetitions to the rounds and --benchmark_min_time to 0, so that
+// every repetition is one call of the benchmark, one round reported (per-benchmark settings
+// would enter the benchmarks' names). Google Benchmark's time of a repetition is then the time
+// of that report, not of the search: the figures are the counters.
+//
+// The first of a cell's benchmarks that Google Benchmark runs measures the whole cell: every
+// candidate of the cell whose benchmark the filter selects gets ready and is checked on every
+// pattern, its calls per span are found as the one timed loop finds them (timed_loop.h), then
+// the cell's rounds run. A round takes the patterns in turn; each pattern is staged once and
+// every candidate makes one span on it, in the round's shuffled order. A candidate's figures in
+// a round are those of the timed loop's counters over its K spans. Every repetition r of a
+// candidate's benchmark then reports round r: its counters (ticks, ticks_per_byte,
+// ticks_per_byte_min, ticks_per_byte_max, windows), bytes_per_second (the bytes its calls
+// searched over its spans' time, by the tick's measured length), and, the same in every round,
+// ticks_per_byte_cv, ticks_per_byte_round_min and ticks_per_byte_round_max (the spread of its
+// rounds) and rounds_measured_again (the cell's disturbed rounds measured again).
+//
+// A wrong answer, in the check or after any span, ends the candidate's part in the cell: the
+// other candidates' rounds go on, and its benchmark reports the one message of cell.h.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/candidates/candidates.h"
+#include "bench/cells/cell.h"
+#include "bench/measure/paired_rounds.h"
+#include "bench/measure/progress.h"
+#include "bench/measure/results.h"
+
+// How a run measures in paired rounds.
+struct PairedRounds {
+  std::uint32_t rounds = 0;
+  std::uint64_t seed = 0;      // each cell's orders are drawn from this and the cell's name
+  double tickNanoseconds = 0;  // for the benchmarks' manual time and bytes per second
+};
+
+class PairedCell {
+ public:
+  // `candidates`: those that run in the cell, each with its result in the store and its
+  // benchmark's name. `budget` is the run's and must outlive the cell.
+  PairedCell(const Cell& cell, const PairedRounds& paired, RemeasureBudget& budget);
+  void Add(const Candidate& candidate, Result& result, std::string benchmarkName);
+
+  // One repetition of the candidate's benchmark (its index in the order of Add).
+  void Report(benchmark::State& state, std::size_t candidate);
+
+ private:
+  // A candidate's counters in one round.
+  struct RoundCounters {
+    double ticks = 0;
+    double ticksPerByte = 0;
+    double perByteMin = 0;
+    double perByteMax = 0;
+    double spanTicks = 0;     // its K spans' ticks
+    std::uint64_t bytes = 0;  // the bytes its calls searched
+  };
+  struct Entrant {
+    const Candidate* candidate;
+    Result* result;
+    std::string name;
+    std::unique_ptr<PreparedSearch> search{};
+    std::vector<std::uint64_t> callsPerSpan{};
+    std::string error{};
+    double windows = -1;
+    std::vector<RoundCounters> measurements{};  // every round measured, in the order run
+    std::vector<RoundCounters> rounds{};        // the cell's rounds, a disturbed one replaced
+    Spread perByteSpread{};                     // of its rounds' ticks per byte
+    std::uint32_t reported = 0;                 // repetitions reported
+  };
+  void Measure();
+  void Prepare(Entrant& entrant);
+  RoundMeasure MeasureRound(const std::vector<std::size_t>& order);
+
+  const Cell& cell_;
+  PairedRounds paired_;
+  RemeasureBudget& budget_;
+  std::vector<Entrant> entrants_;
+  std::vector<std::size_t> timed_;  // the entrants measured in the rounds
+  std::uint32_t measuredAgain_ = 0;
+  bool measured_ = false;
+};
+
+// Registers, cell by cell and within a cell candidate by candidate, a benchmark for every
+// candidate that runs in the cell, each added to `store`;
+// `progress`, when there is one, hears when each starts. The cells and candidates must outlive
+// the run.
+void RegisterPairedCells(const std::vector<Cell>& cells, const std::vector<Candidate>& candidates,
+                         const PairedRounds& paired, ResultStore& store, ProgressLine* progress);

@@ -1,0 +1,127 @@
+// Paired rounds: how a cell's candidates are measured close together in time, and what the
+// summaries may conclude from them.
+//
+// Load on a shared machine comes in bursts that last longer than one benchmark, so figures
+// taken one candidate after another compare the bursts as much as the candidates. Instead a
+// cell is measured in R rounds; a round is one span of every candidate on every pattern of the
+// cell, the candidates in an order shuffled afresh for every round (seeded, so a run can be
+// repeated). A burst that hits a round hits every candidate in it, and a ratio taken within the
+// round cancels it; the order's shuffle keeps any one candidate from always following another.
+//
+// What comes out of the rounds:
+// - a candidate's figure is the median over the rounds of its figure in each round;
+// - every ratio between two candidates is taken round by round, and the median of those ratios
+//   is the ratio reported;
+// - the spread of a set of rounds is their coefficient of variation, their least and greatest
+//   value, and the two order statistics that bound their median with a confidence of at least
+//   kMedianConfidence (distribution-free: the count of rounds below the true median is
+//   binomial with p = 1/2);
+// - a disturbed round, one that lasted more than kDisturbedRoundFactor times the median of the
+//   cell's rounds, is measured again: the longest first, at most kMostRemeasuresPerCell times
+//   in a cell, and within a budget for the whole run (RemeasureBudget).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// Rounds within which the median's bounds are taken: with 9 rounds, the 2nd and the 8th value
+// bound the median with a confidence of 96 %.
+inline constexpr double kMedianConfidence = 0.90;
+// A printed ratio carries the noise mark when its median's bounds lie farther than this share
+// of it from the median: the noise could move it by more than that.
+inline constexpr double kNoiseMarkShare = 0.02;
+// A round that lasted more than this many times the median of its cell's rounds was disturbed:
+// the spans of a round are the same calls each time, so on a quiet core their sums agree
+// within a few percent.
+inline constexpr double kDisturbedRoundFactor = 1.5;
+// At most this many rounds of a cell are measured again, so that a core that stays busy for a
+// whole cell costs a bounded time.
+inline constexpr std::uint32_t kMostRemeasuresPerCell = 3;
+// The budget of a whole run: rounds measured again, as a share of all the rounds it measures.
+inline constexpr double kRemeasureShareOfRun = 0.10;
+
+// The candidates' order in a round: a permutation of 0 .. count - 1, a Fisher-Yates shuffle
+// driven by std::mt19937_64 (whose output the C++ standard fixes) seeded from `seed` and
+// `round`, so that the same seed gives the same orders on every platform.
+std::vector<std::size_t> RoundOrder(std::size_t count, std::uint64_t seed, std::uint32_t round);
+
+// The ranks (1-based, from each end) of the order statistics that bound the median of `count`
+// values with a confidence of at least kMedianConfidence; 1 (the least and the greatest) when
+// no pair is that sure.
+std::size_t MedianBoundRank(std::size_t count);
+
+struct Spread {
+  std::size_t count = 0;
+  double median = 0;
+  double cv = 0;  // the standard deviation over the mean (a fraction); 0 for fewer than 2
+  double min = 0;
+  double max = 0;
+  double low = 0;   // the median's bounds (MedianBoundRank)
+  double high = 0;  // ...
+};
+
+// The spread of a set of values; all zero for none.
+Spread SpreadOf(std::vector<double> values);
+
+// numerator[r] / denominator[r] for every round r with a positive denominator.
+std::vector<double> RoundRatios(const std::vector<double>& numerator,
+                                const std::vector<double>& denominator);
+
+// Whether the noise could move the printed median by more than kNoiseMarkShare of it: one of
+// its bounds lies farther from it than that.
+bool NoiseCouldMove(const Spread& ratio);
+
+// Whether the rounds' ratios of a candidate to another say it is slower than `threshold` times
+// the other.
+enum class SlowerVerdict : std::uint8_t {
+  kNotSlower,  // the median ratio is at most the threshold
+  kSlower,     // the median's lower bound is above the threshold: slower beyond the noise
+  kUndecided,  // the median is above the threshold, its lower bound is not
+};
+SlowerVerdict SlowerThan(const Spread& ratio, double threshold);
+
+// The rounds disturbed among these rounds' durations, longest first: those that lasted more
+// than kDisturbedRoundFactor times their median.
+std::vector<std::size_t> DisturbedRounds(const std::vector<std::uint64_t>& roundTicks);
+
+// Rounds that a run may still measure again: kRemeasureShareOfRun of the rounds it measures.
+class RemeasureBudget {
+ public:
+  explicit RemeasureBudget(std::uint64_t roundsInRun);
+  // Takes one round from the budget; false when it is spent.
+  bool Take();
+  std::uint64_t Used() const { return used_; }
+
+ private:
+  std::uint64_t left_;
+  std::uint64_t used_ = 0;
+};
+
+// One round as measured: every candidate's figure in it (by candidate, not by the order they
+// ran in) and the ticks the whole round took.
+struct RoundMeasure {
+  std::vector<double> figures;
+  std::uint64_t ticks = 0;
+};
+
+// A cell's rounds: figures[round][candidate], the ticks of every round, which call of the
+// measure each round holds (0 for the first call; a round measured again holds a later one),
+// and how many rounds were measured again.
+struct CellRounds {
+  std::vector<std::vector<double>> figures;
+  std::vector<std::uint64_t> roundTicks;
+  std::vector<std::size_t> measurements;
+  std::uint32_t measuredAgain = 0;
+
+  // One candidate's figures, round by round.
+  std::vector<double> Of(std::size_t candidate) const;
+};
+
+// `rounds` rounds of `count` candidates, each from `measure(order)` in the order RoundOrder
+// gives it; then the disturbed rounds measured again (longest first, with orders of their own)
+// while the cell's bound and `budget` allow, each new round replacing the one it repeats.
+CellRounds MeasureRounds(
+    std::size_t count, std::uint32_t rounds, std::uint64_t seed, RemeasureBudget& budget,
+    const std::function<RoundMeasure(const std::vector<std::size_t>&)>& measure);

@@ -1,0 +1,116 @@
+// The sweep's class table read from paired rounds: a ratio is the median of the rounds'
+// ratios, not the ratio of the medians; ! needs the rounds' lower bound beyond the threshold,
+// ? marks a median beyond it that the noise leaves undecided, ~ a ratio the noise could move;
+// and the advice line comes only when most ratios are marked.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/candidates/candidates.h"
+#include "bench/measure/results.h"
+#include "bench/report/sweep_summary.h"
+
+namespace {
+
+Candidate Row(const char* name, CandidateKind kind, const char* baseline) {
+  return {name, kind, baseline, 1, Scope::kEveryScenario, std::nullopt, nullptr};
+}
+
+// Cells m1 .. m(count) of one family, absent, each with one pattern.
+std::vector<Cell> Cells(std::uint32_t count) {
+  auto text = std::make_shared<CellText>();
+  const std::string bytes(64, 'a');
+  text->block.assign(bytes.begin(), bytes.end());
+  text->n = 64;
+  text->block.resize(128);
+  std::vector<Cell> cells;
+  for (std::uint32_t m = 1; m <= count; ++m) {
+    Cell cell;
+    cell.family = "family";
+    cell.m = m;
+    cell.set = PatternSet::kAbsent;
+    cell.text = text;
+    cell.patterns.push_back(PatternIn(*text, std::string(m, 'z')));
+    NameSweepCell(cell);
+    cells.push_back(std::move(cell));
+  }
+  return cells;
+}
+
+void Put(ResultStore& store, const Candidate& candidate, const Cell& cell,
+         const std::vector<double>& rounds) {
+  Result& result = *store.Named(store.Add(candidate, cell));
+  result.reported = true;
+  result.measured = true;
+  result.rounds = rounds;
+  result.ticks = SpreadOf(rounds).median;
+  result.ticksPerByte = result.ticks / 64;
+}
+
+// The class table's row of the routine, as printed.
+std::string ClassRow(const std::string& summary) {
+  const std::size_t at = summary.find("BMX / textbook");
+  return summary.substr(at, summary.find('\n', at) - at);
+}
+
+TEST(SweepMarks, ComeFromTheRoundsRatios) {
+  const std::vector<Candidate> candidates = {Row("BMX", CandidateKind::kRoutine, "textbook"),
+                                             Row("textbook", CandidateKind::kTextbook, nullptr)};
+  const std::vector<Cell> cells = Cells(4);
+  ResultStore store;
+  // Load that moves whole rounds: the textbook's own figure spreads by a factor of three.
+  const std::vector<double> load = {1, 3, 1.1, 2, 1, 1.2, 2.5, 1, 1.05};
+  const auto scaled = [&](const std::vector<double>& ratios) {
+    std::vector<double> ticks;
+    for (std::size_t r = 0; r < load.size(); ++r) ticks.push_back(100 * load[r] * ratios[r]);
+    return ticks;
+  };
+  const std::vector<double> base = scaled(std::vector<double>(9, 1));
+  // m1: 1.05 in every round: slower beyond any noise.
+  // m2: median 1.05, the second-lowest round 1.01: no verdict.
+  // m3: median 0.80, bounds 4 % away: the noise mark.
+  // m4: 0.90 in every round: nothing.
+  const std::vector<std::vector<double>> ratios = {
+      std::vector<double>(9, 1.05),
+      {1.00, 1.01, 1.05, 1.05, 1.05, 1.06, 1.05, 1.07, 1.08},
+      {0.70, 0.768, 0.80, 0.80, 0.80, 0.81, 0.79, 0.832, 0.90},
+      std::vector<double>(9, 0.90)};
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    Put(store, candidates[0], cells[c], scaled(ratios[c]));
+    Put(store, candidates[1], cells[c], base);
+  }
+  TickLength tick;
+  std::ostringstream out;
+  PrintSweepSummary(out, store, candidates, cells, tick);
+  EXPECT_EQ(ClassRow(out.str()),
+            "BMX / textbook                         1.05x! 1.05x? 0.80x~ 0.90x");
+  // Two of the four ratios marked ~ or ?: not most, no advice.
+  EXPECT_EQ(out.str().find("The machine was noisy"), std::string::npos) << out.str();
+  // No tick line without a measured tick.
+  EXPECT_EQ(out.str().find("a tick is"), std::string::npos);
+}
+
+TEST(SweepMarks, AdviseWhenMostRatiosAreNoisy) {
+  const std::vector<Candidate> candidates = {Row("BMX", CandidateKind::kRoutine, "textbook"),
+                                             Row("textbook", CandidateKind::kTextbook, nullptr)};
+  const std::vector<Cell> cells = Cells(3);
+  ResultStore store;
+  const std::vector<double> noisy = {90, 96, 100, 100, 100, 100, 100, 104, 110};
+  for (const Cell& cell : cells) {
+    Put(store, candidates[0], cell, noisy);
+    Put(store, candidates[1], cell, std::vector<double>(9, 125));
+  }
+  std::ostringstream out;
+  PrintSweepSummary(out, store, candidates, cells, TickLength{});
+  EXPECT_EQ(ClassRow(out.str()), "BMX / textbook                         0.80x~ 0.80x~ 0.80x~");
+  const std::size_t advice = out.str().find("The machine was noisy: 3 of 3 class ratios");
+  ASSERT_NE(advice, std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("their bounds 4 % from the median", advice), std::string::npos)
+      << out.str().substr(advice);
+  EXPECT_NE(out.str().find("taskset -c N", advice), std::string::npos);
+  EXPECT_NE(out.str().find("--rounds=R", advice), std::string::npos);
+}
+
+}  // namespace
