@@ -12,6 +12,7 @@
 #include "bench/candidates/candidates.h"
 #include "bench/cells/scenarios.h"
 #include "bench/measure/results.h"
+#include "bench/report/crossover_table.h"
 #include "bench/report/scenario_summary.h"
 #include "bench/report/sweep_summary.h"
 
@@ -309,6 +310,110 @@ ticks: time-stamp-counter ticks, a constant-rate clock rather than core cycles. 
   1 tick per byte is 2.00 GB/s, and the result file's bytes_per_second is each cell's rate.
 )";
   EXPECT_EQ(out.str(), golden);
+}
+
+// The crossover table from a scripted store: the routines' best against the vector searches'
+// best in each cell, a win at a short m that a loss above it cancels, a filtered-out vector
+// search and a failed routine left out of their cells, faster rows of other kinds (a textbook
+// search, the byte-scan floor, a library) counting for neither side, and a family with no
+// figure.
+TEST(Golden, TheCrossoverTableFromAScriptedStore) {
+  const std::vector<Candidate> candidates = {
+      Row("BMX", CandidateKind::kRoutine, "textbook", Scope::kEveryScenario),
+      Row("BMY", CandidateKind::kRoutine, "textbook", Scope::kEveryScenario),
+      Row("textbook", CandidateKind::kTextbook, nullptr, Scope::kEveryScenario),
+      Row("simd_pair", CandidateKind::kLeader, nullptr, Scope::kEveryScenario),
+      Row("simd_pair_avx2", CandidateKind::kLeader, nullptr, Scope::kEveryScenario),
+      Row("byte_scan", CandidateKind::kFloor, nullptr, Scope::kNotFoundOnly),
+      Row("library", CandidateKind::kLibrary, nullptr, Scope::kEveryScenario),
+      // A loaded searcher named like a vector search is not one of them.
+      Row("simd_pair_mine", CandidateKind::kLoaded, nullptr, Scope::kEveryScenario),
+  };
+  constexpr double kNone = 0;     // no result: filtered out
+  constexpr double kFailed = -1;  // a wrong answer
+  struct Script {
+    const char* family;
+    PatternSet set;
+    std::uint32_t m;
+    double ticks[8];  // in the order of `candidates`
+  };
+  constexpr PatternSet kAbsent = PatternSet::kAbsent;
+  constexpr PatternSet kFound = PatternSet::kFound;
+  const Script scripts[] = {
+      // BMX  BMY  textbook  simd_pair  simd_pair_avx2  byte_scan  library  simd_pair_mine
+      {"first", kAbsent, 2, {5, 6, 0.5, 8, 10, 1, 0.5, 0.1}},
+      {"first", kAbsent, 4, {12, 9, 0.5, 7, 6, 1, 0.5, 0.1}},
+      {"first", kAbsent, 8, {5, 4, 0.5, 7, 5, 1, 0.5, 0.1}},
+      {"first", kAbsent, 16, {2, 3, 0.5, 6, 5, 1, 0.5, 0.1}},
+      {"first", kFound, 2, {1, 2, 0.5, 3, 3, 0, 0.5, 0.1}},
+      {"first", kFound, 4, {1, 2, 0.5, 3, 3, 0, 0.5, 0.1}},
+      {"first", kFound, 8, {1, 2, 0.5, 3, 3, 0, 0.5, 0.1}},
+      {"first", kFound, 16, {6, 7, 0.5, 9, 5, 0, 0.5, 0.1}},
+      {"second", kAbsent, 2, {9, 9, 1, 3, 2, 1, 1, 0.1}},
+      {"second", kAbsent, 4, {9, 9, 1, 3, 2, 1, 1, 0.1}},
+      {"second", kAbsent, 8, {4, 6, 1, 5, 3, 1, 1, 0.1}},
+      {"second", kAbsent, 16, {3, 6, 1, 4, kNone, 1, 1, 0.1}},
+      {"second", kFound, 2, {9, kFailed, 1, 3, 2, 0, 1, 0.1}},
+      {"second", kFound, 4, {2, 1, 1, 3, 2, 0, 1, 0.1}},
+      {"second", kFound, 8, {2, 1, 1, 3, 2, 0, 1, 0.1}},
+      {"second", kFound, 16, {2, 1, 1, 3, 2, 0, 1, 0.1}},
+      {"third", kAbsent, 2, {kNone, kNone, 1, kNone, kNone, 1, 1, 0.1}},
+      {"third", kFound, 2, {1, 1, 1, kNone, kNone, 0, 1, 0.1}},
+  };
+  const auto text = TextOf(std::string(64, 'a'));
+  std::vector<Cell> cells;
+  cells.reserve(std::size(scripts));
+  for (const Script& script : scripts) {
+    Cell cell;
+    cell.family = script.family;
+    cell.m = script.m;
+    cell.set = script.set;
+    cell.text = text;
+    cell.patterns.push_back(
+        PatternIn(*text, std::string(script.m, script.set == kFound ? 'a' : 'z')));
+    NameSweepCell(cell);
+    cells.push_back(std::move(cell));
+  }
+  ResultStore store;
+  for (std::size_t at = 0; at < cells.size(); ++at) {
+    for (std::size_t row = 0; row < candidates.size(); ++row) {
+      const double ticks = scripts[at].ticks[row];
+      if (ticks == kNone || !RunsIn(candidates[row], cells[at])) continue;
+      if (ticks == kFailed) {
+        Result& result = *store.Named(store.Add(candidates[row], cells[at]));
+        result.reported = true;
+        result.failed = true;
+        continue;
+      }
+      Put(store, candidates[row], cells[at], ticks);
+    }
+  }
+  std::ostringstream out;
+  PrintCrossoverTable(out, store, candidates, cells);
+  const char* const golden = R"(
+Where skipping starts to beat scanning: per family and set, the smallest m from
+which the fastest routine beats the fastest vector search (simd_pair*) at that m
+and every longer one, those two searches there and the ratio of their ticks.
+none: the vector search is faster at the longest m. -: no m with figures of both.
+
+family, set             from m  routine        vector search  ratio
+first, absent                8  BMY            simd_pair_avx2 0.80x
+first, found              none
+second, absent              16  BMX            simd_pair      0.75x
+second, found                4  BMY            simd_pair_avx2 0.50x
+third, absent                -
+third, found                 -
+)";
+  EXPECT_EQ(out.str(), golden);
+
+  // The sweep's summary prints it after its rank table; a run without a vector search has none.
+  std::ostringstream summary;
+  PrintSweepSummary(summary, store, candidates, cells, TickLength{});
+  EXPECT_NE(summary.str().find(std::string(golden) + "\nticks: "), std::string::npos)
+      << summary.str();
+  std::ostringstream withoutVector;
+  PrintCrossoverTable(withoutVector, store, {candidates[0], candidates[2]}, cells);
+  EXPECT_EQ(withoutVector.str(), "");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "bench/measure/paired_rounds.h"
+#include "bench/report/crossover_table.h"
 #include "bench/report/table_text.h"
 
 namespace {
@@ -364,6 +365,7 @@ void PrintSweepSummary(std::ostream& out, const ResultStore& store,
   NoiseTally tally;
   for (const auto& group : groups) PrintClassTable(out, store, candidates, group, tally);
   PrintRankTable(out, store, candidates, cells);
+  PrintCrossoverTable(out, store, candidates, cells);
   out << "\nticks: time-stamp-counter ticks, a constant-rate clock rather than core cycles. A "
          "cell's\n"
          "  figure is the median over its rounds of all K patterns' ticks per call over "
