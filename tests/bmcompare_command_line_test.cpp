@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -190,8 +191,12 @@ TEST(EscapeTest, ShowsEveryByteAsAPrintableLiteralThatReadsBack) {
 // short of it: the size a regular file reports is checked first, and then every byte read,
 // the only check a pipe meets, so the file at the limit passes both.
 TEST(ReadBytesTest, ReadsAFileOfExactlyTheLimitAndRefusesOneByteMore) {
+  // The temporary folder is shared by every build's suite run at the same time (the Linux,
+  // sanitizer and 32-bit ones, other checkouts'): a name of this run's own, so that none of them
+  // rewrites or removes the file while another reads it.
   const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / "bmcompare_read_bytes_test.bin";
+      std::filesystem::temp_directory_path() /
+      ("bmcompare_read_bytes_test_" + std::to_string(std::random_device{}()) + ".bin");
   for (const std::uint64_t limit : {1u, 65535u, 65536u, 65537u, 131072u}) {
     SCOPED_TRACE("limit " + std::to_string(limit));
     for (const std::uint64_t size : {limit, limit + 1}) {
