@@ -92,7 +92,7 @@ EOF
     run "$@" --candidate "${library[example]}" "${short[@]}" --benchmark_format=json
     [ "$status" -eq 0 ] || fail "exit code $status: $(tail -3 "$work/err")"
     check_json "$work/out" "${scenarios[@]/#/plain_scan/}" || fail "the JSON lacks a scenario"
-    grep -Eq '^plain_scan( +[0-9]+M? +[0-9.]+x~?){4} ' "$work/err" ||
+    grep -Eq '^plain_scan( +[0-9]+M? +(>999|[0-9.]+)x~?){4} ' "$work/err" ||
       fail "plain_scan is not in the summary: $(cat "$work/err")"
     echo "bmcompare --candidate: the example in every scenario, checked and summarised" ;;
   wrong)
