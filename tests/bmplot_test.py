@@ -18,9 +18,9 @@ bmplot draws, read back, and the comparisons bmdiff makes of real runs.
     bmplot_test.py sweep TOOL PROGRAM...
         bmcompare --sweep --quick, its figures and its page read back
     bmplot_test.py compare TOOL PROGRAM...
-        tools/bmdiff (beside TOOL) on real runs of both modes: a run against itself and runs
-        back to back (four rounds a side) show no change, a copy with one benchmark twice as slow shows that
-        one, runs of other settings and bad files are refused
+        tools/bmdiff (beside TOOL) on real runs of both modes: a run against itself shows no
+        change, runs back to back (four rounds a side) are pooled and compared, a copy with one
+        benchmark twice as slow shows that one, runs of other settings and bad files are refused
 
 The figures are read back from the SVG, where bmplot gives every element a reader needs an id:
 one line per candidate per family and set, each with a vertex per pattern length, bands for the
@@ -968,12 +968,18 @@ def check_compare(tool, diff, program, work):
         first, document = runs[0]
         expect_diff(diff, [first, first], 0, "a %s run against itself" % mode)
         # The rounds of the two sides alternate, as docs/plots.md tells a user to run them:
-        # the machine's state drifts over minutes, and not every candidate alike.
-        text = expect_diff(diff, [",".join(p for p, _ in runs[0::2]),
-                                  ",".join(p for p, _ in runs[1::2])], 0,
-                           "%d rounds of %s runs against %d more, back to back"
-                           % (ROUNDS, mode, ROUNDS)).stdout
-        if "0 changes beyond noise" not in text or "geometric mean" not in text:
+        # the machine's state drifts over minutes, and not every candidate alike. Whether real
+        # runs show a change beyond their noise is a matter of timing, which a test cannot
+        # promise (a busy or sanitized build moved single benchmarks past the rule): here the
+        # real files must be read, pooled and compared, and the verdict is 0 or 1, never a
+        # refusal. The verdicts themselves are checked on the scripted copies below.
+        result = run_diff(diff, ",".join(p for p, _ in runs[0::2]),
+                          ",".join(p for p, _ in runs[1::2]))
+        text = result.stdout
+        if result.returncode not in (0, 1):
+            fail("bmdiff of %d rounds of %s runs against %d more: exit code %d: %s%s"
+                 % (ROUNDS, mode, ROUNDS, result.returncode, text[-2000:], result.stderr))
+        if not re.search(r"\b\d+ changes? beyond noise", text) or "geometric mean" not in text:
             fail("bmdiff of two %s runs: no count of changes or geometric mean: %s"
                  % (mode, text[-2000:]))
         name = quietest(document)
@@ -1045,7 +1051,7 @@ def check_compare(tool, diff, program, work):
         if page.tables.get("changes") != [candidate]:
             fail("the page with --compare lists changes %s, expected %s"
                  % (page.tables.get("changes"), candidate))
-        print("bmdiff: %s: itself and back to back no change, %s twice as slow found alone"
+        print("bmdiff: %s: itself no change, back to back compared, %s twice as slow found alone"
               % (mode, name))
     # Runs of other settings, and files bmdiff cannot read: one line and exit code 2.
     other, _ = run_bmcompare(program, work, ["--sweep", "--quick", "--summary-only", "--seed=7",
