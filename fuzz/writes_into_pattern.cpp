@@ -6,16 +6,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "fuzz/fuzzed_routines.h"
+#include "fuzz/planted.h"
 
 namespace {
 
 std::int32_t WritesIntoItsPattern(std::int32_t, const std::uint8_t* text, std::uint32_t n,
                                   const std::uint8_t* pattern, std::uint32_t m) {
-  std::int32_t found = -1;
-  for (std::uint32_t window = 0; m != 0 && found < 0 && window + m <= n; ++window) {
-    if (std::equal(pattern, pattern + m, text + window)) found = static_cast<std::int32_t>(window);
-  }
+  const std::int32_t found = PlainFirstOccurrence(text, n, pattern, m);
   // The fault: the fuzzer hands over a writable block, so this write is the routine's own doing.
   if (m != 0) const_cast<std::uint8_t*>(pattern)[m - 1] ^= 0x01;
   return found;
@@ -30,11 +27,4 @@ constexpr RoutineInfo kWrongRoutines[] = {
 
 }  // namespace
 
-std::span<const Searcher> FuzzedRoutines() {
-  static const std::vector<Searcher> searchers = [] {
-    std::vector<Searcher> wrong;
-    for (const RoutineInfo& routine : kWrongRoutines) wrong.push_back(SearcherOf(routine));
-    return wrong;
-  }();
-  return searchers;
-}
+std::span<const Searcher> FuzzedRoutines() { return PlantedSearchers(kWrongRoutines); }

@@ -5,16 +5,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "fuzz/fuzzed_routines.h"
+#include "fuzz/planted.h"
 
 namespace {
 
 std::int32_t WritesIntoItsText(std::int32_t, const std::uint8_t* text, std::uint32_t n,
                                const std::uint8_t* pattern, std::uint32_t m) {
-  std::int32_t found = -1;
-  for (std::uint32_t window = 0; m != 0 && found < 0 && window + m <= n; ++window) {
-    if (std::equal(pattern, pattern + m, text + window)) found = static_cast<std::int32_t>(window);
-  }
+  const std::int32_t found = PlainFirstOccurrence(text, n, pattern, m);
   // The fault: the fuzzer hands over writable copies, so this write is the routine's own doing.
   if (n != 0) const_cast<std::uint8_t*>(text)[0] ^= 0x01;
   return found;
@@ -28,11 +25,4 @@ constexpr RoutineInfo kWrongRoutines[] = {
 
 }  // namespace
 
-std::span<const Searcher> FuzzedRoutines() {
-  static const std::vector<Searcher> searchers = [] {
-    std::vector<Searcher> wrong;
-    for (const RoutineInfo& routine : kWrongRoutines) wrong.push_back(SearcherOf(routine));
-    return wrong;
-  }();
-  return searchers;
-}
+std::span<const Searcher> FuzzedRoutines() { return PlantedSearchers(kWrongRoutines); }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fuzz/fuzzed_routines.h"
+#include "fuzz/planted.h"
 
 namespace {
 
@@ -27,11 +27,4 @@ constexpr RoutineInfo kWrongRoutines[] = {
 
 }  // namespace
 
-std::span<const Searcher> FuzzedRoutines() {
-  static const std::vector<Searcher> searchers = [] {
-    std::vector<Searcher> wrong;
-    for (const RoutineInfo& routine : kWrongRoutines) wrong.push_back(SearcherOf(routine));
-    return wrong;
-  }();
-  return searchers;
-}
+std::span<const Searcher> FuzzedRoutines() { return PlantedSearchers(kWrongRoutines); }
