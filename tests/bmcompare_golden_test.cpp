@@ -15,6 +15,7 @@
 #include "bench/report/crossover_table.h"
 #include "bench/report/scenario_summary.h"
 #include "bench/report/sweep_summary.h"
+#include "bench/report/table_text.h"
 
 namespace {
 
@@ -51,6 +52,14 @@ Cell ScenarioCell(const char* name, const std::shared_ptr<CellText>& text, std::
   cell.patterns.push_back(PatternIn(*text, std::move(pattern)));
   cell.set = cell.patterns.front().expected < 0 ? PatternSet::kAbsent : PatternSet::kFound;
   return cell;
+}
+
+// Every line of `text` from `from` on within `width` columns; each wider one is named.
+void ExpectLinesWithin(const std::string& text, std::size_t width, std::size_t from = 0) {
+  std::istringstream lines(text.substr(from));
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), width) << "wider than " << width << ": " << line;
+  }
 }
 
 TEST(Golden, TheScenarioSummaryFromFixedFigures) {
@@ -104,24 +113,25 @@ std::bmh_per_call             40 1.00x   #####
 
 Each against the textbook search of its class
 
-candidate / baseline: ratio                   p1         p2         p3         p4
-BMX / textbook                             0.50x      0.62x      0.90x      >999x
-chain / textbook                             n/a        n/a      0.45x~     0.00x~
+candidate / baseline: ratio                  p1        p2        p3
+BMX / textbook                            0.50x     0.62x     0.90x
+chain / textbook                            n/a       n/a     0.45x~
 
-candidate / baseline: ratio                   p5
-BMX / textbook                             0.97x
-chain / textbook                             n/a
+candidate / baseline: ratio                  p4        p5
+BMX / textbook                            >999x     0.97x
+chain / textbook                          0.00x~      n/a
 
-ticks: time-stamp-counter ticks per call, a constant-rate clock rather than core cycles;
-  median over the repetitions. ratio: ticks / the reference's (or the class baseline's)
-  ticks in the same scenario. ~: the coefficient of variation of either side's ticks is
-  above 5 %, so the ratio may be off by more than 2 %. bar: the ratio of the last column
-  of times, one # per 0.2x, > past 2x. std::bmh / std::bm:
-  std::boyer_moore_horspool_searcher / std::boyer_moore_searcher, per_call: built inside
-  every timed call, prebuilt: built once outside the timing. n/a: the answer is fixed by
-  the candidate's contract (a pattern too short for it), or a skip chain outside a
-  not-found scenario. FAILED: a wrong result, see the error above. -: not run. checked:
-  a pattern longer than the text, its answer checked and its time not compared.
+ticks: time-stamp-counter ticks per call, a constant-rate clock rather than core
+  cycles; median over the repetitions. ratio: ticks / the reference's (or the
+  class baseline's) ticks in the same scenario. ~: the coefficient of variation
+  of either side's ticks is above 5 %, so the ratio may be off by more than 2 %.
+  bar: the ratio of the last column of times, one # per 0.2x, > past 2x.
+  std::bmh / std::bm: std::boyer_moore_horspool_searcher /
+  std::boyer_moore_searcher, per_call: built inside every timed call, prebuilt:
+  built once outside the timing. n/a: the answer is fixed by the candidate's
+  contract (a pattern too short for it), or a skip chain outside a not-found
+  scenario. FAILED: a wrong result, see the error above. -: not run. checked: a
+  pattern longer than the text, its answer checked and its time not compared.
 Largest coefficient of variation of ticks: 8.0% (chain/p3).
 Text: known.txt, 41 bytes.
   p1: 3 bytes, expected 0, "abc"
@@ -131,6 +141,10 @@ Text: known.txt, 41 bytes.
   p5: 1 byte, expected 6, "x"
 )";
   EXPECT_EQ(out.str(), golden);
+  // The main table's rows of four scenarios and a bar are the only lines past the summary's
+  // width: the class table and the legend after them keep to it.
+  ExpectLinesWithin(out.str(), kWidestLine);
+  ExpectLinesWithin(out.str(), kSummaryWidth, out.str().find("\nEach against"));
 }
 
 // A sweep of two families at more lengths than one table holds, so both the family tables and
@@ -193,105 +207,124 @@ TEST(Golden, TheSweepSummaryFromAScriptedStore) {
   tick.intervalNanoseconds = 5000000;
   PrintSweepSummary(out, store, candidates, cells, tick);
   const char* const golden = R"(
-bmcompare sweep summary: median ticks per byte the search must look at, by pattern
-length m; * marks the fastest search of each m
+bmcompare sweep summary: median ticks per byte the search must look at, by
+pattern length m; * marks the fastest search of each m
 
-first, absent              m1     m2     m3     m4     m5     m6     m7     m8     m9    m10 
-BMX                      3.30*  3.60*  3.90*  4.20*  4.50*  4.80*  5.10   5.40   5.70   6.00
-BMY                      4.95   5.40   5.85   6.30   6.75   7.20   7.65   8.10   8.55   9.00
-textbook                 4.79   5.22   5.66   6.09   6.52   6.96   7.40   7.83   8.27   8.70
-chain                    1.65   1.80   1.95   2.10   2.25   2.40   2.55   2.70   2.85   3.00
-library                  7.12   6.75      -   6.00   5.62   5.25   4.87*  4.50*  4.12*  3.75*
+first, absent               m1      m2      m3      m4      m5      m6
+BMX                       3.30*   3.60*   3.90*   4.20*   4.50*   4.80*
+BMY                       4.95    5.40    5.85    6.30    6.75    7.20
+textbook                  4.79    5.22    5.66    6.09    6.52    6.96
+chain                     1.65    1.80    1.95    2.10    2.25    2.40
+library                   7.12    6.75       -    6.00    5.62    5.25
 
-first, absent             m11 
-BMX                      6.30
-BMY                      9.45
-textbook                 9.13
-chain                    3.15
-library                  3.38*
+first, absent               m7      m8      m9     m10     m11
+BMX                       5.10    5.40    5.70    6.00    6.30
+BMY                       7.65    8.10    8.55    9.00    9.45
+textbook                  7.40    7.83    8.27    8.70    9.13
+chain                     2.55    2.70    2.85    3.00    3.15
+library                   4.87*   4.50*   4.12*   3.75*   3.38*
 
-first, found               m1     m2     m3     m4     m5     m6     m7     m8     m9    m10 
-BMX                      2.20*  2.40*  2.60*  2.80*  3.00*  3.20*  3.40   3.60   3.80   4.00
-BMY                      3.30   3.60   3.90   4.20   4.50   4.80   5.10   5.40   5.70   6.00
-textbook                 3.19   3.48   3.77   4.06   4.35   4.64   4.93   5.22   5.51   5.80
-library                  4.75   4.50   4.25   4.00   3.75   3.50   3.25*  3.00*  2.75*  2.50*
+first, found                m1      m2      m3      m4      m5      m6
+BMX                       2.20*   2.40*   2.60*   2.80*   3.00*   3.20*
+BMY                       3.30    3.60    3.90    4.20    4.50    4.80
+textbook                  3.19    3.48    3.77    4.06    4.35    4.64
+library                   4.75    4.50    4.25    4.00    3.75    3.50
 
-first, found              m11 
-BMX                      4.20
-BMY                      6.30
-textbook                 6.09
-library                  2.25*
+first, found                m7      m8      m9     m10     m11
+BMX                       3.40    3.60    3.80    4.00    4.20
+BMY                       5.10    5.40    5.70    6.00    6.30
+textbook                  4.93    5.22    5.51    5.80    6.09
+library                   3.25*   3.00*   2.75*   2.50*   2.25*
 
-second, absent             m1     m2     m3     m4     m5     m6     m7     m8     m9    m10 
-BMX                      1.65*  1.80*  1.95*  2.10*  2.25*  2.40*  2.55   2.70   2.85   3.00
-BMY                      2.48   2.70   2.93   3.15   3.38   3.60   3.83   4.05   4.27   4.50
-textbook                 2.39   2.61   2.83   3.04   3.26   3.48   3.70   3.92   4.13   4.35
-chain                   0.825  0.900  0.975   1.05   1.12   1.20   1.28   1.35   1.42   1.50
-library                  3.56   3.38   3.19   3.00   2.81   2.62   2.44*  2.25*  2.06*  1.88*
+second, absent              m1      m2      m3      m4      m5      m6
+BMX                       1.65*   1.80*   1.95*   2.10*   2.25*   2.40*
+BMY                       2.48    2.70    2.93    3.15    3.38    3.60
+textbook                  2.39    2.61    2.83    3.04    3.26    3.48
+chain                    0.825   0.900   0.975    1.05    1.12    1.20
+library                   3.56    3.38    3.19    3.00    2.81    2.62
 
-second, absent            m11 
-BMX                      3.15
-BMY                      4.73
-textbook                 4.57
-chain                    1.58
-library                  1.69*
+second, absent              m7      m8      m9     m10     m11
+BMX                       2.55    2.70    2.85    3.00    3.15
+BMY                       3.83    4.05    4.27    4.50    4.73
+textbook                  3.70    3.92    4.13    4.35    4.57
+chain                     1.28    1.35    1.42    1.50    1.58
+library                   2.44*   2.25*   2.06*   1.88*   1.69*
 
-second, found              m1     m2     m3     m4     m5     m6     m7     m8     m9    m10 
-BMX                      1.10*  1.20*  1.30*  1.40*  1.50*  1.60*  1.70   1.80   1.90   2.00
-BMY                      1.65   1.80   1.95   2.10 FAILED   2.40   2.55   2.70   2.85   3.00
-textbook                 1.59   1.74   1.89   2.03   2.17   2.32   2.47   2.61   2.75   2.90
-library                  2.38   2.25   2.12   2.00   1.88   1.75   1.62*  1.50*  1.38*  1.25*
+second, found               m1      m2      m3      m4      m5      m6
+BMX                       1.10*   1.20*   1.30*   1.40*   1.50*   1.60*
+BMY                       1.65    1.80    1.95    2.10  FAILED    2.40
+textbook                  1.59    1.74    1.89    2.03    2.17    2.32
+library                   2.38    2.25    2.12    2.00    1.88    1.75
 
-second, found             m11 
-BMX                      2.10
-BMY                      3.15
-textbook                 3.04
-library                  1.12*
+second, found               m7      m8      m9     m10     m11
+BMX                       1.70    1.80    1.90    2.00    2.10
+BMY                       2.55    2.70    2.85    3.00    3.15
+textbook                  2.47    2.61    2.75    2.90    3.04
+library                   1.62*   1.50*   1.38*   1.25*   1.12*
 
 Each against the textbook search of its class: the median over the rounds of the
-ratio of their ticks in a round. ! marks a routine slower than its class's search by
-more than 2 % beyond the noise (the ratio's 90 % lower bound is), ? one whose median
-ratio is that much slower but whose bound is not: no verdict; ~ a ratio the
-noise could move by more than 2 %
+ratio of their ticks in a round. ! marks a routine slower than its class's
+search by more than 2 % beyond the noise (the ratio's 90 % lower bound is), ?
+one whose median ratio is that much slower but whose bound is not: no verdict; ~
+a ratio the noise could move by more than 2 %
 
-first, absent                             m1     m2     m3     m4     m5     m6     m7     m8 
-BMX / textbook                         0.69x  0.69x  0.69x  0.69x  0.69x  0.69x  0.69x  0.69x
-BMY / textbook                         1.03x! 1.03x! 1.03x! 1.03x! 1.03x! 1.03x! 1.03x! 1.03x!
-chain / textbook                       0.34x  0.34x  0.34x  0.34x  0.34x  0.34x  0.34x  0.34x
+first, absent                              m1      m2      m3      m4
+BMX / textbook                          0.69x   0.69x   0.69x   0.69x
+BMY / textbook                          1.03x!  1.03x!  1.03x!  1.03x!
+chain / textbook                        0.34x   0.34x   0.34x   0.34x
 
-first, absent                             m9    m10    m11 
-BMX / textbook                         0.69x  0.69x  0.69x
-BMY / textbook                         1.03x! 1.03x! 1.03x!
-chain / textbook                       0.34x  0.34x  0.34x
+first, absent                              m5      m6      m7      m8
+BMX / textbook                          0.69x   0.69x   0.69x   0.69x
+BMY / textbook                          1.03x!  1.03x!  1.03x!  1.03x!
+chain / textbook                        0.34x   0.34x   0.34x   0.34x
 
-first, found                              m1     m2     m3     m4     m5     m6     m7     m8 
-BMX / textbook                         0.69x  0.69x  0.69x  0.69x  0.69x  0.69x  0.69x  0.69x
-BMY / textbook                         1.03x! 1.03x! 1.03x! 1.03x! 1.03x! 1.03x! 1.03x! 1.03x!
+first, absent                              m9     m10     m11
+BMX / textbook                          0.69x   0.69x   0.69x
+BMY / textbook                          1.03x!  1.03x!  1.03x!
+chain / textbook                        0.34x   0.34x   0.34x
 
-first, found                              m9    m10    m11 
-BMX / textbook                         0.69x  0.69x  0.69x
-BMY / textbook                         1.03x! 1.03x! 1.03x!
+first, found                               m1      m2      m3      m4
+BMX / textbook                          0.69x   0.69x   0.69x   0.69x
+BMY / textbook                          1.03x!  1.03x!  1.03x!  1.03x!
 
-second, absent                            m1     m2     m3     m4     m5     m6     m7     m8 
-BMX / textbook                         0.69x  0.69x  0.69x  0.69x  0.69x  0.69x  0.69x  0.69x
-BMY / textbook                         1.03x! 1.03x! 1.03x! 1.03x! 1.03x! 1.03x! 1.03x! 1.03x!
-chain / textbook                       0.34x  0.34x  0.34x  0.34x  0.34x  0.34x  0.34x  0.34x
+first, found                               m5      m6      m7      m8
+BMX / textbook                          0.69x   0.69x   0.69x   0.69x
+BMY / textbook                          1.03x!  1.03x!  1.03x!  1.03x!
 
-second, absent                            m9    m10    m11 
-BMX / textbook                         0.69x  0.69x  0.69x
-BMY / textbook                         1.03x! 1.03x! 1.03x!
-chain / textbook                       0.34x  0.34x  0.34x
+first, found                               m9     m10     m11
+BMX / textbook                          0.69x   0.69x   0.69x
+BMY / textbook                          1.03x!  1.03x!  1.03x!
 
-second, found                             m1     m2     m3     m4     m5     m6     m7     m8 
-BMX / textbook                         0.69x  0.69x  0.69x  0.69x  0.69x  0.69x  0.69x  0.69x
-BMY / textbook                         1.03x! 1.03x! 1.03x! 1.03x!FAILED  1.03x! 1.03x! 1.03x!
+second, absent                             m1      m2      m3      m4
+BMX / textbook                          0.69x   0.69x   0.69x   0.69x
+BMY / textbook                          1.03x!  1.03x!  1.03x!  1.03x!
+chain / textbook                        0.34x   0.34x   0.34x   0.34x
 
-second, found                             m9    m10    m11 
-BMX / textbook                         0.69x  0.69x  0.69x
-BMY / textbook                         1.03x! 1.03x! 1.03x!
+second, absent                             m5      m6      m7      m8
+BMX / textbook                          0.69x   0.69x   0.69x   0.69x
+BMY / textbook                          1.03x!  1.03x!  1.03x!  1.03x!
+chain / textbook                        0.34x   0.34x   0.34x   0.34x
 
-Rank over the 44 cells of this run: the geometric mean of each search's ticks over the fastest
-search's in the same cell (1.00: fastest everywhere), and the cells it was fastest in
+second, absent                             m9     m10     m11
+BMX / textbook                          0.69x   0.69x   0.69x
+BMY / textbook                          1.03x!  1.03x!  1.03x!
+chain / textbook                        0.34x   0.34x   0.34x
+
+second, found                              m1      m2      m3      m4
+BMX / textbook                          0.69x   0.69x   0.69x   0.69x
+BMY / textbook                          1.03x!  1.03x!  1.03x!  1.03x!
+
+second, found                              m5      m6      m7      m8
+BMX / textbook                          0.69x   0.69x   0.69x   0.69x
+BMY / textbook                         FAILED   1.03x!  1.03x!  1.03x!
+
+second, found                              m9     m10     m11
+BMX / textbook                          0.69x   0.69x   0.69x
+BMY / textbook                          1.03x!  1.03x!  1.03x!
+
+Rank over the 44 cells of this run: the geometric mean of each search's ticks
+over the fastest search's in the same cell (1.00: fastest everywhere), and the
+cells it was fastest in
 
 rank  candidate                geomean  cells won
    1  BMX                         1.16    24 of 44
@@ -299,17 +332,20 @@ rank  candidate                geomean  cells won
    3  textbook                    1.68     0 of 44
    4  BMY                         1.75     0 of 43
 
-ticks: time-stamp-counter ticks, a constant-rate clock rather than core cycles. A cell's
-  figure is the median over its rounds of all K patterns' ticks per call over the
-  bytes they must look at (the text up to the first occurrence's end, or all of it).
-  n/a: no pattern of the set at that m, a pattern too short for the candidate's
-  contract, or a skip chain outside absent. FAILED: a wrong result, see the error
-  above. -: not run. The skip chains are floors, not searches: never marked, never
-  ranked.
-  a tick is 0.5 ns on this machine (the time-stamp counter against the wall clock over 5 ms);
-  1 tick per byte is 2.00 GB/s, and the result file's bytes_per_second is each cell's rate.
+ticks: time-stamp-counter ticks, a constant-rate clock rather than core cycles.
+  A cell's figure is the median over its rounds of all K patterns' ticks per
+  call over the bytes they must look at (the text up to the first occurrence's
+  end, or all of it). n/a: no pattern of the set at that m, a pattern too short
+  for the candidate's contract, or a floor outside absent. FAILED: a wrong
+  result, see the error above. -: not run. The floor chain is not a search:
+  never marked, never ranked.
+  a tick is 0.5 ns on this machine (the time-stamp counter against the wall
+  clock over 5 ms); 1 tick per byte is 2.00 GB/s, and the result file's
+  bytes_per_second is each cell's rate.
 )";
   EXPECT_EQ(out.str(), golden);
+  // No table of the sweep is wider than the summary.
+  ExpectLinesWithin(out.str(), kSummaryWidth);
 }
 
 // The crossover table from a scripted store: the routines' best against the vector searches'
@@ -394,7 +430,7 @@ TEST(Golden, TheCrossoverTableFromAScriptedStore) {
 Where skipping starts to beat scanning: per family and set, the smallest m from
 which the fastest routine beats the fastest vector search (simd_pair*) at that m
 and every longer one, those two searches there and the ratio of their ticks.
-none: the vector search is faster at the longest m. -: no m with figures of both.
+none: the vector search wins at the longest m. -: no m with figures of both.
 
 family, set             from m  routine        vector search  ratio
 first, absent                8  BMY            simd_pair_avx2 0.80x
@@ -405,6 +441,7 @@ third, absent                -
 third, found                 -
 )";
   EXPECT_EQ(out.str(), golden);
+  ExpectLinesWithin(out.str(), kSummaryWidth);
 
   // The sweep's summary prints it after its rank table; a run without a vector search has none.
   std::ostringstream summary;
@@ -414,6 +451,68 @@ third, found                 -
   std::ostringstream withoutVector;
   PrintCrossoverTable(withoutVector, store, {candidates[0], candidates[2]}, cells);
   EXPECT_EQ(withoutVector.str(), "");
+}
+
+// The widest labels a run can have: a candidate name as long as a loaded searcher's may be, its
+// class search beside it, and a family named after a long text file, with the widest cells (a
+// failure, a figure of 10^7 ticks per byte) side by side. The long family name stands on its
+// own line above its table's column heads and its crossover row; every line keeps to the
+// summary's width and every cell stays apart from its neighbour.
+TEST(Golden, TheWidestLabelsKeepTheSummaryWidth) {
+  const std::vector<Candidate> candidates = {
+      Row("a_routine_named_longest", CandidateKind::kRoutine, "quick_search",
+          Scope::kEveryScenario),
+      Row("quick_search", CandidateKind::kTextbook, nullptr, Scope::kEveryScenario),
+      Row("simd_pair", CandidateKind::kLeader, nullptr, Scope::kEveryScenario),
+  };
+  ASSERT_EQ(std::string_view(candidates[0].name).size(), kLongestCandidateName);
+  const auto text = TextOf(std::string(64, 'a'));
+  std::vector<Cell> cells;
+  for (const std::uint32_t m : {2u, 4u}) {
+    Cell cell;
+    cell.family = "the-users-text-file-with-a-long-name";
+    cell.m = m;
+    cell.set = PatternSet::kAbsent;
+    cell.text = text;
+    cell.patterns.push_back(PatternIn(*text, std::string(m, 'z')));
+    NameSweepCell(cell);
+    cells.push_back(std::move(cell));
+  }
+  ResultStore store;
+  Put(store, candidates[0], cells[0], 64 * 12345678.0);
+  Result& failed = *store.Named(store.Add(candidates[0], cells[1]));
+  failed.reported = true;
+  failed.failed = true;
+  for (const Cell& cell : cells) {
+    Put(store, candidates[1], cell, 64 * 2.0);
+    Put(store, candidates[2], cell, 64 * 1.0);
+  }
+  std::ostringstream out;
+  PrintSweepSummary(out, store, candidates, cells, TickLength{});
+  const std::string family = R"(
+the-users-text-file-with-a-long-name, absent
+                            m2      m4
+a_routine_named_longest 12346k  FAILED
+quick_search              2.00    2.00
+simd_pair                 1.00*   1.00*
+)";
+  EXPECT_NE(out.str().find(family), std::string::npos) << out.str();
+  const std::string ratios = R"(
+the-users-text-file-with-a-long-name, absent
+                                           m2      m4
+a_routine_named_longest / quick_search  >999x! FAILED
+)";
+  EXPECT_NE(out.str().find(ratios), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("\nthe-users-text-file-with-a-long-name, absent\n"
+                           "                                       none\n"),
+            std::string::npos)
+      << out.str();
+  // A routine ten million times slower than the fastest (a disturbed run) keeps its rank row in
+  // its columns.
+  EXPECT_NE(out.str().find("\n   3  a_routine_named_longest   >1e+07     0 of 1\n"),
+            std::string::npos)
+      << out.str();
+  ExpectLinesWithin(out.str(), kSummaryWidth);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "bench/candidates/candidates.h"
 #include "bench/measure/results.h"
 #include "bench/report/scenario_summary.h"
+#include "bench/report/table_text.h"
 
 namespace {
 
@@ -193,6 +194,20 @@ TEST_F(SummaryTest, ShowsOnlyTheRowsAndColumnsThatRan) {
   EXPECT_EQ(classRows, (std::vector<std::string>{"needs_two", "chain"}));
 }
 
+// Every line within kWidestLine, and within kSummaryWidth from the end of the main table (its
+// rows of four scenarios and a bar are the summary's only wider lines) on: the class table, the
+// legend and the patterns' lines, however long a pattern is.
+void ExpectWithinTheWidths(const std::string& summary) {
+  std::size_t mainTableEnd = summary.find("\nEach against");
+  if (mainTableEnd == std::string::npos) mainTableEnd = summary.find("\nticks: ");
+  ASSERT_NE(mainTableEnd, std::string::npos) << summary;
+  std::istringstream lines(summary);
+  std::size_t at = 0;
+  for (std::string line; std::getline(lines, line); at += line.size() + 1) {
+    EXPECT_LE(line.size(), at < mainTableEnd ? kWidestLine : kSummaryWidth) << line;
+  }
+}
+
 TEST_F(SummaryTest, LegendShowsPatternsAsCStringLiterals) {
   ReportKnownRuns();
   std::ostringstream out;
@@ -203,8 +218,7 @@ TEST_F(SummaryTest, LegendShowsPatternsAsCStringLiterals) {
   EXPECT_NE(out.str().find("  long: 12 bytes, expected -1, longer than the text"),
             std::string::npos);
   EXPECT_EQ(out.str().find("  idle: "), std::string::npos) << "a scenario that did not run";
-  std::istringstream lines(out.str());
-  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
+  ExpectWithinTheWidths(out.str());
 }
 
 // A run disturbed by the machine can come out thousands of times slower than its reference; its
@@ -216,8 +230,7 @@ TEST_F(SummaryTest, ADisturbedRunKeepsItsLineWithinTheColumns) {
   std::ostringstream out;
   PrintSummary(out, store_, candidates_, set_);
   EXPECT_NE(out.str().find(">999x"), std::string::npos) << out.str();
-  std::istringstream lines(out.str());
-  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
+  ExpectWithinTheWidths(out.str());
 }
 
 TEST_F(SummaryTest, AMisspeltBaselineFailsLoudly) {
@@ -228,6 +241,67 @@ TEST_F(SummaryTest, AMisspeltBaselineFailsLoudly) {
   candidates_[0].classBaseline = "textbook";
   candidates_.pop_back();  // the reference
   EXPECT_THROW(ComputeSummary(store_, candidates_, set_), std::logic_error);
+}
+
+// The summaries' prose, wrapped to their width: each line as full as the next word allows, no
+// word lost or split, the paragraph's own indent on the first line and the given one after.
+TEST(TableText, WrapsAParagraphToTheSummaryWidth) {
+  std::string paragraph = "  ";
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < 60; ++at) {
+    words.push_back(std::string(1 + at * 7 % 13, static_cast<char>('a' + at % 26)));
+    paragraph += (at == 0 ? "" : " ") + words.back();
+  }
+  const std::string wrapped = Wrapped(paragraph, "    ");
+  ASSERT_FALSE(wrapped.empty());
+  EXPECT_EQ(wrapped.back(), '\n');
+  std::istringstream lines(wrapped);
+  std::vector<std::string> read;
+  std::size_t count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    EXPECT_LE(line.size(), kSummaryWidth) << line;
+    EXPECT_EQ(line.substr(0, count == 0 ? 2 : 4), count == 0 ? "  " : "    ") << line;
+    EXPECT_NE(line[count == 0 ? 2 : 4], ' ') << line;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) read.push_back(word);
+    // Full: the next line's first word would not have fitted on this one.
+    if (read.size() < words.size()) {
+      EXPECT_GT(line.size() + 1 + words[read.size()].size(), kSummaryWidth) << line;
+    }
+  }
+  EXPECT_GT(count, 2u);
+  EXPECT_EQ(read, words);
+  // A short paragraph is one line; a word longer than a line (a file's path) stands alone, whole.
+  EXPECT_EQ(Wrapped("one line"), "one line\n");
+  const std::string path(90, 'p');
+  EXPECT_EQ(Wrapped("Text: " + path + " is long.", "  "), "Text:\n  " + path + "\n  is long.\n");
+  // A command a user may type stays on one line.
+  const std::string filler(70, 'f');
+  EXPECT_EQ(Wrapped(filler + " pin it (" + Unbroken("taskset -c N") + ")."),
+            filler + " pin it\n(taskset -c N).\n");
+}
+
+// A table's columns in the fewest parts that fit the summary's width, shared out evenly.
+TEST(TableText, SplitsATableIntoEvenPartsThatFit) {
+  struct Case {
+    std::size_t columns, labelWidth, cellWidth, perPart;
+  };
+  const Case cases[] = {
+      {10, 23, 8, 5},  // a default sweep's family table: 7 fit, two parts of five
+      {7, 23, 8, 7},   // exactly as many as fit: one part
+      {8, 23, 8, 4},   // one more: two parts of four, not seven and one
+      {11, 38, 8, 4},  // the class table: five fit, three parts
+      {3, 38, 8, 3},   // fewer than fit
+      {5, 38, 10, 3},  // the scenario class table: four fit, three and two
+      {4, 79, 8, 1},   // no room beside the label: a column a part, never none
+  };
+  for (const Case& c : cases) {
+    const std::size_t perPart = ColumnsPerPart(c.columns, c.labelWidth, c.cellWidth);
+    EXPECT_EQ(perPart, c.perPart) << c.columns << " columns beside a label of " << c.labelWidth;
+    if (perPart > 1) {
+      EXPECT_LE(c.labelWidth + perPart * c.cellWidth, kSummaryWidth);
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and the advice line comes only when most ratios are marked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,7 +86,7 @@ TEST(SweepMarks, ComeFromTheRoundsRatios) {
   std::ostringstream out;
   PrintSweepSummary(out, store, candidates, cells, tick);
   EXPECT_EQ(ClassRow(out.str()),
-            "BMX / textbook                         1.05x! 1.05x? 0.80x~ 0.90x");
+            "BMX / textbook                          1.05x!  1.05x?  0.80x~  0.90x");
   // Two of the four ratios marked ~ or ?: not most, no advice.
   EXPECT_EQ(out.str().find("The machine was noisy"), std::string::npos) << out.str();
   // No tick line without a measured tick.
@@ -104,13 +105,16 @@ TEST(SweepMarks, AdviseWhenMostRatiosAreNoisy) {
   }
   std::ostringstream out;
   PrintSweepSummary(out, store, candidates, cells, TickLength{});
-  EXPECT_EQ(ClassRow(out.str()), "BMX / textbook                         0.80x~ 0.80x~ 0.80x~");
-  const std::size_t advice = out.str().find("The machine was noisy: 3 of 3 class ratios");
+  EXPECT_EQ(ClassRow(out.str()), "BMX / textbook                          0.80x~  0.80x~  0.80x~");
+  // The advice is a paragraph wrapped to the summary's width: read as one line.
+  std::string text = out.str();
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  const std::size_t advice = text.find("The machine was noisy: 3 of 3 class ratios");
   ASSERT_NE(advice, std::string::npos) << out.str();
-  EXPECT_NE(out.str().find("their bounds 4 % from the median", advice), std::string::npos)
+  EXPECT_NE(text.find("their bounds 4 % from the median", advice), std::string::npos)
       << out.str().substr(advice);
-  EXPECT_NE(out.str().find("taskset -c N", advice), std::string::npos);
-  EXPECT_NE(out.str().find("--rounds=R", advice), std::string::npos);
+  EXPECT_NE(text.find("taskset -c N", advice), std::string::npos);
+  EXPECT_NE(text.find("--rounds=R", advice), std::string::npos);
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 #   quick      --sweep --quick with JSON on standard output: exit code 0, the JSON whole (the
 #              progress line stays on standard error), every cell of every family and length
 #              measured with no failed check, the counters of each within their range, the
-#              context naming what was measured, the summary and rank table printed, and the
+#              context naming what was measured, the summary and rank table printed within 80
+#              columns, the legend naming the run's floors, and the
 #              progress line counting out of the benchmarks that ran, with an estimate once
 #              work is done
 #   text-file  --text FILE with a double quote and a line end in the file's name (where the
@@ -97,8 +98,14 @@ case $mode in
     cp "$work/out.raw" "$work/out.json"
     [ "$status" -eq 0 ] || fail "exit code $status: $(tr '\r' '\n' <"$work/err" | grep -v '^bmcompare --sweep:')"
     grep -q '^Rank over the [0-9]* cells' "$work/err" || fail "no rank table on standard error"
-    sed -n '/^bmcompare sweep summary/,$p' "$work/err" | awk 'length > 100 { exit 1 }' ||
-      fail "a summary line is longer than 100 columns"
+    # Every table of the sweep fits 80 columns (a longer table is split into parts), every line of
+    # prose is wrapped to them: no line of the summary is wider.
+    sed -n '/^bmcompare sweep summary/,$p' "$work/err" |
+      awk 'length > 80 { print; bad = 1 } END { exit bad }' >"$work/wide" ||
+      fail "summary lines wider than 80 columns: $(cat "$work/wide")"
+    # The legend names the floors this run has, byte_scan among them.
+    tr '\n' ' ' <"$work/err" | grep -q 'The floors [a-z_, ]*byte_scan[a-z_, ]* are not searches' ||
+      fail "the legend does not name the floors"
     grep -Eq '(^| )FAILED( |$)' "$work/err" && fail "the summary marks a failure"
     "$python" - "$work/out.json" "$work/list.json" <<'EOF' || fail "the JSON result does not hold every cell"
 import json, re, sys

@@ -8,10 +8,14 @@
 
 namespace {
 
-// As wide as the family tables' first column, or as the run's longest family and set.
+// As wide as the family tables' first column, or as the run's longest family and set while
+// the row still fits the summary's width.
 constexpr std::size_t kLabelWidth = kLongestCandidateName;
 constexpr std::size_t kNameWidth = 15;   // "simd_pair_avx2 "
 constexpr std::size_t kLengthWidth = 6;  // "from m"
+// What a row holds after its label: " from m", two spaces, two names and a ratio.
+constexpr std::size_t kAfterLabel = 1 + kLengthWidth + 2 + 2 * kNameWidth + kRatioWidth;
+static_assert(kLabelWidth + kAfterLabel <= kSummaryWidth, "a crossover row fits the summary");
 
 bool IsVectorSearch(const Candidate& candidate) {
   return candidate.kind == CandidateKind::kLeader &&
@@ -47,7 +51,7 @@ struct Meeting {
 
 std::string Row(const std::string& label, std::size_t labelWidth,
                 const std::vector<Meeting>& meetings) {
-  std::string row = Padded(label, labelWidth, false) + ' ';
+  std::string row = LabelColumn(label, labelWidth) + ' ';
   if (meetings.empty()) return row + Padded("-", kLengthWidth, true);
   // From the longest m down, while the routine is faster.
   std::size_t from = meetings.size();
@@ -80,12 +84,17 @@ void PrintCrossoverTable(std::ostream& out, const ResultStore& store,
   for (const std::string& family : families) {
     labelWidth = std::max(labelWidth, label(family, PatternSet::kAbsent).size());
   }
-  out << "\nWhere skipping starts to beat scanning: per family and set, the smallest m from\n"
-         "which the fastest routine beats the fastest vector search ("
-      << kVectorSearchPrefix
-      << "*) at that m\n"
-         "and every longer one, those two searches there and the ratio of their ticks.\n"
-         "none: the vector search is faster at the longest m. -: no m with figures of both.\n\n"
+  // A longer label stands on its own line above its row.
+  labelWidth = std::min(labelWidth, kSummaryWidth - kAfterLabel);
+  out << '\n'
+      << Wrapped(std::string("Where skipping starts to beat scanning: per family and set, the "
+                             "smallest m from which the fastest routine beats the fastest vector "
+                             "search (") +
+                 kVectorSearchPrefix +
+                 "*) at that m and every longer one, those two searches there and the ratio of "
+                 "their ticks.")
+      << Wrapped("none: the vector search wins at the longest m. -: no m with figures of both.")
+      << '\n'
       << Padded("family, set", labelWidth, false) << ' ' << Padded("from m", kLengthWidth, true)
       << "  " << Padded("routine", kNameWidth, false) << Padded("vector search", kNameWidth, false)
       << "ratio\n";

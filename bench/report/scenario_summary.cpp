@@ -14,18 +14,20 @@ constexpr std::size_t kLabelWidth = kLongestCandidateName;
 constexpr std::size_t kTicksWidth = 9;  // " 12345678"
 // Ticks, a space, the ratio and the noise mark.
 constexpr std::size_t kCellWidth = kTicksWidth + 1 + kRatioWidth + 1;
+// The four scenarios of the default run read side by side with their bar: this table alone
+// keeps to kWidestLine rather than kSummaryWidth, which would split them two and two.
 constexpr std::size_t kColumnsPerTable = 4;
 // The bar's scale is the reference's time in the bar's scenario, whatever else ran: its length
 // is the ratio in steps of kBarStep, kBarWidth steps at most.
 constexpr std::size_t kBarWidth = 10;
 constexpr double kBarStep = 0.2;
-static_assert(kLabelWidth + kColumnsPerTable * kCellWidth + 2 + kBarWidth <= 100,
-              "a summary row fits in 100 columns");
+static_assert(kLabelWidth + kColumnsPerTable * kCellWidth + 2 + kBarWidth <= kWidestLine,
+              "a summary row fits the widest line");
 // "candidate / baseline" in the class table, whose cells hold a ratio and its mark.
 constexpr std::size_t kClassLabelWidth = 38;
-constexpr std::size_t kClassCellWidth = 11;
-static_assert(kClassLabelWidth + kColumnsPerTable * kClassCellWidth <= 100,
-              "a class table row fits in 100 columns");
+constexpr std::size_t kClassCellWidth = 10;
+static_assert(kClassLabelWidth + kColumnsPerTable * kClassCellWidth <= kSummaryWidth,
+              "the class table shows the four scenarios of the default run in one part");
 constexpr char kNoiseMark = '~';
 
 // A threshold as the legend says it: "5 %", "0.2x".
@@ -175,8 +177,9 @@ void PrintMainTable(std::ostream& out, const SummaryFigures& figures,
 void PrintClassTable(std::ostream& out, const SummaryFigures& figures,
                      const std::vector<Cell>& workloads) {
   const std::vector<std::size_t>& columns = figures.columns;
-  for (std::size_t begin = 0; begin < columns.size(); begin += kColumnsPerTable) {
-    const std::size_t end = std::min(begin + kColumnsPerTable, columns.size());
+  const std::size_t perPart = ColumnsPerPart(columns.size(), kClassLabelWidth, kClassCellWidth);
+  for (std::size_t begin = 0; begin < columns.size(); begin += perPart) {
+    const std::size_t end = std::min(begin + perPart, columns.size());
     std::string names = Padded("candidate / baseline: ratio", kClassLabelWidth, false);
     for (std::size_t at = begin; at < end; ++at) {
       names += Padded(workloads[columns[at]].name, kClassCellWidth - 1, true) + ' ';
@@ -193,23 +196,22 @@ void PrintClassTable(std::ostream& out, const SummaryFigures& figures,
 
 void PrintLegend(std::ostream& out, const ResultStore& store, const ScenarioCells& set,
                  const std::vector<std::size_t>& columns) {
-  out << "ticks: time-stamp-counter ticks per call, a constant-rate clock rather than core "
-         "cycles;\n"
-         "  median over the repetitions. ratio: ticks / the reference's (or the class baseline's)\n"
-         "  ticks in the same scenario. ~: the coefficient of variation of either side's ticks is\n"
-         "  above "
-      << Percent(kNoisyCv) << ", so the ratio may be off by more than " << Percent(kRepeatsWithin)
-      << ". bar: the ratio of the last column\n"
-         "  of times, one # per "
-      << Multiple(kBarStep) << ", > past " << Multiple(kBarStep * kBarWidth)
-      << ". std::bmh / std::bm:\n"
-         "  std::boyer_moore_horspool_searcher / std::boyer_moore_searcher, per_call: built "
-         "inside\n"
-         "  every timed call, prebuilt: built once outside the timing. n/a: the answer is fixed "
-         "by\n"
-         "  the candidate's contract (a pattern too short for it), or a skip chain outside a\n"
-         "  not-found scenario. FAILED: a wrong result, see the error above. -: not run. checked:\n"
-         "  a pattern longer than the text, its answer checked and its time not compared.\n";
+  out << Wrapped(
+      "ticks: time-stamp-counter ticks per call, a constant-rate clock rather than "
+      "core cycles; median over the repetitions. ratio: ticks / the reference's (or "
+      "the class baseline's) ticks in the same scenario. ~: the coefficient of "
+      "variation of either side's ticks is above " +
+          Percent(kNoisyCv) + ", so the ratio may be off by more than " + Percent(kRepeatsWithin) +
+          ". bar: the ratio of the last column of times, one # per " + Multiple(kBarStep) +
+          ", > past " + Multiple(kBarStep * kBarWidth) +
+          ". std::bmh / std::bm: std::boyer_moore_horspool_searcher / "
+          "std::boyer_moore_searcher, per_call: built inside every timed call, "
+          "prebuilt: built once outside the timing. n/a: the answer is fixed by the "
+          "candidate's contract (a pattern too short for it), or a skip chain outside "
+          "a not-found scenario. FAILED: a wrong result, see the error above. -: not "
+          "run. checked: a pattern longer than the text, its answer checked and its "
+          "time not compared.",
+      "  ");
   double worstCv = -1;
   std::string worstName;
   for (const auto& [name, cell] : store.ByName()) {
@@ -220,12 +222,13 @@ void PrintLegend(std::ostream& out, const ResultStore& store, const ScenarioCell
   }
   if (worstCv >= 0) {
     char text[160];
-    std::snprintf(text, sizeof text, "Largest coefficient of variation of ticks: %.1f%% (%s).\n",
+    std::snprintf(text, sizeof text, "Largest coefficient of variation of ticks: %.1f%% (%s).",
                   100 * worstCv, worstName.c_str());
-    out << text;
+    out << Wrapped(text);
   }
   if (!set.textSource.empty()) {
-    out << "Text: " << set.textSource << ", " << set.cells.front().text->n << " bytes.\n";
+    out << Wrapped("Text: " + set.textSource + ", " + std::to_string(set.cells.front().text->n) +
+                   " bytes.");
     for (const std::size_t index : columns) {
       const Cell& workload = set.cells[index];
       const CellPattern& pattern = workload.patterns.front();
@@ -236,10 +239,14 @@ void PrintLegend(std::ostream& out, const ResultStore& store, const ScenarioCell
         line += ", longer than the text: answers checked, times not compared";
       }
       std::string literal = CLiteral(pattern.bytes);
-      // One line each, within 100 columns: a long pattern is cut, the cut marked.
-      const std::size_t room = line.size() + 2 < 100 ? 100 - line.size() - 2 : 0;
+      // Within the summary's width: the words wrapped, then the pattern on what is left of
+      // their last line, a long pattern cut and the cut marked.
+      std::string described = Wrapped(line, "    ");
+      described.pop_back();
+      const std::size_t lastLine = described.size() - (described.rfind('\n') + 1);
+      const std::size_t room = lastLine + 2 < kSummaryWidth ? kSummaryWidth - lastLine - 2 : 0;
       if (literal.size() > room) literal = literal.substr(0, room > 3 ? room - 3 : 0) + "...";
-      out << line << (literal.empty() ? "" : ", " + literal) << '\n';
+      out << described << (literal.empty() ? "" : ", " + literal) << '\n';
     }
   }
 }

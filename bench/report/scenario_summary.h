@@ -52,6 +52,7 @@ struct SummaryFigures {
 SummaryFigures ComputeSummary(const ResultStore& store, const std::vector<Candidate>& candidates,
                               const ScenarioCells& set);
 
-// Writes the summary tables and their legend, at most 100 columns wide.
+// Writes the summary tables and their legend within kSummaryWidth (report/table_text.h), but
+// for the main table's rows of four scenarios and a bar, which keep to kWidestLine.
 void PrintSummary(std::ostream& out, const ResultStore& store,
                   const std::vector<Candidate>& candidates, const ScenarioCells& set);

@@ -14,12 +14,12 @@ namespace {
 constexpr std::size_t kLabelWidth = kLongestCandidateName;
 // "skip_chain_quick_search / quick_search"
 constexpr std::size_t kClassLabelWidth = 38;
-constexpr std::size_t kCellWidth = 7;  // " 0.123*": a space, five characters, a mark
-constexpr std::size_t kColumnsPerTable = 10;
-static_assert(kLabelWidth + kColumnsPerTable * kCellWidth <= 100, "a table row fits 100 columns");
-constexpr std::size_t kClassColumnsPerTable = 8;
-static_assert(kClassLabelWidth + kClassColumnsPerTable * kCellWidth <= 100,
-              "a class table row fits 100 columns");
+// "  0.123*", "  FAILED ": a space that keeps it apart from its neighbour, the widest text a
+// cell holds (FAILED, or a figure of 10^7 and more), then the mark or a space.
+constexpr std::size_t kCellTextWidth = 6;
+constexpr std::size_t kCellWidth = 1 + kCellTextWidth + 1;
+static_assert(kClassLabelWidth + kCellWidth <= kSummaryWidth,
+              "a class table part holds at least one column");
 // The performance target: a routine no slower than its class's textbook search by more than
 // this ratio.
 constexpr double kSlowerThanPeer = 1.02;
@@ -69,7 +69,7 @@ struct NoiseTally {
   std::vector<double> reaches;  // each ratio's farther bound from its median, a fraction
 };
 
-// Three significant digits in five characters, from 0.001 to 99999k.
+// Three significant digits, in five characters up to 9999k, in six up to 99999k.
 std::string Figure(double value) {
   char text[32];
   if (value < 1) {
@@ -122,23 +122,30 @@ const Candidate* Named(const std::vector<Candidate>& candidates, std::string_vie
   return nullptr;
 }
 
-void PrintHeader(std::ostream& out, const std::string& first, std::size_t labelWidth,
-                 const std::vector<const Cell*>& columns) {
-  out << Padded(first, labelWidth, false);
-  for (const Cell* cell : columns) {
-    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "m" + std::string.
-    std::string head(1, 'm');
-    head += std::to_string(cell->m);
-    out << Padded(head, kCellWidth - 1, true) << ' ';
-  }
-  out << '\n';
+// One cell of a table: apart from its neighbour by a space whatever its text, the mark last.
+std::string Entry(const std::string& text, char mark) {
+  return ' ' + Padded(text, kCellTextWidth, true) + mark;
 }
 
 void PrintLine(std::ostream& out, const std::string& row) { out << Trimmed(row) << '\n'; }
 
-// The cells in tables of at most `perTable` columns each: `print(columns)` for every table.
+void PrintHeader(std::ostream& out, const std::string& first, std::size_t labelWidth,
+                 const std::vector<const Cell*>& columns) {
+  std::string row = LabelColumn(first, labelWidth);
+  for (const Cell* cell : columns) {
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "m" + std::string.
+    std::string head(1, 'm');
+    head += std::to_string(cell->m);
+    row += Entry(head, ' ');
+  }
+  PrintLine(out, row);
+}
+
+// The cells in the fewest parts whose rows, a label of `labelWidth` and the cells, fit
+// kSummaryWidth: `print(columns)` for every part.
 template <typename Print>
-void InTables(const std::vector<const Cell*>& cells, std::size_t perTable, Print print) {
+void InTables(const std::vector<const Cell*>& cells, std::size_t labelWidth, Print print) {
+  const std::size_t perTable = ColumnsPerPart(cells.size(), labelWidth, kCellWidth);
   for (std::size_t begin = 0; begin < cells.size(); begin += perTable) {
     const auto first = cells.begin() + static_cast<std::ptrdiff_t>(begin);
     print(std::vector<const Cell*>(
@@ -153,11 +160,11 @@ std::string FigureRow(const ResultStore& store, const std::vector<Candidate>& ca
   for (const Cell* cell : columns) {
     const Result* result = Measured(store, candidate, *cell);
     if (result == nullptr) {
-      row += Padded(Unmeasured(store, candidate, *cell), kCellWidth - 1, true) + ' ';
+      row += Entry(Unmeasured(store, candidate, *cell), ' ');
       continue;
     }
     const bool fastest = IsSearch(candidate) && result->ticks == Fastest(store, candidates, *cell);
-    row += Padded(Figure(result->ticksPerByte), kCellWidth - 1, true) + (fastest ? '*' : ' ');
+    row += Entry(Figure(result->ticksPerByte), fastest ? kFastestMark : ' ');
   }
   return row;
 }
@@ -166,7 +173,7 @@ std::string FigureRow(const ResultStore& store, const std::vector<Candidate>& ca
 void PrintFamilyTable(std::ostream& out, const ResultStore& store,
                       const std::vector<Candidate>& candidates,
                       const std::vector<const Cell*>& cells) {
-  InTables(cells, kColumnsPerTable, [&](const std::vector<const Cell*>& columns) {
+  InTables(cells, kLabelWidth, [&](const std::vector<const Cell*>& columns) {
     out << '\n';
     PrintHeader(out, cells.front()->family + ", " + PatternSetName(cells.front()->set), kLabelWidth,
                 columns);
@@ -191,9 +198,7 @@ void PrintClassRows(std::ostream& out, const ResultStore& store,
       const Result* result = Measured(store, candidate, *cell);
       const Result* base = baseline == nullptr ? nullptr : Measured(store, *baseline, *cell);
       if (result == nullptr || base == nullptr || base->ticks <= 0) {
-        row += Padded(result == nullptr ? Unmeasured(store, candidate, *cell) : "-", kCellWidth - 1,
-                      true) +
-               ' ';
+        row += Entry(result == nullptr ? Unmeasured(store, candidate, *cell) : "-", ' ');
         continue;
       }
       const Spread ratio = RatioOf(*result, *base);
@@ -204,7 +209,7 @@ void PrintClassRows(std::ostream& out, const ResultStore& store,
         tally.reaches.push_back(std::max(ratio.high - ratio.median, ratio.median - ratio.low) /
                                 ratio.median);
       }
-      row += Padded(Ratio(ratio.median), kCellWidth - 1, true) + mark;
+      row += Entry(Ratio(ratio.median), mark);
     }
     PrintLine(out, row);
   }
@@ -213,12 +218,26 @@ void PrintClassRows(std::ostream& out, const ResultStore& store,
 void PrintClassTable(std::ostream& out, const ResultStore& store,
                      const std::vector<Candidate>& candidates,
                      const std::vector<const Cell*>& cells, NoiseTally& tally) {
-  InTables(cells, kClassColumnsPerTable, [&](const std::vector<const Cell*>& columns) {
+  InTables(cells, kClassLabelWidth, [&](const std::vector<const Cell*>& columns) {
     out << '\n';
     PrintHeader(out, cells.front()->family + ", " + PatternSetName(cells.front()->set),
                 kClassLabelWidth, columns);
     PrintClassRows(out, store, candidates, columns, tally);
   });
+}
+
+// A rank's geometric mean in the seven columns of its heading: two decimals, none from 10^4,
+// and ">1e+07" for a search ten million times slower than the fastest (only a disturbed run).
+std::string GeometricMeanText(double mean) {
+  char text[32];
+  if (mean < 9999.995) {
+    std::snprintf(text, sizeof text, "%.2f", mean);
+  } else if (mean < 9999999.5) {
+    std::snprintf(text, sizeof text, "%.0f", mean);
+  } else {
+    return ">1e+07";
+  }
+  return text;
 }
 
 struct Rank {
@@ -260,15 +279,18 @@ void PrintRankTable(std::ostream& out, const ResultStore& store,
   std::stable_sort(ranks.begin(), ranks.end(), [&](const Rank& left, const Rank& right) {
     return geometricMean(left) < geometricMean(right);
   });
-  out << "\nRank over the " << cellCount
-      << " cells of this run: the geometric mean of each search's ticks over the fastest\n"
-         "search's in the same cell (1.00: fastest everywhere), and the cells it was fastest in\n\n"
-      << "rank  " << Padded("candidate", kLabelWidth, false) << "  geomean  cells won\n";
+  out << '\n'
+      << Wrapped("Rank over the " + std::to_string(cellCount) +
+                 " cells of this run: the geometric mean of each search's ticks over the fastest "
+                 "search's in the same cell (1.00: fastest everywhere), and the cells it was "
+                 "fastest in")
+      << "\nrank  " << Padded("candidate", kLabelWidth, false) << "  geomean  cells won\n";
   for (std::size_t index = 0; index < ranks.size(); ++index) {
     char line[128];
-    std::snprintf(line, sizeof line, "%4zu  %s  %7.2f  %4u of %u\n", index + 1,
+    std::snprintf(line, sizeof line, "%4zu  %s  %7s  %4u of %u\n", index + 1,
                   Padded(ranks[index].candidate->name, kLabelWidth, false).c_str(),
-                  geometricMean(ranks[index]), ranks[index].won, ranks[index].cells);
+                  GeometricMeanText(geometricMean(ranks[index])).c_str(), ranks[index].won,
+                  ranks[index].cells);
     out << line;
   }
 }
@@ -280,15 +302,35 @@ std::string Bytes(std::uint64_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
+// The legend's sentence on the floors, named as this run's candidate rows have them: " The
+// floors a, b and c are not searches: never marked, never ranked."; empty without a floor.
+std::string FloorsSentence(const std::vector<Candidate>& candidates) {
+  std::vector<std::string_view> floors;
+  for (const Candidate& candidate : candidates) {
+    if (candidate.kind == CandidateKind::kFloor) floors.push_back(candidate.name);
+  }
+  if (floors.empty()) return {};
+  std::string names;
+  for (std::size_t at = 0; at < floors.size(); ++at) {
+    if (at != 0) names += at + 1 == floors.size() ? " and " : ", ";
+    names += floors[at];
+  }
+  return floors.size() == 1
+             ? " The floor " + names + " is not a search: never marked, never ranked."
+             : " The floors " + names + " are not searches: never marked, never ranked.";
+}
+
 }  // namespace
 
 void PrintSizeTables(std::ostream& out, const ResultStore& store,
                      const std::vector<Candidate>& candidates, const std::vector<Cell>& cells,
                      const CacheSizes& caches) {
-  out << "\nBy text size: median ticks per byte of the absent patterns, per family and m; the\n"
-         "data caches of this machine's first processor: L1d "
-      << Bytes(caches.level1Data) << ", L2 " << Bytes(caches.level2) << ", L3 "
-      << Bytes(caches.level3) << "\n";
+  out << '\n'
+      << Wrapped(
+             "By text size: median ticks per byte of the absent patterns, per family and m; "
+             "the data caches of this machine's first processor: L1d " +
+             Bytes(caches.level1Data) + ", L2 " + Bytes(caches.level2) + ", L3 " +
+             Bytes(caches.level3));
   std::vector<std::string> families;
   std::vector<std::uint32_t> lengths;
   for (const Cell& cell : cells) {
@@ -307,13 +349,14 @@ void PrintSizeTables(std::ostream& out, const ResultStore& store,
           sizes.push_back(&cell);
         }
       }
-      InTables(sizes, kColumnsPerTable, [&](const std::vector<const Cell*>& columns) {
-        out << '\n' << Padded(family + ", m" + std::to_string(m), kLabelWidth, false);
+      InTables(sizes, kLabelWidth, [&](const std::vector<const Cell*>& columns) {
+        std::string heading = LabelColumn(family + ", m" + std::to_string(m), kLabelWidth);
         for (const Cell* cell : columns) {
           const std::string& name = cell->family;
-          out << Padded(name.substr(name.find('@') + 1), kCellWidth - 1, true) << ' ';
+          heading += Entry(name.substr(name.find('@') + 1), ' ');
         }
         out << '\n';
+        PrintLine(out, heading);
         for (const Candidate& candidate : candidates) {
           PrintLine(out, FigureRow(store, candidates, candidate, columns));
         }
@@ -351,43 +394,50 @@ void PrintSweepSummary(std::ostream& out, const ResultStore& store,
 
   const std::string noise = Percent(kNoiseMarkShare);
   const std::string confidence = Percent(kMedianConfidence);
-  out << "\nbmcompare sweep summary: median ticks per byte the search must look at, by pattern\n"
-         "length m; "
-      << kFastestMark << " marks the fastest search of each m\n";
+  out << '\n'
+      << Wrapped(std::string("bmcompare sweep summary: median ticks per byte the search must look "
+                             "at, by pattern length m; ") +
+                 kFastestMark + " marks the fastest search of each m");
   for (const auto& group : groups) PrintFamilyTable(out, store, candidates, group);
   const std::string slower = Percent(kSlowerThanPeer - 1);
-  out << "\nEach against the textbook search of its class: the median over the rounds of the\n"
-         "ratio of their ticks in a round. "
-      << kSlowerMark << " marks a routine slower than its class's search by\nmore than " << slower
-      << " beyond the noise (the ratio's " << confidence << " lower bound is), " << kUndecidedMark
-      << " one whose median\nratio is that much slower but whose bound is not: no verdict; "
-      << kNoiseMark << " a ratio the\nnoise could move by more than " << noise << "\n";
+  out << '\n'
+      << Wrapped(std::string("Each against the textbook search of its class: the median over the "
+                             "rounds of the ratio of their ticks in a round. ") +
+                 kSlowerMark + " marks a routine slower than its class's search by more than " +
+                 slower + " beyond the noise (the ratio's " + confidence + " lower bound is), " +
+                 kUndecidedMark +
+                 " one whose median ratio is that much slower but whose bound is not: no "
+                 "verdict; " +
+                 kNoiseMark + " a ratio the noise could move by more than " + noise);
   NoiseTally tally;
   for (const auto& group : groups) PrintClassTable(out, store, candidates, group, tally);
   PrintRankTable(out, store, candidates, cells);
   PrintCrossoverTable(out, store, candidates, cells);
-  out << "\nticks: time-stamp-counter ticks, a constant-rate clock rather than core cycles. A "
-         "cell's\n"
-         "  figure is the median over its rounds of all K patterns' ticks per call over "
-         "the\n"
-         "  bytes they must look at (the text up to the first occurrence's end, or all of it).\n"
-         "  n/a: no pattern of the set at that m, a pattern too short for the candidate's\n"
-         "  contract, or a skip chain outside absent. FAILED: a wrong result, see the error\n"
-         "  above. -: not run. The skip chains are floors, not searches: never marked, never\n"
-         "  ranked.\n";
+  out << '\n'
+      << Wrapped(
+             "ticks: time-stamp-counter ticks, a constant-rate clock rather than core "
+             "cycles. A cell's figure is the median over its rounds of all K patterns' ticks "
+             "per call over the bytes they must look at (the text up to the first "
+             "occurrence's end, or all of it). n/a: no pattern of the set at that m, a "
+             "pattern too short for the candidate's contract, or a floor outside absent. "
+             "FAILED: a wrong result, see the error above. -: not run." +
+                 FloorsSentence(candidates),
+             "  ");
   if (tick.nanoseconds > 0) {
-    out << "  " << TickLengthLine(tick) << ";\n  1 tick per byte is "
-        << RateText(BytesPerSecond(1, tick.nanoseconds))
-        << ", and the result file's bytes_per_second is each cell's rate.\n";
+    out << Wrapped("  " + TickLengthLine(tick) + "; 1 tick per byte is " +
+                       RateText(BytesPerSecond(1, tick.nanoseconds)) +
+                       ", and the result file's bytes_per_second is each cell's rate.",
+                   "  ");
   }
   if (tally.ratios != 0 &&
       static_cast<double>(tally.noisy) > kNoisyRunShare * static_cast<double>(tally.ratios)) {
     std::sort(tally.reaches.begin(), tally.reaches.end());
     const double median = tally.reaches.empty() ? 0 : tally.reaches[tally.reaches.size() / 2];
-    out << "\nThe machine was noisy: " << tally.noisy << " of " << tally.ratios
-        << " class ratios carry " << kNoiseMark << " or " << kUndecidedMark << ", their bounds "
-        << Percent(median)
-        << " from the median\nat the median. What helps: pin the run to one core "
-           "(taskset -c N), close other\nwork, more rounds (--rounds=R).\n";
+    out << '\n'
+        << Wrapped("The machine was noisy: " + std::to_string(tally.noisy) + " of " +
+                   std::to_string(tally.ratios) + " class ratios carry " + kNoiseMark + " or " +
+                   kUndecidedMark + ", their bounds " + Percent(median) +
+                   " from the median at the median. What helps: pin the run to one core (" +
+                   Unbroken("taskset -c N") + "), close other work, more rounds (--rounds=R).");
   }
 }

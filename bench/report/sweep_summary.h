@@ -12,12 +12,15 @@
 #include "platform/cache_sizes.h"
 
 // With the text-size axis: a line with the machine's cache sizes, then per family and m the
-// absent set's ticks per byte of every candidate by text size, at most 100 columns wide.
+// absent set's ticks per byte of every candidate by text size, within kSummaryWidth
+// (report/table_text.h).
 void PrintSizeTables(std::ostream& out, const ResultStore& store,
                      const std::vector<Candidate>& candidates, const std::vector<Cell>& cells,
                      const CacheSizes& caches);
 
-// Writes the per-family tables, the class table and the rank table, at most 100 columns wide.
+// Writes the per-family tables, the class table, the rank table, the crossover table and the
+// legend, every line within kSummaryWidth (report/table_text.h): a table of more lengths than
+// a line holds is split into parts.
 // `tick`: the tick's measured length, for the line on it and bytes per second.
 void PrintSweepSummary(std::ostream& out, const ResultStore& store,
                        const std::vector<Candidate>& candidates, const std::vector<Cell>& cells,

@@ -1,5 +1,6 @@
 #include "bench/report/table_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 std::string Padded(std::string text, std::size_t width, bool right) {
@@ -16,4 +17,55 @@ std::string Ratio(double ratio) {
   const char* format = ratio < 9.995 ? "%.2fx" : ratio < 99.95 ? "%.1fx" : "%.0fx";
   std::snprintf(text, sizeof text, format, ratio);
   return text;
+}
+
+namespace {
+
+// Stands for a space inside a word until Wrapped prints it.
+constexpr char kUnbreakableSpace = '\x1f';
+
+}  // namespace
+
+std::string Unbroken(std::string text) {
+  std::replace(text.begin(), text.end(), ' ', kUnbreakableSpace);
+  return text;
+}
+
+std::string Wrapped(std::string_view paragraph, std::string_view indent) {
+  std::size_t at = paragraph.find_first_not_of(' ');
+  if (at == std::string_view::npos) return "\n";
+  std::string text;
+  std::string line(paragraph.substr(0, at));
+  bool lineHasWord = false;
+  while (at < paragraph.size()) {
+    const std::size_t end = std::min(paragraph.find(' ', at), paragraph.size());
+    const std::string_view word = paragraph.substr(at, end - at);
+    if (!word.empty()) {
+      if (lineHasWord && line.size() + 1 + word.size() > kSummaryWidth) {
+        text += line + '\n';
+        line = indent;
+        lineHasWord = false;
+      }
+      if (lineHasWord) line += ' ';
+      line += word;
+      lineHasWord = true;
+    }
+    at = end + 1;
+  }
+  text += line + '\n';
+  std::replace(text.begin(), text.end(), kUnbreakableSpace, ' ');
+  return text;
+}
+
+std::size_t ColumnsPerPart(std::size_t columns, std::size_t labelWidth, std::size_t cellWidth) {
+  const std::size_t room = labelWidth < kSummaryWidth ? kSummaryWidth - labelWidth : 0;
+  const std::size_t most = std::max<std::size_t>(1, room / cellWidth);
+  if (columns == 0) return most;
+  const std::size_t parts = (columns + most - 1) / most;
+  return (columns + parts - 1) / parts;
+}
+
+std::string LabelColumn(const std::string& label, std::size_t width) {
+  if (label.size() <= width) return Padded(label, width, false);
+  return label + '\n' + std::string(width, ' ');
 }

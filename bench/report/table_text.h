@@ -1,10 +1,18 @@
-// The text pieces of bmcompare's tables: padding to a column, trimming a row, and a ratio in a
-// fixed width. Shared by the scenario summary and the sweep's report so that both tables read
-// the same numbers the same way.
+// The text pieces of bmcompare's tables: padding to a column, trimming a row, a ratio in a
+// fixed width, the summaries' width and paragraphs wrapped to it. Shared by the scenario
+// summary and the sweep's report so that both read the same numbers the same way.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+
+// The width every line of the summaries keeps to: prose, legends and every table whose columns
+// can be split into parts of this width.
+inline constexpr std::size_t kSummaryWidth = 80;
+// The width of a table that would lose its point in parts (the scenario summary's ticks and
+// ratios of all four scenarios beside their bar): the limit of every line, whatever it holds.
+inline constexpr std::size_t kWidestLine = 100;
 
 // `text` filled with spaces to `width` columns, on the left when `right` (right-aligned);
 // a longer text is returned whole.
@@ -18,3 +26,22 @@ std::string Trimmed(const std::string& row);
 // ">999x" rather than widening its line.
 inline constexpr std::size_t kRatioWidth = 5;
 std::string Ratio(double ratio);
+
+// The paragraph in lines of at most kSummaryWidth columns, broken at spaces, each ending in a
+// newline: its own leading spaces open the first line, `indent` opens every later one. A word
+// longer than a line (a file's path) stands alone on its line, whole.
+std::string Wrapped(std::string_view paragraph, std::string_view indent = {});
+
+// The text with its spaces made ones Wrapped never breaks at (it prints them as spaces): a
+// command a user may type, kept on one line.
+std::string Unbroken(std::string text);
+
+// How many of a table's `columns` each of its parts shows, when a part's row is a label of
+// `labelWidth` then columns of `cellWidth`: as few parts as kSummaryWidth allows (at least one
+// column each), the columns shared out evenly so that the last part is not a stub.
+std::size_t ColumnsPerPart(std::size_t columns, std::size_t labelWidth, std::size_t cellWidth);
+
+// A row's first column: the label padded to `width`, or, when it is longer (a family named
+// after a long file), the label on a line of its own and an empty first column under it, so
+// that the columns after it stay in place and the row within its width.
+std::string LabelColumn(const std::string& label, std::size_t width);
