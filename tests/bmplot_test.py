@@ -370,6 +370,16 @@ def medians(document):
             if name not in failed}
 
 
+def repetition_counts(document):
+    """Per benchmark name, how many iteration runs the file holds of it."""
+    counts = {}
+    for record in document["benchmarks"]:
+        if record.get("run_type", "iteration") == "iteration":
+            name = record.get("run_name", record["name"])
+            counts[name] = counts.get(name, 0) + 1
+    return counts
+
+
 def check_png(path):
     with open(path, "rb") as stream:
         head = stream.read(24)
@@ -811,13 +821,31 @@ def check_scenario_figure(document, out, tool):
         fail("figures %s, expected scenarios.svg and .png" % sorted(os.listdir(out)))
     check_png(path[:-4] + ".png")
     elements = read_svg(path)
-    bars = set()
+    bars, spreads = set(), {}
     for gid, element in elements.items():
         if gid.startswith("bar:"):
             scenario, candidate = gid.split(":", 2)[1:]
             if vertices(element) < 4:
                 fail("%s: the bar of %s in %s is not drawn" % (path, candidate, scenario))
             bars.add((scenario, candidate))
+        elif gid.startswith("rounds:"):
+            spreads[tuple(gid.split(":", 2)[1:])] = element
+    # Each bar of a benchmark repeated carries the line of its repetitions' spread, upright
+    # within the bar and reaching from below its top to above it.
+    repeated = {name for name, count in repetition_counts(document).items() if count > 1}
+    wanted = {(name.rpartition("/")[2], name.rpartition("/")[0]) for name in repeated}
+    if set(spreads) != wanted & bars:
+        fail("%s: the repetitions' lines on %s, expected on %s"
+             % (path, sorted(spreads)[:4], sorted(wanted & bars)[:4]))
+    for bar, element in spreads.items():
+        (x0, y0), (x1, y1) = points_of(element)[:2]
+        corners = points_of(elements["bar:%s:%s" % bar])
+        left, right = min(x for x, _ in corners), max(x for x, _ in corners)
+        top = min(y for _, y in corners)
+        if abs(x0 - x1) > 0.01 or not left <= x0 <= right or \
+                not min(y0, y1) - 0.01 <= top <= max(y0, y1) + 0.01:
+            fail("%s: the line of %s's repetitions in %s is not through its bar's top"
+                 % (path, bar[1], bar[0]))
     if bars != expected:
         fail("%s: bars missing %s, unexpected %s" % (path, sorted(expected - bars),
                                                      sorted(bars - expected)))
