@@ -20,9 +20,6 @@ constexpr std::size_t kCellTextWidth = 6;
 constexpr std::size_t kCellWidth = 1 + kCellTextWidth + 1;
 static_assert(kClassLabelWidth + kCellWidth <= kSummaryWidth,
               "a class table part holds at least one column");
-// The performance target: a routine no slower than its class's textbook search by more than
-// this ratio.
-constexpr double kSlowerThanPeer = 1.02;
 // The marks beside a figure or a ratio, from the rounds (measure/paired_rounds.h).
 constexpr char kFastestMark = '*';
 constexpr char kNoiseMark = '~';
