@@ -47,6 +47,30 @@ TEST(RoundOrder, PutsEveryCandidateFirstSometime) {
   EXPECT_NE(RoundOrder(6, 7, 3), RoundOrder(6, 8, 3));
 }
 
+// Every cell's rounds spread over the whole run: round r of every cell before round r + 1 of
+// any, each (cell, round) once, and the cells of a pass in an order of their own.
+TEST(PassSchedule, SpreadsEachCellsRoundsOverTheRun) {
+  constexpr std::size_t kCells = 12;
+  constexpr std::uint32_t kRounds = 5;
+  const auto schedule = PassSchedule(kCells, kRounds, 7);
+  ASSERT_EQ(schedule.size(), kCells * kRounds);
+  std::set<std::pair<std::size_t, std::uint32_t>> seen;
+  std::set<std::vector<std::size_t>> passOrders;
+  for (std::uint32_t round = 0; round < kRounds; ++round) {
+    std::vector<std::size_t> pass;
+    for (std::size_t at = round * kCells; at < (round + 1) * kCells; ++at) {
+      EXPECT_EQ(schedule[at].second, round) << at;
+      EXPECT_LT(schedule[at].first, kCells);
+      pass.push_back(schedule[at].first);
+      seen.insert(schedule[at]);
+    }
+    passOrders.insert(pass);
+  }
+  EXPECT_EQ(seen.size(), kCells * kRounds);
+  EXPECT_GT(passOrders.size(), 1u);
+  EXPECT_EQ(PassSchedule(kCells, kRounds, 7), schedule);
+}
+
 TEST(MedianBoundRank, IsTheWidestPairSureEnough) {
   // count, rank: 9 values give the 2nd and 8th (96 %; the 3rd and 7th give only 82 %).
   const std::pair<std::size_t, std::size_t> cases[] = {{1, 1}, {2, 1}, {5, 1},  {6, 1},  {7, 1},
