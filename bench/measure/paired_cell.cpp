@@ -6,6 +6,7 @@
 #include "bench/measure/benchmark_filter.h"
 #include "bench/measure/timed_loop.h"
 #include "peers/windows_visited.h"
+#include "platform/thread_switches.h"
 
 namespace {
 
@@ -92,7 +93,9 @@ RoundMeasure PairedCell::MeasureOrder(const std::vector<std::size_t>& order) {
       Entrant& entrant = entrants_[timed_[place]];
       if (!entrant.error.empty()) continue;
       std::int32_t answer = 0;
-      spans[place][k] = entrant.search->Span(k, entrant.callsPerSpan[k], answer);
+      spans[place][k] = SpanWithoutSwitches(
+          [&] { return entrant.search->Span(k, entrant.callsPerSpan[k], answer); },
+          InvoluntarySwitches, entrant.spansMeasuredAgain);
       round.ticks += spans[place][k];
       if (answer != cell_.patterns[k].expected) {
         entrant.error = WrongAnswer(entrant.candidate->name, cell_, k, answer);
@@ -182,6 +185,7 @@ void PairedCell::Report(benchmark::State& state, std::size_t candidate) {
   state.counters["ticks_per_byte_round_min"] = entrant.perByteSpread.min;
   state.counters["ticks_per_byte_round_max"] = entrant.perByteSpread.max;
   state.counters["rounds_measured_again"] = rounds_.measuredAgain;
+  state.counters["spans_measured_again"] = entrant.spansMeasuredAgain;
   // The rate of the calls in the round's spans, by the tick's measured length: Google
   // Benchmark's own bytes_per_second would divide by the time of this report.
   const double seconds = round.spanTicks * paired_.tickNanoseconds * 1e-9;

@@ -20,7 +20,9 @@
 // ticks_per_byte_min, ticks_per_byte_max, windows), bytes_per_second (the bytes its calls
 // searched over its spans' time, by the tick's measured length), and, the same in every round,
 // ticks_per_byte_cv, ticks_per_byte_round_min and ticks_per_byte_round_max (the spread of its
-// rounds) and rounds_measured_again (the cell's disturbed rounds measured again).
+// rounds), rounds_measured_again (the cell's disturbed rounds measured again) and
+// spans_measured_again (its spans during which another thread ran, each measured again at once:
+// SpanWithoutSwitches).
 //
 // A wrong answer, in the check or after any span, ends the candidate's part in the cell: the
 // other candidates' rounds go on, and its benchmark reports the one message of cell.h.
@@ -87,6 +89,7 @@ class PairedCell {
     std::vector<RoundCounters> rounds{};        // the cell's rounds, a disturbed one replaced
     Spread perByteSpread{};                     // of its rounds' ticks per byte
     std::uint32_t reported = 0;                 // repetitions reported
+    std::uint32_t spansMeasuredAgain = 0;       // spans another thread interrupted
   };
   void Prepare(Entrant& entrant);
   RoundMeasure MeasureOrder(const std::vector<std::size_t>& order);

@@ -134,6 +134,17 @@ bool RemeasureBudget::Take() {
   return true;
 }
 
+std::uint64_t SpanWithoutSwitches(const std::function<std::uint64_t()>& span,
+                                  const std::function<std::uint64_t()>& switches,
+                                  std::uint32_t& repeats) {
+  for (std::uint32_t attempt = 0;; ++attempt) {
+    const std::uint64_t before = switches();
+    const std::uint64_t ticks = span();
+    if (switches() == before || attempt == kMostSpanRepeats) return ticks;
+    ++repeats;
+  }
+}
+
 std::vector<double> CellRounds::Of(std::size_t candidate) const {
   std::vector<double> values;
   values.reserve(figures.size());

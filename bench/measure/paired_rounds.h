@@ -47,6 +47,10 @@ inline constexpr double kDisturbedRoundFactor = 1.5;
 inline constexpr std::uint32_t kMostRemeasuresPerCell = 3;
 // The budget of a whole run: rounds measured again, as a share of all the rounds it measures.
 inline constexpr double kRemeasureShareOfRun = 0.10;
+// A span during which the operating system ran another thread on the core holds that thread's
+// time slice (milliseconds, longer than most spans) and is measured again at once, at most this
+// many times; a core that another thread keeps busy then costs a bounded time.
+inline constexpr std::uint32_t kMostSpanRepeats = 3;
 
 // The candidates' order in a round: a permutation of 0 .. count - 1, a Fisher-Yates shuffle
 // driven by std::mt19937_64 (whose output the C++ standard fixes) seeded from `seed` and
@@ -111,6 +115,13 @@ class RemeasureBudget {
   std::uint64_t left_;
   std::uint64_t used_ = 0;
 };
+
+// One span timed by `span` (its ticks), measured again at once while `switches` (the thread's
+// involuntary switches, thread_switches.h) says another thread ran during it, at most
+// kMostSpanRepeats times; each repeat is counted in `repeats`. The last span's ticks.
+std::uint64_t SpanWithoutSwitches(const std::function<std::uint64_t()>& span,
+                                  const std::function<std::uint64_t()>& switches,
+                                  std::uint32_t& repeats);
 
 // One round as measured: every candidate's figure in it (by candidate, not by the order they
 // ran in) and the ticks the whole round took.
