@@ -3,8 +3,9 @@ bmplot draws, read back, and the comparisons bmdiff makes of real runs.
 
     bmplot_test.py reading TOOL
         the choice of counters (the median over the mean and the single runs), the modes, the
-        candidates' kinds and classes from the run's context, and the refusals of bad input:
-        one line on standard error and a non-zero exit code
+        candidates' kinds and classes from the run's context, the class marks from the rounds
+        and the run's thresholds, the crossover's words, the scenarios' order, and the refusals
+        of bad input: one line on standard error and a non-zero exit code
     bmplot_test.py synthetic TOOL
         sweep files written here to the JSON contract (three families, both sets, repetitions
         with aggregates, a failed cell, an n/a cell; one with more candidates than one legend
@@ -14,17 +15,20 @@ bmplot draws, read back, and the comparisons bmdiff makes of real runs.
         figure by text size for the sized family alone, a panel per m, a line per candidate with
         a vertex per size, the cache sizes of the context marked
     bmplot_test.py scenarios TOOL PROGRAM...
-        a short default bmcompare run, its bar figure and its page read back
+        a short default bmcompare run, its bar figure (in the summary's order) and its page
+        read back; the same file in another order draws the same figure
     bmplot_test.py sweep TOOL PROGRAM...
-        bmcompare --sweep --quick, its figures and its page read back
+        bmcompare --sweep --quick, its figures and its page read back; the class map's ratios
+        and marks are those its summary printed
     bmplot_test.py compare TOOL PROGRAM...
         tools/bmdiff (beside TOOL) on real runs of both modes: a run against itself shows no
         change, runs back to back (four rounds a side) are pooled and compared, a copy with one
         benchmark twice as slow shows that one, runs of other settings and bad files are refused
 
 The figures are read back from the SVG, where bmplot gives every element a reader needs an id:
-one line per candidate per family and set, each with a vertex per pattern length, bands for the
-routines and only for them, the floors dashed, one style per candidate and one colour per
+one line per candidate per family and set, each with a vertex per pattern length, a bar of its
+rounds' spread through every vertex whose cell records it, bands for the routines and only for
+them, the floors dashed, one style per candidate and one colour per
 candidate in every figure, each legend listing what its panels draw and standing clear of them,
 the footer naming the run, and in the overview each cell's winner and ratio as computed here from
 the file. The kinds of the candidates come from the file's context, as bmplot takes them. No
@@ -192,6 +196,82 @@ class Reading(unittest.TestCase):
             b for b in benchmarks if not b["name"].startswith("r")]})
         self.assertEqual(self.bmplot.candidate_styles(fewer)["lib7"], styles["lib7"])
 
+    def test_class_marks_from_the_rounds_and_the_run(self):
+        # Each case: the run's own context, the routine's and its class search's ticks round by
+        # round (the routine's listed last round first, as a file need not keep them in order),
+        # and the ratio and mark the summary prints for them.
+        five = [100.0] * 5
+        cases = [
+            ("slower beyond the noise: even the least ratio is above 2 %",
+             {}, [110, 111, 112, 113, 114], five, "1.12!"),
+            ("slower by the median alone", {}, [100, 105, 106, 107, 108], five, "1.06?"),
+            ("the run's threshold, not 2 %", {"sweep.slower_than_class": "1.100000"},
+             [100, 105, 106, 107, 108], five, "1.06~"),
+            ("the run's noise share", {"sweep.slower_than_class": "1.100000",
+                                       "sweep.noise_mark_share": "0.100000"},
+             [100, 105, 106, 107, 108], five, "1.06"),
+            ("the run's rank: the 2nd and the 4th ratio bound the median",
+             {"sweep.median_bound_rank": "2"}, [90, 99, 100, 101, 110], five, "1.00"),
+            ("rank 1: the least and the greatest", {"sweep.median_bound_rank": "1"},
+             [90, 99, 100, 101, 110], five, "1.00~"),
+            ("an older file: the rank of 9 rounds is 2, as the summary took it", None,
+             [50, 99, 100, 100, 100, 100, 100, 101, 150], [100.0] * 9, "1.00"),
+            ("round by round: the same round of both, whatever the file's order", {},
+             [110, 220, 330, 110, 110], [100, 200, 300, 100, 100], "1.10!"),
+        ]
+        for title, context, mine, theirs, expected in cases:
+            with self.subTest(title):
+                # None: a file that records none of what the marks are made of.
+                run = {"bmcompare.mode": "sweep",
+                       "bmcompare.kinds": "BMB2=routine,horspool=textbook",
+                       "bmcompare.classes": "BMB2=horspool"}
+                if context is not None:
+                    run.update({"sweep.rounds": str(len(mine)), "sweep.median_bound_rank": "1",
+                                "sweep.noise_mark_share": "0.020000",
+                                "sweep.slower_than_class": "1.020000"})
+                    run.update(context)
+                benchmarks = []
+                for candidate, ticks in (("horspool", theirs), ("BMB2", mine)):
+                    order = list(enumerate(ticks))
+                    if candidate == "BMB2":
+                        order.reverse()
+                    benchmarks += [entry("%s/rand4/m8/absent" % candidate, repetition_index=i,
+                                         ticks=t, ticks_per_byte=t / 64) for i, t in order]
+                results = self.bmplot.parse_results({"context": run, "benchmarks": benchmarks})
+                bmresults = self.bmplot.bmresults
+                marks = bmresults.Marks(results.context)
+                spread = bmresults.ratio_spread(results, "BMB2", "horspool",
+                                                ("rand4", 8, "absent"), marks)
+                self.assertEqual(bmresults.ratio_text(spread.median) +
+                                 bmresults.class_mark(spread, marks), expected)
+
+    def test_crossover_says_what_the_summary_says(self):
+        # Per family: the routine's and the vector search's ticks by m (None: not measured),
+        # and the crossover the summary prints.
+        cases = [("both", {4: (5, 1), 8: (1, 5)}, 8), ("vector", {4: (1, 5), 8: (5, 1)}, "none"),
+                 ("apart", {4: (5, None), 8: (None, 1)}, "-")]
+        benchmarks = []
+        for family, lengths, _ in cases:
+            for m, pair in lengths.items():
+                for candidate, ticks in zip(("BMB2", "simd_pair"), pair):
+                    if ticks is not None:
+                        benchmarks.append(entry("%s/%s/m%d/absent" % (candidate, family, m),
+                                                ticks=ticks, ticks_per_byte=ticks))
+        context = {"bmcompare.mode": "sweep", "bmcompare.kinds": "BMB2=routine,simd_pair=leader"}
+        results = self.bmplot.parse_results({"context": context, "benchmarks": benchmarks})
+        self.assertEqual(self.bmplot.bmresults.crossover(results),
+                         [(family, "absent", since) for family, _, since in cases])
+
+    def test_scenarios_in_the_summary_order(self):
+        scenarios, candidates = ["beginning", "middle", "end", "not_found"], ["BMB2", "horspool"]
+        benchmarks = [entry("%s/%s" % (c, s), ticks=1.0) for s in scenarios for c in candidates]
+        shuffled = [benchmarks[i] for i in (5, 2, 7, 0, 3, 6, 1, 4)]
+        context = {"bmcompare.mode": "scenarios", "bmcompare_scenarios": ",".join(scenarios),
+                   "bmcompare.candidates": ",".join(candidates)}
+        results = self.bmplot.parse_results({"context": context, "benchmarks": shuffled})
+        self.assertEqual(results.places(), [(s,) for s in scenarios])
+        self.assertEqual(results.candidates(), candidates)
+
     def test_documents_it_refuses(self):
         sweep_context = {"bmcompare.mode": "sweep"}
         cases = [
@@ -334,6 +414,14 @@ def vertices(element):
     return len(re.findall(r"[ML]", path.get("d", "")))
 
 
+def points_of(element):
+    """The (x, y) of each vertex of the first path under an element."""
+    path = element if element.tag == SVG + "path" else element.find(".//" + SVG + "path")
+    numbers = re.findall(r"[ML]\s*(-?[0-9.]+)\s+(-?[0-9.]+)", path.get("d", "")) \
+        if path is not None else []
+    return [(float(x), float(y)) for x, y in numbers]
+
+
 def style_of(element, key):
     path = element.find(".//" + SVG + "path")
     match = re.search(r"(?:^|;)\s*%s:\s*([^;]+)" % key, path.get("style", "") if path is not None
@@ -343,7 +431,7 @@ def style_of(element, key):
 
 def box(element):
     """The bounding box of the first path under an element: (left, top, right, bottom)."""
-    path = element.find(".//" + SVG + "path")
+    path = element if element.tag == SVG + "path" else element.find(".//" + SVG + "path")
     numbers = [float(x) for x in re.findall(r"-?[0-9.]+(?:e-?[0-9]+)?", path.get("d", ""))]
     xs, ys = numbers[0::2], numbers[1::2]
     return min(xs), min(ys), max(xs), max(ys)
@@ -393,7 +481,12 @@ class Figures:
         self.document = document
         self.context = document.get("context", {})
         self.values = medians(document)
-        self.cells = {}
+        self.cells, self.counters = {}, {}
+        for benchmark in document["benchmarks"]:
+            match = SWEEP_NAME.match(benchmark["name"])
+            if match:
+                key = match.groups()
+                self.counters[key[:2] + (int(key[2]), key[3])] = benchmark
         for name in self.values:
             match = SWEEP_NAME.match(name)
             if match:
@@ -457,13 +550,16 @@ class Figures:
                 label = text_of(elements, "xlabel:" + name, path)
                 if label != "pattern length m (bytes)":
                     fail("%s: %s x axis label '%s'" % (path, name, label))
-                lines, bands = {}, set()
+                lines, bands, bars = {}, set(), {}
                 for element in panel.iter():
                     gid_inner = element.get("id", "")
                     if gid_inner.startswith("series:%s:" % name):
                         lines[gid_inner.split(":", 2)[2]] = element
                     elif gid_inner.startswith("band:%s:" % name):
                         bands.add(gid_inner.split(":", 2)[2])
+                    elif gid_inner.startswith("rounds:%s:" % name):
+                        bars[gid_inner.split(":", 2)[2]] = element
+                self.check_rounds(path, name, family, pattern_set, lines, bars)
                 routines_here = {c for c in lines if self.kinds[c] == "routine"}
                 if bands != routines_here:
                     fail("%s, %s: bands for %s; the routines drawn are %s"
@@ -509,6 +605,33 @@ class Figures:
             order = [c for c in self.kinds if c in union]
             check_legend(elements, path, "legend:" + row, order, [p for p, _ in members])
         return len(rows)
+
+    def check_rounds(self, path, name, family, pattern_set, lines, bars):
+        """Every point whose cell records its rounds' spread has a bar through it, and no
+        other: drawn where the line's vertex is, from below it to above it."""
+        for candidate, line in lines.items():
+            noisy = [m for (c, f, m, s), v in self.cells.items()
+                     if (c, f, s) == (candidate, family, pattern_set) and
+                     "ticks_per_byte_round_min" in self.counters[(c, f, m, s)]]
+            segments = [points_of(p) for p in bars[candidate].iter(SVG + "path")] \
+                if candidate in bars else []
+            if len(segments) != len(noisy):
+                fail("%s, %s: %s has %d bars of its rounds for %d cells that record them"
+                     % (path, name, candidate, len(segments), len(noisy)))
+            vertices_here = points_of(line)
+            for (x0, y0), (x1, y1) in (segment[:2] for segment in segments):
+                through = [y for x, y in vertices_here if abs(x - x0) < 0.01]
+                if abs(x0 - x1) > 0.01 or len(through) != 1 or \
+                        not min(y0, y1) - 0.01 <= through[0] <= max(y0, y1) + 0.01:
+                    fail("%s, %s: a bar of %s's rounds at x %.2f, y %.2f..%.2f is not through"
+                         " a point of its line %s" % (path, name, candidate, x0, y0, y1,
+                                                      vertices_here))
+        if bars and "rounds" not in self.key_text(path):
+            fail("%s: rounds are drawn and the key does not say what their bars are" % path)
+
+    def key_text(self, path):
+        elements = read_svg(path)
+        return text_of(elements, "key", path) if "key" in elements else ""
 
     def winner(self, place):
         best = None
@@ -560,7 +683,7 @@ class Figures:
     def crossover(self):
         """Per family and set, FAMILY/SET:M with M the smallest length from which the best
         routine is faster than every vector search (simd_pair*) at every longer length, or
-        none; [] when the run has no vector search."""
+        none, or - where no length has both; [] when the run has no vector search."""
         vectors = [c for c in self.kinds if c.startswith("simd_pair")]
         if not vectors:
             return []
@@ -573,7 +696,7 @@ class Figures:
             for pattern_set in ("absent", "found"):
                 lengths = sorted({k[2] for k in self.cells if k[1:2] == (family,) and
                                   k[3] == pattern_set})
-                since = "none"
+                since, met = "none", False
                 for length in reversed(lengths):
                     here = {k[0]: v for k, v in self.cells.items()
                             if k[1:] == (family, length, pattern_set)}
@@ -581,11 +704,12 @@ class Figures:
                     vector = [v for c, v in here.items() if c in vectors]
                     if not routine or not vector:
                         continue
+                    met = True
                     if min(routine) >= min(vector):
                         break
                     since = str(length)
                 if lengths:
-                    rows.append("%s/%s:%s" % (family, pattern_set, since))
+                    rows.append("%s/%s:%s" % (family, pattern_set, since if met else "-"))
         return rows
 
     def check_class_map(self, path):
@@ -602,6 +726,50 @@ class Figures:
             fail("%s: class cells missing %s, unexpected %s"
                  % (path, sorted(expected - drawn)[:5], sorted(drawn - expected)[:5]))
         return len(drawn)
+
+
+_CLASS_HEADER = re.compile(
+    r"^(?P<family>.+), (?P<set>absent|found)\s+(?P<lengths>(?:m[0-9]+\s*)+)$")
+
+
+def summary_class_ratios(stdout):
+    """The summary's class table from bmcompare's standard output: per (set, family, m,
+    candidate) the ratio and mark as printed, without the x."""
+    ratios, lengths, place = {}, None, None
+    section = stdout.split("Each against the textbook search of its class", 1)[-1]
+    section = section.split("\nRank over", 1)[0]
+    for line in section.splitlines():
+        header = _CLASS_HEADER.match(line)
+        if header:
+            place = (header["set"], header["family"])
+            lengths = [int(m[1:]) for m in header["lengths"].split()]
+            continue
+        words = line.split()
+        if place is None or len(words) != 3 + len(lengths) or words[1] != "/":
+            continue
+        for m, word in zip(lengths, words[3:]):
+            if "x" in word:
+                ratios[place + (str(m), words[0])] = word.replace("x", "")
+    return ratios
+
+
+def check_class_map_against_summary(stdout, out):
+    """The class map's ratios and marks are the summary's, cell by cell."""
+    path = os.path.join(out, "overview-classes.svg")
+    elements = read_svg(path)
+    drawn = {tuple(gid.split(":", 4)[1:]): text_of(elements, gid, path)
+             for gid in elements if gid.startswith("classratio:")}
+    printed = summary_class_ratios(stdout)
+    printed = {key: text for key, text in printed.items() if key in drawn or key[3] in
+               {k[3] for k in drawn}}
+    if not drawn or drawn != printed:
+        differing = sorted(k for k in set(drawn) | set(printed) if drawn.get(k) != printed.get(k))
+        fail("%s: the class map and the summary differ in %d of %d cells, e.g. %s" % (
+            path, len(differing), len(printed),
+            [(k, drawn.get(k), printed.get(k)) for k in differing[:5]]))
+    marks = {text[-1] for text in drawn.values() if not text[-1].isdigit()}
+    print("bmplot: the class map's %d ratios and marks (%s) are the summary's"
+          % (len(drawn), " ".join(sorted(marks)) or "none"))
 
 
 def ET_tostring(element):
@@ -653,6 +821,14 @@ def check_scenario_figure(document, out, tool):
     if bars != expected:
         fail("%s: bars missing %s, unexpected %s" % (path, sorted(expected - bars),
                                                      sorted(bars - expected)))
+    # Left to right: the scenarios in the summary's order, within each the candidates in it.
+    scenarios = figures.context.get("bmcompare_scenarios", "").split(",")
+    order = sorted(bars, key=lambda bar: min(x for x, _ in points_of(elements["bar:%s:%s" % bar])))
+    wanted = sorted(bars, key=lambda bar: (scenarios.index(bar[0]), list(figures.kinds).index(
+        bar[1])))
+    if order != wanted:
+        fail("%s: the bars stand in the order %s, the summary's is %s" % (path, order[:6],
+                                                                          wanted[:6]))
     if "scenarios" not in text_of(elements, "title", path):
         fail("%s: the title does not say scenarios" % path)
     if text_of(elements, "xlabel:scenarios", path) != "scenario":
@@ -663,6 +839,25 @@ def check_scenario_figure(document, out, tool):
     check_legend(elements, path, "legend:all", [c for c in figures.kinds],
                  [elements["panel:scenarios"]])
     print("bmplot: the scenario figure read back, %d bars in place" % len(bars))
+
+
+def check_shuffled_scenarios(tool, document, work):
+    """The same run with its benchmarks in another order (as the interleaving reports them)
+    draws the same figure, byte for byte: its order and colours come from the run's summary."""
+    shuffled = copy.deepcopy(document)
+    benchmarks = shuffled["benchmarks"]
+    shuffled["benchmarks"] = benchmarks[1::2][::-1] + benchmarks[::2]
+    figures = {}
+    for name, run in (("ordered", document), ("shuffled", shuffled)):
+        path = os.path.join(work, name + ".json")
+        with open(path, "w", encoding="utf-8") as stream:
+            json.dump(run, stream)
+        draw(tool, path, os.path.join(work, name))
+        with open(os.path.join(work, name, "scenarios.svg"), encoding="utf-8") as stream:
+            figures[name] = stream.read()
+    if figures["ordered"] != figures["shuffled"]:
+        fail("the scenario figure of a file in another order differs from the file's own")
+    print("bmplot: a scenario file in another order draws the same figure")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -736,6 +931,15 @@ def check_page(document, page_dir, figures_dir):
             if name.startswith("class:") and sorted(rows) != sorted(figures.classes):
                 fail("%s: %s rows %s, expected the routines with a class %s"
                      % (path, name, rows, sorted(figures.classes)))
+        # A table of each family and set with its candidates' figures and their rounds' cv.
+        noise = {}
+        for (candidate, family, _, pattern_set) in figures.cells:
+            rows = noise.setdefault("noise:%s:%s" % (family, pattern_set), [])
+            if candidate not in rows:
+                rows.append(candidate)
+        for name, rows in noise.items():
+            if page.tables.get(name) != [c for c in figures.kinds if c in rows]:
+                fail("%s: %s rows %s, expected %s" % (path, name, page.tables.get(name), rows))
     else:
         if page.tables.get("scenarios") != list(figures.kinds):
             fail("%s: summary rows %s, expected %s" % (path, page.tables.get("scenarios"),
@@ -767,7 +971,8 @@ def synthetic_sweep(crowded=True):
     """A sweep file as bmcompare writes one: every cell with three repetitions and their
     aggregates, the floors only where the patterns are absent, rand2 with no absent pattern of
     length 2, and one candidate whose check failed in one cell. crowded: more candidates than
-    one legend holds, a leader among them; else the routines and two floors."""
+    one legend holds, a leader among them, with the spread of each cell's rounds; else the
+    routines and two floors, with no spread recorded (an older file)."""
     families = {"english": "bmbench's corpus", "rand2": "uniform random bytes over 2 letters",
                 "repetitive-first": "one byte repeated; patterns differ in their first byte"}
     kinds = {"BMBinS": "routine", "BMB2": "routine", "BMDor": "routine", "BMFen": "routine"}
@@ -799,6 +1004,12 @@ def synthetic_sweep(crowded=True):
                     value = (1.0 + (index + length + len(family)) % len(candidates)) / length
                     counters = dict(ticks=value * 1e6, ticks_per_byte=value,
                                     ticks_per_byte_min=value * 0.8, ticks_per_byte_max=value * 1.5)
+                    if crowded:
+                        # The spread of the paired rounds, as bmcompare records it in each.
+                        counters.update(ticks_per_byte_cv=0.03,
+                                        ticks_per_byte_round_min=value * 0.9,
+                                        ticks_per_byte_round_max=value * 1.2,
+                                        rounds_measured_again=index % 2)
                     for repetition in range(3):
                         benchmarks.append(entry(name, repetition_index=repetition, **counters))
                     for which in ("mean", "median", "stddev", "cv"):
@@ -872,10 +1083,13 @@ def check_size_figures(out, candidates):
     check_legend(elements, path, "legend:all", candidates, panels)
 
 
-def run_bmcompare(program, work, arguments, name="run.json"):
+def run_bmcompare(program, work, arguments, name="run.json", output=None):
     # A name relative to the working folder, which an emulated Windows program opens as well.
+    # output: a list that takes the run's standard output.
     command = program + arguments + ["--benchmark_out=" + name, "--benchmark_out_format=json"]
-    run_checked(command, cwd=work)
+    result = run_checked(command, cwd=work)
+    if output is not None:
+        output.append(result.stdout)
     path = os.path.join(work, name)
     with open(path, encoding="utf-8") as stream:
         return path, json.load(stream)
@@ -1125,9 +1339,12 @@ def main(argv):
             path, document = run_bmcompare(program, work, [
                 "--benchmark_min_time=0.001", "--benchmark_repetitions=2"])
             draw_and_check(tool, module, document, path, work)
+            check_shuffled_scenarios(tool, document, work)
         elif mode == "sweep":
-            path, document = run_bmcompare(program, work, ["--sweep", "--quick"])
+            output = []
+            path, document = run_bmcompare(program, work, ["--sweep", "--quick"], output=output)
             draw_and_check(tool, module, document, path, work)
+            check_class_map_against_summary(output[0], os.path.join(work, "figures"))
         elif mode == "compare":
             diff = os.path.join(os.path.dirname(tool), "bmdiff")
             check_compare(tool, diff, program, work)

@@ -8,6 +8,7 @@ per candidate, and each figure a <figure data-figure=STEM>, so the page can be r
 import html
 import math
 import re
+import statistics
 
 import bmresults
 
@@ -22,7 +23,10 @@ th, td { padding: 2px 7px; border-bottom: 1px solid #e4e4e4; text-align: right;
 th:first-child, td:first-child { text-align: left; position: sticky; left: 0;
                                  background: #fff; }
 td.slower { background: #fbe3e1; font-weight: bold; }
+td.undecided { background: #fdf1e0; font-style: italic; }
+td.noisy { color: #8a5a00; }
 td.faster { background: #e1ecfb; }
+details { margin: 0.4em 0; } summary { cursor: pointer; font-weight: bold; font-size: 0.95em; }
 figure { margin: 1em 0; } figure svg { max-width: 100%; height: auto; }
 dl { display: grid; grid-template-columns: max-content 1fr; gap: 2px 12px; font-size: 0.9em; }
 dt { font-weight: bold; } dd { margin: 0; overflow-wrap: anywhere; }
@@ -105,26 +109,84 @@ def _context(results):
     return "".join(out)
 
 
+def _percent(fraction):
+    return "%.1f %%" % (100 * fraction)
+
+
+def _median_cv(results, candidate):
+    """The median over a candidate's cells of the cv of its rounds; None where not recorded."""
+    cvs = [noise[0] for key, counters in results.cells.items() if key[0] == candidate
+           for noise in [bmresults.round_noise(counters)] if noise is not None]
+    return statistics.median(cvs) if cvs else None
+
+
 def _rank_table(results):
     rows = []
     for position, (candidate, geomean, won, places) in enumerate(bmresults.rank(results), 1):
+        cv = _median_cv(results, candidate)
         rows.append((candidate, [(str(position), None), (candidate, None),
                                  (results.kind(candidate), None), ("%.2f" % geomean, None),
-                                 ("%d of %d" % (won, places), None)]))
-    return _table("rank", ["rank", "candidate", "kind", "geomean", "cells won"], rows)
+                                 ("%d of %d" % (won, places), None),
+                                 ("n/a" if cv is None else _percent(cv), None)]))
+    return _table("rank", ["rank", "candidate", "kind", "geomean", "cells won",
+                           "noise: median cv of its rounds"], rows)
 
 
 def _crossover_table(results):
     rows = []
     for family, pattern_set, since in bmresults.crossover(results):
-        rows.append(("%s/%s:%s" % (family, pattern_set, "none" if since is None else since),
-                     [(family, None), (pattern_set, None),
-                      ("none" if since is None else "m ≥ %d" % since, None)]))
+        text = since if isinstance(since, str) else "m ≥ %d" % since
+        rows.append(("%s/%s:%s" % (family, pattern_set, since),
+                     [(family, None), (pattern_set, None), (text, None)]))
     return _table("crossover", ["family", "set", "best routine faster than every vector search"],
                   rows, key="crossover")
 
 
-def _class_tables(results, slower_than_class):
+_MARK_CLASSES = {bmresults.SLOWER_MARK: "slower", bmresults.UNDECIDED_MARK: "undecided",
+                 bmresults.NOISE_MARK: "noisy"}
+
+
+def _noise_tables(results):
+    """Per family and set, each candidate's ticks per byte with the cv of its rounds beside it,
+    and how many of the cell's rounds were measured again; folded, as they are long."""
+    out = []
+    for family in results.families():
+        for pattern_set in bmresults.SET_ORDER:
+            lengths = sorted({k[2] for k in results.cells
+                              if k[1] == family and k[3] == pattern_set})
+            if not lengths:
+                continue
+            rows, again = [], [("rounds measured again", None)]
+            for candidate in results.candidates():
+                cells = [(candidate, None)]
+                for m in lengths:
+                    counters = results.cells.get((candidate, family, m, pattern_set))
+                    noise = bmresults.round_noise(counters)
+                    if counters is None:
+                        cells.append(("n/a", None))
+                    elif noise is None:
+                        cells.append((_number(counters["ticks_per_byte"]), None))
+                    else:
+                        cells.append(("%s ±%s" % (_number(counters["ticks_per_byte"]),
+                                                  _percent(noise[0])), None))
+                if len(cells) > 1 and any(text != "n/a" for text, _ in cells[1:]):
+                    rows.append((candidate, cells))
+            for m in lengths:
+                counts = [c.get("rounds_measured_again") for k, c in results.cells.items()
+                          if k[1:] == (family, m, pattern_set)]
+                counts = [c for c in counts if isinstance(c, (int, float))]
+                again.append(("%d" % max(counts) if counts else "n/a", None))
+            rows.append((None, again))
+            out.append("<details><summary>%s, %s</summary>\n" % (_e(family), _e(pattern_set)))
+            out.append(_table("noise:%s:%s" % (family, pattern_set),
+                              ["ticks per byte ± cv of the rounds"] +
+                              ["m %d" % m for m in lengths], rows))
+            out.append("</details>\n")
+    return "".join(out)
+
+
+def _class_tables(results):
+    marks = bmresults.Marks(results.context)
     out = []
     pairs = [(r, results.classes[r]) for r in results.routines if r in results.classes]
     for family in results.families():
@@ -138,14 +200,13 @@ def _class_tables(results, slower_than_class):
                 cells = [("%s / %s" % (routine, peer), None)]
                 for m in lengths:
                     place = (family, m, pattern_set)
-                    mine, theirs = results.value(routine, place), results.value(peer, place)
-                    if mine is None or theirs is None:
+                    spread = bmresults.ratio_spread(results, routine, peer, place, marks)
+                    if spread is None:
                         cells.append(("n/a", None))
                         continue
-                    ratio = mine / theirs
-                    slower = ratio > slower_than_class
-                    cells.append(("%.2f%s" % (ratio, "!" if slower else ""),
-                                  "slower" if slower else None))
+                    mark = bmresults.class_mark(spread, marks)
+                    cells.append((bmresults.ratio_text(spread.median) + mark,
+                                  _MARK_CLASSES.get(mark)))
                 rows.append((routine, cells))
             out.append("<h3>%s, %s</h3>\n" % (_e(family), _e(pattern_set)))
             out.append(_table("class:%s:%s" % (family, pattern_set),
@@ -205,7 +266,7 @@ def comparison_section(comparison, old, new):
     return "".join(out)
 
 
-def page(results, figures, slower_than_class, old=None, comparison=None):
+def page(results, figures, marks_key, old=None, comparison=None):
     """The page as text. figures: [(stem, SVG text)] in the order drawn."""
     svg = dict(figures)
     title = "bmcompare %s, %s" % (results.mode, results.context.get("date", ""))
@@ -233,10 +294,15 @@ def page(results, figures, slower_than_class, old=None, comparison=None):
         if "overview-classes" in svg:
             out.append("<h2>Each routine against its class's textbook search</h2>\n")
             out.append(_figure("overview-classes", svg["overview-classes"],
-                               "The routine's ticks over its class search's; '!' where "
-                               "slower by more than %.0f %%." % ((slower_than_class - 1) * 100)))
-            out.append(_class_tables(results, slower_than_class))
+                               "The median over the rounds of the routine's ticks over its "
+                               "class search's, as the run's summary gives it; " + marks_key))
+            out.append(_class_tables(results))
         out.append("<h2>Each family</h2>\n")
+        out.append('<p class="note">In the figures, the bar on each point runs from the least '
+                   "to the greatest of the candidate's paired rounds, the point their median; "
+                   "a routine's shaded band, from its fastest to its slowest pattern. The tables "
+                   "give each figure with the cv of its rounds.</p>\n")
+        out.append(_noise_tables(results))
         for stem, text in figures:
             if stem.startswith("sweep-"):
                 out.append(_figure(stem, text, stem[len("sweep-"):]))

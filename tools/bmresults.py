@@ -41,6 +41,8 @@ class Results:
     sweep cell, ticks of a scenario). context: the file's context object. cells: per benchmark
     key, (candidate, family, m, set) of a sweep or (candidate, scenario) of a default run, in the
     file's order, the counters drawn. repetitions: per key, the figure of each repetition.
+    rounds: per key, the ticks of each repetition by its repetition_index (a sweep's paired
+    rounds: the same index is the same round for every candidate of the cell).
     failed: per benchmark name whose check failed, its message. kinds: per candidate its kind;
     classes: per routine its class's textbook search.
     """
@@ -55,6 +57,7 @@ class Results:
         self._order = order
         self.kinds = kinds
         self.classes = classes
+        self.rounds = {}
 
     def candidates(self):
         """Every candidate in the file: in the run's summary order, then in the file's order."""
@@ -79,11 +82,16 @@ class Results:
         return key[1:]
 
     def places(self):
-        """Every place of the file, in the file's order."""
-        seen = {}
+        """Every place of the file: a default run's scenarios in its summary's order
+        (bmcompare_scenarios), else in the file's order, which Google Benchmark's interleaving
+        shuffles."""
+        present = {}
         for key in self.cells:
-            seen.setdefault(self.place(key))
-        return list(seen)
+            present.setdefault(self.place(key))
+        listed = []
+        if self.mode == "scenarios":
+            listed = [(s,) for s in context_list(self.context, "bmcompare_scenarios") or []]
+        return [p for p in listed if p in present] + [p for p in present if p not in listed]
 
     def families(self):
         seen = {}
@@ -229,7 +237,7 @@ def parse_results(document):
             raise InputError("not a bmcompare JSON file: benchmark '%s' is not CANDIDATE/SCENARIO"
                              " nor CANDIDATE/FAMILY/mM/SET" % bad)
 
-    cells, repetitions, failures = {}, {}, {}
+    cells, repetitions, failures, rounds = {}, {}, {}, {}
     for name in names:
         if mode == "sweep":
             match = _SWEEP_NAME.match(name)
@@ -255,6 +263,9 @@ def parse_results(document):
         cells[key] = counters[name]
         repetitions[key] = [run[needed] for run in runs.get(name, [])
                             if isinstance(run.get(needed), (int, float))]
+        rounds[key] = {int(run.get("repetition_index", index)): run["ticks"]
+                       for index, run in enumerate(runs.get(name, []))
+                       if isinstance(run.get("ticks"), (int, float))}
     if not cells:
         raise InputError("every benchmark in the file failed its check; nothing to draw")
 
@@ -268,6 +279,7 @@ def parse_results(document):
     classes = context_pairs(context, "bmcompare.classes") or {}
     classes = {r: c for r, c in classes.items() if r in order and c in order}
     results = Results(mode, context, cells, repetitions, failures, order, kinds, classes)
+    results.rounds = rounds
     # A sweep measured in paired rounds (sweep.rounds) reports each round as a repetition, the
     # candidates of a cell shuffled within every round: spread over the cell's measurement.
     results.interleaved = interleaved or "sweep.rounds" in context
@@ -309,6 +321,112 @@ def best_routine(results, place):
         if value is not None and (best is None or value < best[1]):
             best = (candidate, value)
     return best or (None, None)
+
+
+# ---------------------------------------------------------------------------------------------
+# The summary's marks, as the run made them
+
+NOISE_MARK, SLOWER_MARK, UNDECIDED_MARK = "~", "!", "?"
+# What a run that does not record its marks' makings (sweep.noise_mark_share,
+# sweep.slower_than_class, sweep.median_bound_rank) made them of.
+_OLDER_NOISE_MARK_SHARE = 0.02
+_OLDER_SLOWER_THAN_CLASS = 1.02
+_OLDER_MEDIAN_CONFIDENCE = 0.90
+
+
+def _context_number(context, key, fallback):
+    try:
+        return float(context[key])
+    except (KeyError, TypeError, ValueError):
+        return fallback
+
+
+def _older_bound_rank(count):
+    # The ranks from each end whose pair holds the median with the older runs' confidence
+    # (the count of values below it is binomial with p = 1/2).
+    def chance_at_most(below):
+        return sum(math.comb(count, j) for j in range(below + 1)) / 2 ** count
+    rank = 1
+    while 2 * rank <= count and 1 - 2 * chance_at_most(rank) >= _OLDER_MEDIAN_CONFIDENCE:
+        rank += 1
+    return rank
+
+
+class Marks:
+    """What the summary's marks are made of, from the run's context: noise_share (a ratio whose
+    median's bounds lie farther from it than this share carries ~), slower_than_class (the
+    ratio beyond which a routine is slower than its class's search) and the rank of the order
+    statistics that bound the median of the run's rounds."""
+
+    def __init__(self, context):
+        self.noise_share = _context_number(context, "sweep.noise_mark_share",
+                                           _OLDER_NOISE_MARK_SHARE)
+        self.slower_than_class = _context_number(context, "sweep.slower_than_class",
+                                                 _OLDER_SLOWER_THAN_CLASS)
+        self._rounds = int(_context_number(context, "sweep.rounds", 0))
+        self._rank = int(_context_number(context, "sweep.median_bound_rank", 0))
+
+    def bound_rank(self, count):
+        if self._rank > 0 and count == self._rounds:
+            return self._rank
+        return _older_bound_rank(count)
+
+
+class RatioSpread:
+    """One candidate's ticks over another's in a place, round by round: the median of the
+    rounds' ratios, their least and greatest, and the bounds of the median (low, high)."""
+
+    def __init__(self, ratios, rank):
+        ratios = sorted(ratios)
+        self.count = len(ratios)
+        self.median = statistics.median(ratios)
+        self.min, self.max = ratios[0], ratios[-1]
+        rank = min(rank, self.count)
+        self.low, self.high = ratios[rank - 1], ratios[self.count - rank]
+
+
+def ratio_spread(results, candidate, base, place, marks):
+    """candidate's ticks over base's in place as the summary takes it: round by round where both
+    have the same rounds, else the ratio of their medians; None where either has no figure."""
+    key, base_key = (candidate,) + tuple(place), (base,) + tuple(place)
+    mine, theirs = results.cells.get(key), results.cells.get(base_key)
+    if mine is None or theirs is None:
+        return None
+    a, b = results.rounds.get(key, {}), results.rounds.get(base_key, {})
+    if a and sorted(a) == sorted(b):
+        ratios = [a[r] / b[r] for r in sorted(a) if b[r] > 0]
+        if ratios:
+            return RatioSpread(ratios, marks.bound_rank(len(ratios)))
+    denominator = theirs.get("ticks", theirs[results.figure])
+    if not denominator or denominator <= 0:
+        return None
+    return RatioSpread([mine.get("ticks", mine[results.figure]) / denominator], 1)
+
+
+def class_mark(spread, marks, search=True):
+    """The summary's mark beside a ratio to a class's search: ! where the median's lower bound
+    is above the threshold (slower beyond the noise), ? where only the median is, else ~ where
+    either bound lies farther than the share from the median, else none."""
+    if search and spread.median > marks.slower_than_class:
+        return SLOWER_MARK if spread.low > marks.slower_than_class else UNDECIDED_MARK
+    reach = max(spread.high - spread.median, spread.median - spread.low)
+    return NOISE_MARK if reach > marks.noise_share * spread.median else ""
+
+
+def ratio_text(ratio):
+    """A ratio as the summary prints it, without its x: three significant digits."""
+    if ratio >= 999.5:
+        return ">999"
+    return ("%.2f" if ratio < 9.995 else "%.1f" if ratio < 99.95 else "%.0f") % ratio
+
+
+def round_noise(counters):
+    """A benchmark's spread over its rounds as the run recorded it: (cv, least, greatest) of
+    its rounds' ticks per byte, or None in a file that does not record it."""
+    keys = ("ticks_per_byte_cv", "ticks_per_byte_round_min", "ticks_per_byte_round_max")
+    if counters is None or not all(isinstance(counters.get(k), (int, float)) for k in keys):
+        return None
+    return tuple(counters[k] for k in keys)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -522,10 +640,15 @@ def rank(results):
 VECTOR_PREFIX = "simd_pair"
 
 
+# What the crossover table says where no length qualifies, as bmcompare's summary says it.
+NO_CROSSOVER = "none"  # the vector search is faster at the longest m
+NO_MEETING = "-"  # no m with figures of both
+
+
 def crossover(results):
     """Per family and set, the smallest m from which the best routine beats the best vector
-    search at every longer m as well, or None: [(family, set, m or None)]; [] when the run has
-    no vector search."""
+    search at every longer m as well, else NO_CROSSOVER, or NO_MEETING where no m has figures
+    of both: [(family, set, m or one of those)]; [] when the run has no vector search."""
     vectors = [c for c in results.candidates() if c.startswith(VECTOR_PREFIX)]
     if not vectors or not results.routines:
         return []
@@ -534,7 +657,7 @@ def crossover(results):
         for pattern_set in SET_ORDER:
             lengths = sorted({k[2] for k in results.cells
                               if k[1] == family and k[3] == pattern_set})
-            since = None
+            since, met = NO_CROSSOVER, False
             for m in reversed(lengths):
                 place = (family, m, pattern_set)
                 _, routine = best_routine(results, place)
@@ -542,9 +665,10 @@ def crossover(results):
                               if v is not None), default=None)
                 if routine is None or vector is None:
                     continue
+                met = True
                 if routine >= vector:
                     break
                 since = m
             if lengths:
-                table.append((family, pattern_set, since))
+                table.append((family, pattern_set, since if met else NO_MEETING))
     return table

@@ -32,6 +32,9 @@ inline constexpr double kMedianConfidence = 0.90;
 // A printed ratio carries the noise mark when its median's bounds lie farther than this share
 // of it from the median: the noise could move it by more than that.
 inline constexpr double kNoiseMarkShare = 0.02;
+// The performance target: a routine no slower than its class's textbook search by more than
+// this ratio. The class table's verdicts weigh the rounds' ratios against it (SlowerThan).
+inline constexpr double kSlowerThanPeer = 1.02;
 // A round that lasted more than this many times the median of its cell's rounds was disturbed:
 // the spans of a round are the same calls each time, so on a quiet core their sums agree
 // within a few percent.

@@ -15,6 +15,7 @@
 #include "bench/cells/read_file.h"
 #include "bench/cells/refusal.h"
 #include "bench/measure/paired_cell.h"
+#include "bench/measure/paired_rounds.h"
 #include "bench/measure/tick_length.h"
 #include "bench/measure/timed_loop.h"
 #include "bench/program/modes.h"
@@ -393,6 +394,12 @@ void AddSweepContext(const SweepOptions& options, const GivenTexts& given) {
   benchmark::AddCustomContext("machine.cache.l3", std::to_string(caches.level3));
   benchmark::AddCustomContext("sweep.seed", std::to_string(options.seed));
   benchmark::AddCustomContext("sweep.rounds", std::to_string(options.rounds));
+  // What the summary's marks are made of (measure/paired_rounds.h), so that a reader of the file
+  // marks each ratio as the summary did.
+  benchmark::AddCustomContext("sweep.noise_mark_share", std::to_string(kNoiseMarkShare));
+  benchmark::AddCustomContext("sweep.slower_than_class", std::to_string(kSlowerThanPeer));
+  benchmark::AddCustomContext("sweep.median_bound_rank",
+                              std::to_string(MedianBoundRank(options.rounds)));
 }
 
 // Every cell of the sweep, family by family, text size by text size, m by m, found then absent.

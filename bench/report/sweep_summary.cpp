@@ -20,9 +20,6 @@ static_assert(kLabelWidth + kColumnsPerTable * kCellWidth <= 100, "a table row f
 constexpr std::size_t kClassColumnsPerTable = 8;
 static_assert(kClassLabelWidth + kClassColumnsPerTable * kCellWidth <= 100,
               "a class table row fits 100 columns");
-// The performance target: a routine no slower than its class's textbook search by more than
-// this ratio.
-constexpr double kSlowerThanPeer = 1.02;
 // The marks beside a figure or a ratio, from the rounds (measure/paired_rounds.h).
 constexpr char kFastestMark = '*';
 constexpr char kNoiseMark = '~';
