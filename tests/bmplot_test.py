@@ -18,8 +18,8 @@ bmplot draws, read back, and the comparisons bmdiff makes of real runs.
         a short default bmcompare run, its bar figure (in the summary's order) and its page
         read back; the same file in another order draws the same figure
     bmplot_test.py sweep TOOL PROGRAM...
-        bmcompare --sweep --quick, its figures and its page read back; the class map's ratios
-        and marks are those its summary printed
+        bmcompare --sweep --quick, its figures and its page read back; the class map's and the
+        page's class tables' ratios and marks are those its summary printed
     bmplot_test.py compare TOOL PROGRAM...
         tools/bmdiff (beside TOOL) on real runs of both modes: a run against itself shows no
         change, runs back to back (four rounds a side) are pooled and compared, a copy with one
@@ -763,6 +763,26 @@ def summary_class_ratios(stdout):
     return ratios
 
 
+def check_class_tables_against_summary(stdout, page):
+    """The page's class tables give the summary's ratios and marks, cell by cell."""
+    printed = summary_class_ratios(stdout)
+    shown = {}
+    for name, rows in page.texts.items():
+        if name.startswith("class:"):
+            _, family, pattern_set = name.split(":")
+            lengths = [header.split()[-1] for header in page.headers[name][1:]]
+            for routine, cells in rows.items():
+                for m, text in zip(lengths, cells[1:]):
+                    if text != "n/a":
+                        shown[(pattern_set, family, m, routine)] = text
+    printed = {k: v for k, v in printed.items() if k[3] in {key[3] for key in shown}}
+    if not shown or shown != printed:
+        differing = sorted(k for k in set(shown) | set(printed) if shown.get(k) != printed.get(k))
+        fail("the page's class tables and the summary differ in %d of %d cells, e.g. %s" % (
+            len(differing), len(printed),
+            [(k, shown.get(k), printed.get(k)) for k in differing[:5]]))
+
+
 def check_class_map_against_summary(stdout, out):
     """The class map's ratios and marks are the summary's, cell by cell."""
     path = os.path.join(out, "overview-classes.svg")
@@ -778,7 +798,7 @@ def check_class_map_against_summary(stdout, out):
             path, len(differing), len(printed),
             [(k, drawn.get(k), printed.get(k)) for k in differing[:5]]))
     marks = {text[-1] for text in drawn.values() if not text[-1].isdigit()}
-    print("bmplot: the class map's %d ratios and marks (%s) are the summary's"
+    print("bmplot: the class map's and the page's %d ratios and marks (%s) are the summary's"
           % (len(drawn), " ".join(sorted(marks)) or "none"))
 
 
@@ -893,12 +913,14 @@ def check_shuffled_scenarios(tool, document, work):
 
 
 class _Page(html.parser.HTMLParser):
-    """The page's tables (rows per data-table), figures, and anything that would fetch."""
+    """The page's tables (rows per data-table, and the cells' texts per table and row),
+    figures, and anything that would fetch."""
 
     def __init__(self):
         super().__init__()
         self.tables, self.figures, self.fetches, self.scripts = {}, [], [], 0
-        self._table = None
+        self.texts, self.headers = {}, {}
+        self._table = self._row = self._cell = None
 
     def handle_starttag(self, tag, attributes):
         attributes = dict(attributes)
@@ -914,16 +936,34 @@ class _Page(html.parser.HTMLParser):
         if tag == "table":
             self._table = attributes.get("data-table")
             self.tables[self._table] = []
+            self.headers[self._table] = []
         elif tag == "tr" and self._table is not None:
+            self._row = None
             for key in ("data-candidate", "data-crossover"):
                 if key in attributes:
                     self.tables[self._table].append(attributes[key])
+                    self._row = attributes[key]
+                    self.texts.setdefault(self._table, {})[self._row] = []
+        elif tag == "td" and self._row is not None:
+            self._cell = []
+        elif tag == "th" and self._table is not None:
+            self._cell = []
         elif tag == "figure":
             self.figures.append(attributes.get("data-figure"))
 
+    def handle_data(self, data):
+        if self._cell is not None:
+            self._cell.append(data)
+
     def handle_endtag(self, tag):
         if tag == "table":
-            self._table = None
+            self._table = self._row = None
+        elif tag == "td" and self._cell is not None:
+            self.texts[self._table][self._row].append("".join(self._cell))
+            self._cell = None
+        elif tag == "th" and self._cell is not None:
+            self.headers[self._table].append("".join(self._cell))
+            self._cell = None
 
 
 def read_page(path):
@@ -1373,6 +1413,8 @@ def main(argv):
             path, document = run_bmcompare(program, work, ["--sweep", "--quick"], output=output)
             draw_and_check(tool, module, document, path, work)
             check_class_map_against_summary(output[0], os.path.join(work, "figures"))
+            check_class_tables_against_summary(
+                output[0], read_page(os.path.join(work, "page", "index.html"))[1])
         elif mode == "compare":
             diff = os.path.join(os.path.dirname(tool), "bmdiff")
             check_compare(tool, diff, program, work)
