@@ -63,7 +63,7 @@ def at_terminal(program):
         fail("exit code %d; standard error: %r" % (status, written[-400:]))
     text = written.decode("utf-8", "replace")
     rewrites = [piece for line in text.split("\n") for piece in line.split("\r")]
-    shown = [piece for piece in rewrites if "benchmarks done" in piece]
+    shown = [piece for piece in rewrites if piece.startswith("bmcompare: round ")]
     if not shown or "\r" not in text:
         fail("no progress line rewritten in place: %r" % text[:400])
     wide = [piece for piece in rewrites if len(piece.rstrip(" ")) >= COLUMNS]

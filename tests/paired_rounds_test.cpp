@@ -47,6 +47,61 @@ TEST(RoundOrder, PutsEveryCandidateFirstSometime) {
   EXPECT_NE(RoundOrder(6, 7, 3), RoundOrder(6, 8, 3));
 }
 
+// Every cell's rounds spread over the whole run: round r of every cell before round r + 1 of
+// any, each (cell, round) once, and the cells of a pass in an order of their own.
+TEST(PassSchedule, SpreadsEachCellsRoundsOverTheRun) {
+  constexpr std::size_t kCells = 12;
+  constexpr std::uint32_t kRounds = 5;
+  const auto schedule = PassSchedule(kCells, kRounds, 7);
+  ASSERT_EQ(schedule.size(), kCells * kRounds);
+  std::set<std::pair<std::size_t, std::uint32_t>> seen;
+  std::set<std::vector<std::size_t>> passOrders;
+  for (std::uint32_t round = 0; round < kRounds; ++round) {
+    std::vector<std::size_t> pass;
+    for (std::size_t at = round * kCells; at < (round + 1) * kCells; ++at) {
+      EXPECT_EQ(schedule[at].second, round) << at;
+      EXPECT_LT(schedule[at].first, kCells);
+      pass.push_back(schedule[at].first);
+      seen.insert(schedule[at]);
+    }
+    passOrders.insert(pass);
+  }
+  EXPECT_EQ(seen.size(), kCells * kRounds);
+  EXPECT_GT(passOrders.size(), 1u);
+  EXPECT_EQ(PassSchedule(kCells, kRounds, 7), schedule);
+}
+
+// A span that another thread interrupted is measured again at once, the repeats counted, and
+// the count of repeats is bounded so that a core kept busy costs a bounded time.
+TEST(SpanWithoutSwitches, MeasuresAgainASpanAnotherThreadInterrupted) {
+  struct Script {
+    std::vector<std::uint64_t> switchesAtEachRead;  // the count at each read, in turn
+    std::size_t read = 0;
+    std::uint64_t spans = 0;
+  };
+  const auto run = [](Script& script, std::uint32_t& repeats) {
+    return SpanWithoutSwitches([&script] { return 100 + script.spans++; },
+                               [&script] { return script.switchesAtEachRead[script.read++]; },
+                               repeats);
+  };
+  std::uint32_t repeats = 0;
+  Script quiet{{4, 4}};
+  EXPECT_EQ(run(quiet, repeats), 100u);
+  EXPECT_EQ(repeats, 0u);
+
+  Script twice{{4, 5, 5, 7, 7, 7}};  // the first two spans switched, the third not
+  EXPECT_EQ(run(twice, repeats), 102u);
+  EXPECT_EQ(repeats, 2u);
+
+  Script busy{std::vector<std::uint64_t>(64)};
+  for (std::size_t read = 0; read < busy.switchesAtEachRead.size(); ++read) {
+    busy.switchesAtEachRead[read] = read;  // every span switched
+  }
+  repeats = 0;
+  EXPECT_EQ(run(busy, repeats), 100u + kMostSpanRepeats);
+  EXPECT_EQ(repeats, kMostSpanRepeats);
+}
+
 TEST(MedianBoundRank, IsTheWidestPairSureEnough) {
   // count, rank: 9 values give the 2nd and 8th (96 %; the 3rd and 7th give only 82 %).
   const std::pair<std::size_t, std::size_t> cases[] = {{1, 1}, {2, 1}, {5, 1},  {6, 1},  {7, 1},

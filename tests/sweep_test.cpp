@@ -536,4 +536,38 @@ TEST(SweepProgress, EstimatesOnlyOnceWorkIsDoneFromTheWorkLeftOfTheWholeTotal) {
   EXPECT_GE(left, static_cast<long long>(slept * 99)) << line;
 }
 
+// While the sweep's passes measure, before any benchmark reports, the line shows the stage and
+// the cell, and an estimate from the share of the measuring done: none at 0, then the time so
+// far for every 1 % of the 99 left (a lower bound: the sleep may last longer). The first report
+// brings back the count of benchmarks.
+TEST(SweepProgress, ShowsTheStageWhileMeasuringThenTheBenchmarks) {
+  constexpr auto kSleep = std::chrono::milliseconds(250);  // past the 200 ms between updates
+  std::ostringstream out;
+  ProgressLine progress(out, kTerminal, 3, 100.0);
+  progress.Measuring("checking cell 1 of 2", "rand4/m16/absent", 0);
+  EXPECT_NE(out.str().find("bmcompare: checking cell 1 of 2, 0 s; rand4/m16/absent"),
+            std::string::npos)
+      << out.str();
+  EXPECT_EQ(out.str().find("left"), std::string::npos) << out.str();
+
+  std::this_thread::sleep_for(kSleep);
+  std::size_t before = out.str().size();
+  progress.Measuring("round 2 of 9", "rand4/m16/found", 0.01);
+  std::string line = out.str().substr(before);
+  EXPECT_NE(line.find("bmcompare: round 2 of 9, "), std::string::npos) << line;
+  EXPECT_NE(line.find("; rand4/m16/found"), std::string::npos) << line;
+  const std::size_t about = line.find(", about ");
+  ASSERT_NE(about, std::string::npos) << line;
+  EXPECT_GE(std::stoll(line.substr(about + 8)),
+            static_cast<long long>(std::chrono::duration<double>(kSleep).count() * 99))
+      << line;
+
+  std::this_thread::sleep_for(kSleep);
+  before = out.str().size();
+  progress.Done(1.0);
+  line = out.str().substr(before);
+  EXPECT_NE(line.find("1 of 3 benchmarks done"), std::string::npos) << line;
+  EXPECT_EQ(line.find("round"), std::string::npos) << line;
+}
+
 }  // namespace

@@ -148,22 +148,39 @@ if "rand2" in families and "2" in lengths:
     assert ("rand2", "2", "absent") not in seen, "rand2 m2 absent was measured"
 assert any(key[2] == "absent" for key in seen), "no absent cell measured"
 EOF
-    # The progress line in each state it was shown in: out of the number of benchmarks that
-    # ran, with an estimate of the time left from the first benchmark done until the last.
-    tr '\r' '\n' <"$work/err" | grep -E '^bmcompare: [0-9]+ (of [0-9]+ )?benchmarks done' >"$work/progress"
+    # The progress line in each state it was shown in: while the passes measure, the stage
+    # (a cell being checked, or a round of R) and the cell, with an estimate once some of the
+    # measuring is done; then, while the benchmarks report, out of the number of benchmarks
+    # that ran, with an estimate from the first benchmark done until the last.
+    tr '\r' '\n' <"$work/err" | grep -E '^bmcompare: ([0-9]+ (of [0-9]+ )?benchmarks done|checking cell|round)' >"$work/progress"
     [ "$program_words" -gt 1 ] && [ ! -s "$work/progress" ] ||
     "$python" - "$work/out.json" "$work/progress" <<'EOF' || fail "the progress line is wrong"
 import json, re, sys
-ran = {run["run_name"] for run in json.load(open(sys.argv[1]))["benchmarks"]}
+result = json.load(open(sys.argv[1]))
+ran = {run["run_name"] for run in result["benchmarks"]}
+rounds = int(result["context"]["sweep.rounds"])
 states = open(sys.argv[2]).read().splitlines()
 assert states, "no progress line"
+reporting = False
 for state in states:
+    match = re.match(r"bmcompare: (checking cell ([0-9]+) of ([0-9]+)|round ([0-9]+) of ([0-9]+)), "
+                     r"[0-9]+ s(, about [0-9]+ s left)?; [^ ]+/m[0-9]+/(found|absent) *$", state)
+    if match:
+        assert not reporting, "a measuring stage after the reports began: " + state
+        if match.group(4):
+            round, of = int(match.group(4)), int(match.group(5))
+            assert of == rounds and 1 <= round <= of, "round %d of %d in a run of %d" % (round, of, rounds)
+            assert round == 1 or match.group(6), "no estimate after the first round: " + state
+        else:
+            assert 1 <= int(match.group(2)) <= int(match.group(3)), state
+        continue
     match = re.match(r"bmcompare: ([0-9]+) of ([0-9]+) benchmarks done, [0-9]+ s(, about [0-9]+ s left)?", state)
     assert match, "not a progress line with a total: " + state
+    reporting = True
     done, total, estimate = int(match.group(1)), int(match.group(2)), match.group(3)
     assert total == len(ran), "%d benchmarks ran, the line counts %d: %s" % (len(ran), total, state)
     assert (estimate is not None) == (0 < done < total), "estimate shown or missing: " + state
-assert any(re.match(r"bmcompare: [1-9][0-9]* of", state) for state in states), "no state after work"
+assert any(re.match(r"bmcompare: round [2-9]", state) for state in states), "no state after a round"
 EOF
     echo "bmcompare --sweep --quick: every cell checked and measured, summary printed, exit code 0" ;;
   text-file)

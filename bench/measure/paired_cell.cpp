@@ -6,6 +6,7 @@
 #include "bench/measure/benchmark_filter.h"
 #include "bench/measure/timed_loop.h"
 #include "peers/windows_visited.h"
+#include "platform/thread_switches.h"
 
 namespace {
 
@@ -32,10 +33,23 @@ double Windows(const Candidate& candidate, const Cell& cell) {
   return windows / static_cast<double>(cell.patterns.size());
 }
 
+// Reads a byte of every cache line of the text, so that the first span after other cells'
+// rounds finds it where the cell's other spans do. 64 bytes is the line of the x86 processors
+// the program runs on; were it shorter, the first span would fetch the rest.
+volatile std::uint32_t readThroughSink;  // keeps the reads below from being left out
+
+void ReadThrough(const CellText& text) {
+  constexpr std::uint32_t kLineBytes = 64;
+  const std::uint8_t* const bytes = text.Data();
+  std::uint32_t sum = 0;
+  for (std::uint32_t at = 0; at < text.n; at += kLineBytes) sum += bytes[at];
+  readThroughSink = sum;
+}
+
 }  // namespace
 
-PairedCell::PairedCell(const Cell& cell, const PairedRounds& paired, RemeasureBudget& budget)
-    : cell_(cell), paired_(paired), budget_(budget) {}
+PairedCell::PairedCell(const Cell& cell, const PairedRounds& paired)
+    : cell_(cell), paired_(paired), seed_(paired.seed ^ NameHash(cell.name)) {}
 
 void PairedCell::Add(const Candidate& candidate, Result& result, std::string benchmarkName) {
   entrants_.push_back(Entrant{&candidate, &result, std::move(benchmarkName)});
@@ -65,18 +79,23 @@ void PairedCell::Prepare(Entrant& entrant) {
   }
 }
 
-RoundMeasure PairedCell::MeasureRound(const std::vector<std::size_t>& order) {
+RoundMeasure PairedCell::MeasureOrder(const std::vector<std::size_t>& order) {
   const std::size_t patternCount = cell_.patterns.size();
   std::vector<std::vector<std::uint64_t>> spans(timed_.size(),
                                                 std::vector<std::uint64_t>(patternCount, 0));
   RoundMeasure round;
   for (std::size_t k = 0; k < patternCount; ++k) {
     Stage(cell_, k);
+    // Other cells' rounds ran since this cell's last one: without this the first span would
+    // pay for bringing the text back into the caches.
+    ReadThrough(*cell_.text);
     for (const std::size_t place : order) {
       Entrant& entrant = entrants_[timed_[place]];
       if (!entrant.error.empty()) continue;
       std::int32_t answer = 0;
-      spans[place][k] = entrant.search->Span(k, entrant.callsPerSpan[k], answer);
+      spans[place][k] = SpanWithoutSwitches(
+          [&] { return entrant.search->Span(k, entrant.callsPerSpan[k], answer); },
+          InvoluntarySwitches, entrant.spansMeasuredAgain);
       round.ticks += spans[place][k];
       if (answer != cell_.patterns[k].expected) {
         entrant.error = WrongAnswer(entrant.candidate->name, cell_, k, answer);
@@ -111,35 +130,40 @@ RoundMeasure PairedCell::MeasureRound(const std::vector<std::size_t>& order) {
   return round;
 }
 
-void PairedCell::Measure() {
-  measured_ = true;
-  const std::string filter = benchmark::GetBenchmarkFilter();
+bool PairedCell::Prepare(const std::string& filter) {
   for (std::size_t index = 0; index < entrants_.size(); ++index) {
     Entrant& entrant = entrants_[index];
     if (!FilterSelects(filter, entrant.name)) continue;
     Prepare(entrant);
     if (entrant.error.empty()) timed_.push_back(index);
   }
-  const CellRounds rounds =
-      MeasureRounds(timed_.size(), paired_.rounds, paired_.seed ^ NameHash(cell_.name), budget_,
-                    [this](const std::vector<std::size_t>& order) { return MeasureRound(order); });
+  return !timed_.empty();
+}
+
+void PairedCell::MeasureRound(std::uint32_t round) {
+  MeasureNextRound(rounds_, timed_.size(), round, seed_,
+                   [this](const std::vector<std::size_t>& order) { return MeasureOrder(order); });
+}
+
+void PairedCell::Finish(RemeasureBudget& budget) {
+  MeasureDisturbedAgain(
+      rounds_, timed_.size(), paired_.rounds, seed_, budget,
+      [this](const std::vector<std::size_t>& order) { return MeasureOrder(order); });
   for (const std::size_t index : timed_) {
     Entrant& entrant = entrants_[index];
     std::vector<double> perByte;
-    for (const std::size_t measurement : rounds.measurements) {
+    for (const std::size_t measurement : rounds_.measurements) {
       entrant.rounds.push_back(entrant.measurements[measurement]);
       entrant.result->rounds.push_back(entrant.measurements[measurement].ticks);
       perByte.push_back(entrant.measurements[measurement].ticksPerByte);
     }
     entrant.perByteSpread = SpreadOf(perByte);
     entrant.result->ticksPerByteSpread = entrant.perByteSpread;
-    entrant.result->measuredAgain = rounds.measuredAgain;
+    entrant.result->measuredAgain = rounds_.measuredAgain;
   }
-  measuredAgain_ = rounds.measuredAgain;
 }
 
 void PairedCell::Report(benchmark::State& state, std::size_t candidate) {
-  if (!measured_) Measure();
   Entrant& entrant = entrants_[candidate];
   if (!entrant.error.empty()) {
     state.SkipWithError(entrant.error.c_str());
@@ -160,22 +184,62 @@ void PairedCell::Report(benchmark::State& state, std::size_t candidate) {
   state.counters["ticks_per_byte_cv"] = entrant.perByteSpread.cv;
   state.counters["ticks_per_byte_round_min"] = entrant.perByteSpread.min;
   state.counters["ticks_per_byte_round_max"] = entrant.perByteSpread.max;
-  state.counters["rounds_measured_again"] = measuredAgain_;
+  state.counters["rounds_measured_again"] = rounds_.measuredAgain;
+  state.counters["spans_measured_again"] = entrant.spansMeasuredAgain;
   // The rate of the calls in the round's spans, by the tick's measured length: Google
   // Benchmark's own bytes_per_second would divide by the time of this report.
   const double seconds = round.spanTicks * paired_.tickNanoseconds * 1e-9;
   if (seconds > 0) state.counters["bytes_per_second"] = static_cast<double>(round.bytes) / seconds;
 }
 
+PairedSweep::PairedSweep(const PairedRounds& paired, ProgressLine* progress)
+    : paired_(paired), progress_(progress) {}
+
+PairedCell& PairedSweep::AddCell(const Cell& cell) {
+  cells_.push_back(std::make_unique<PairedCell>(cell, paired_));
+  return *cells_.back();
+}
+
+void PairedSweep::MeasureOnce() {
+  if (measured_) return;
+  measured_ = true;
+  const std::string filter = benchmark::GetBenchmarkFilter();
+  // What the progress line's estimate counts: getting a cell ready (its check and the search
+  // for its spans' calls) costs about two of its rounds.
+  const double units = static_cast<double>(cells_.size()) * (paired_.rounds + 2.0);
+  double done = 0;
+  const std::string cellCount = std::to_string(cells_.size());
+  std::vector<PairedCell*> timed;
+  for (std::size_t index = 0; index < cells_.size(); ++index) {
+    if (progress_ != nullptr) {
+      progress_->Measuring("checking cell " + std::to_string(index + 1) + " of " + cellCount,
+                           cells_[index]->Name(), done / units);
+    }
+    if (cells_[index]->Prepare(filter)) timed.push_back(cells_[index].get());
+    done += 2;
+  }
+  // The passes' orders come from the run's seed, like the rounds' orders.
+  for (const auto& [place, round] :
+       PassSchedule(timed.size(), paired_.rounds, paired_.seed ^ NameHash("passes"))) {
+    if (progress_ != nullptr) {
+      progress_->Measuring(
+          "round " + std::to_string(round + 1) + " of " + std::to_string(paired_.rounds),
+          timed[place]->Name(), done / units);
+    }
+    timed[place]->MeasureRound(round);
+    done += static_cast<double>(cells_.size()) / static_cast<double>(timed.size());
+  }
+  RemeasureBudget budget(std::uint64_t{paired_.rounds} * timed.size());
+  for (PairedCell* cell : timed) cell->Finish(budget);
+}
+
 void RegisterPairedCells(const std::vector<Cell>& cells, const std::vector<Candidate>& candidates,
                          const PairedRounds& paired, ResultStore& store, ProgressLine* progress) {
   // Kept for the whole program: Google Benchmark calls the benchmarks after this returns.
-  static std::vector<std::unique_ptr<PairedCell>> pairedCells;
-  static std::unique_ptr<RemeasureBudget> budget;
-  budget = std::make_unique<RemeasureBudget>(std::uint64_t{paired.rounds} * cells.size());
+  static std::unique_ptr<PairedSweep> sweep;
+  sweep = std::make_unique<PairedSweep>(paired, progress);
   for (const Cell& cell : cells) {
-    pairedCells.push_back(std::make_unique<PairedCell>(cell, paired, *budget));
-    PairedCell& paired_cell = *pairedCells.back();
+    PairedCell& paired_cell = sweep->AddCell(cell);
     std::size_t index = 0;
     for (const Candidate& candidate : candidates) {
       if (!RunsIn(candidate, cell)) continue;
@@ -183,6 +247,7 @@ void RegisterPairedCells(const std::vector<Cell>& cells, const std::vector<Candi
       paired_cell.Add(candidate, *store.Named(name), name);
       benchmark::RegisterBenchmark(name.c_str(),
                                    [&paired_cell, index, progress, name](benchmark::State& state) {
+                                     sweep->MeasureOnce();
                                      if (progress != nullptr) progress->Started(name);
                                      paired_cell.Report(state, index);
                                    });

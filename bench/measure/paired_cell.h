@@ -6,17 +6,23 @@
 // would enter the benchmarks' names). Google Benchmark's time of a repetition is then the time
 // of that report, not of the search: the figures are the counters.
 //
-// The first of a cell's benchmarks that Google Benchmark runs measures the whole cell: every
-// candidate of the cell whose benchmark the filter selects gets ready and is checked on every
-// pattern, its calls per span are found as the one timed loop finds them (timed_loop.h), then
-// the cell's rounds run. A round takes the patterns in turn; each pattern is staged once and
+// The rounds of all the cells are spread over the whole run (paired_rounds.h): the first
+// benchmark that Google Benchmark runs measures the whole sweep. First every cell gets ready:
+// each candidate of the cell whose benchmark the filter selects is checked on every pattern and
+// its calls per span are found as the one timed loop finds them (timed_loop.h). Then the run
+// makes R passes; pass r measures round r of every cell, the cells in an order shuffled afresh
+// for every pass. A round takes the patterns in turn; each pattern is staged once, the cell's
+// text is read through so that it is back in the caches after the other cells' rounds, and
 // every candidate makes one span on it, in the round's shuffled order. A candidate's figures in
-// a round are those of the timed loop's counters over its K spans. Every repetition r of a
-// candidate's benchmark then reports round r: its counters (ticks, ticks_per_byte,
+// a round are those of the timed loop's counters over its K spans. Last, each cell's disturbed
+// rounds are measured again. Every repetition r of a candidate's benchmark then reports round
+// r: its counters (ticks, ticks_per_byte,
 // ticks_per_byte_min, ticks_per_byte_max, windows), bytes_per_second (the bytes its calls
 // searched over its spans' time, by the tick's measured length), and, the same in every round,
 // ticks_per_byte_cv, ticks_per_byte_round_min and ticks_per_byte_round_max (the spread of its
-// rounds) and rounds_measured_again (the cell's disturbed rounds measured again).
+// rounds), rounds_measured_again (the cell's disturbed rounds measured again) and
+// spans_measured_again (its spans during which another thread ran, each measured again at once:
+// SpanWithoutSwitches).
 //
 // A wrong answer, in the check or after any span, ends the candidate's part in the cell: the
 // other candidates' rounds go on, and its benchmark reports the one message of cell.h.
@@ -44,13 +50,22 @@ struct PairedRounds {
 
 class PairedCell {
  public:
-  // `candidates`: those that run in the cell, each with its result in the store and its
-  // benchmark's name. `budget` is the run's and must outlive the cell.
-  PairedCell(const Cell& cell, const PairedRounds& paired, RemeasureBudget& budget);
+  PairedCell(const Cell& cell, const PairedRounds& paired);
+  // `candidate` runs in the cell, with its result in the store and its benchmark's name.
   void Add(const Candidate& candidate, Result& result, std::string benchmarkName);
+
+  // Gets ready every candidate whose benchmark `filter` selects: checked on every pattern, its
+  // calls per span found. Whether any is to be timed.
+  bool Prepare(const std::string& filter);
+  // The cell's round `round` (0, 1, ... in turn).
+  void MeasureRound(std::uint32_t round);
+  // The disturbed rounds measured again, within `budget`; then every candidate's rounds and
+  // their spread go into its result.
+  void Finish(RemeasureBudget& budget);
 
   // One repetition of the candidate's benchmark (its index in the order of Add).
   void Report(benchmark::State& state, std::size_t candidate);
+  const std::string& Name() const { return cell_.name; }
 
  private:
   // A candidate's counters in one round.
@@ -74,17 +89,31 @@ class PairedCell {
     std::vector<RoundCounters> rounds{};        // the cell's rounds, a disturbed one replaced
     Spread perByteSpread{};                     // of its rounds' ticks per byte
     std::uint32_t reported = 0;                 // repetitions reported
+    std::uint32_t spansMeasuredAgain = 0;       // spans another thread interrupted
   };
-  void Measure();
   void Prepare(Entrant& entrant);
-  RoundMeasure MeasureRound(const std::vector<std::size_t>& order);
+  RoundMeasure MeasureOrder(const std::vector<std::size_t>& order);
 
   const Cell& cell_;
   PairedRounds paired_;
-  RemeasureBudget& budget_;
+  std::uint64_t seed_;  // the run's seed and the cell's name: the cell's rounds' orders
   std::vector<Entrant> entrants_;
   std::vector<std::size_t> timed_;  // the entrants measured in the rounds
-  std::uint32_t measuredAgain_ = 0;
+  CellRounds rounds_;
+};
+
+// Every cell of a sweep, measured once, the first time any of their benchmarks reports.
+class PairedSweep {
+ public:
+  // `progress`, when there is one, shows the cells getting ready and the passes.
+  PairedSweep(const PairedRounds& paired, ProgressLine* progress);
+  PairedCell& AddCell(const Cell& cell);
+  void MeasureOnce();
+
+ private:
+  PairedRounds paired_;
+  ProgressLine* progress_;
+  std::vector<std::unique_ptr<PairedCell>> cells_;
   bool measured_ = false;
 };
 

@@ -46,6 +46,18 @@ std::vector<std::size_t> RoundOrder(std::size_t count, std::uint64_t seed, std::
   return order;
 }
 
+std::vector<std::pair<std::size_t, std::uint32_t>> PassSchedule(std::size_t cells,
+                                                                std::uint32_t rounds,
+                                                                std::uint64_t seed) {
+  std::vector<std::pair<std::size_t, std::uint32_t>> schedule;
+  schedule.reserve(cells * rounds);
+  for (std::uint32_t round = 0; round < rounds; ++round) {
+    for (const std::size_t cell : RoundOrder(cells, seed, round))
+      schedule.emplace_back(cell, round);
+  }
+  return schedule;
+}
+
 std::size_t MedianBoundRank(std::size_t count) {
   std::size_t rank = 1;
   // The pair of ranks r from each end misses the median when fewer than r values lie on one
@@ -122,6 +134,17 @@ bool RemeasureBudget::Take() {
   return true;
 }
 
+std::uint64_t SpanWithoutSwitches(const std::function<std::uint64_t()>& span,
+                                  const std::function<std::uint64_t()>& switches,
+                                  std::uint32_t& repeats) {
+  for (std::uint32_t attempt = 0;; ++attempt) {
+    const std::uint64_t before = switches();
+    const std::uint64_t ticks = span();
+    if (switches() == before || attempt == kMostSpanRepeats) return ticks;
+    ++repeats;
+  }
+}
+
 std::vector<double> CellRounds::Of(std::size_t candidate) const {
   std::vector<double> values;
   values.reserve(figures.size());
@@ -129,16 +152,17 @@ std::vector<double> CellRounds::Of(std::size_t candidate) const {
   return values;
 }
 
-CellRounds MeasureRounds(
-    std::size_t count, std::uint32_t rounds, std::uint64_t seed, RemeasureBudget& budget,
-    const std::function<RoundMeasure(const std::vector<std::size_t>&)>& measure) {
-  CellRounds cell;
-  for (std::uint32_t round = 0; round < rounds; ++round) {
-    RoundMeasure measured = measure(RoundOrder(count, seed, round));
-    cell.figures.push_back(std::move(measured.figures));
-    cell.roundTicks.push_back(measured.ticks);
-    cell.measurements.push_back(round);
-  }
+void MeasureNextRound(CellRounds& cell, std::size_t count, std::uint32_t round, std::uint64_t seed,
+                      const MeasureRound& measure) {
+  RoundMeasure measured = measure(RoundOrder(count, seed, round));
+  cell.figures.push_back(std::move(measured.figures));
+  cell.roundTicks.push_back(measured.ticks);
+  cell.measurements.push_back(cell.measurements.size());
+}
+
+void MeasureDisturbedAgain(CellRounds& cell, std::size_t count, std::uint32_t rounds,
+                           std::uint64_t seed, RemeasureBudget& budget,
+                           const MeasureRound& measure) {
   while (cell.measuredAgain < kMostRemeasuresPerCell) {
     const std::vector<std::size_t> disturbed = DisturbedRounds(cell.roundTicks);
     if (disturbed.empty() || !budget.Take()) break;
@@ -149,5 +173,14 @@ CellRounds MeasureRounds(
     cell.measurements[disturbed.front()] = rounds + cell.measuredAgain;
     ++cell.measuredAgain;
   }
+}
+
+CellRounds MeasureRounds(std::size_t count, std::uint32_t rounds, std::uint64_t seed,
+                         RemeasureBudget& budget, const MeasureRound& measure) {
+  CellRounds cell;
+  for (std::uint32_t round = 0; round < rounds; ++round) {
+    MeasureNextRound(cell, count, round, seed, measure);
+  }
+  MeasureDisturbedAgain(cell, count, rounds, seed, budget, measure);
   return cell;
 }

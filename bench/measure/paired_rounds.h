@@ -7,6 +7,11 @@
 // cell, the candidates in an order shuffled afresh for every round (seeded, so a run can be
 // repeated). A burst that hits a round hits every candidate in it, and a ratio taken within the
 // round cancels it; the order's shuffle keeps any one candidate from always following another.
+// A shared machine also has slow spells that last tens of seconds (other work on the host, the
+// core's clock): rounds in a row would all fall into one, and a cell's figures would move with
+// it from one run to the next. So a run spreads each cell's rounds over its whole length (the
+// sweep measures round r of every cell before round r + 1 of any, paired_cell.h), and a spell
+// shorter than a few rounds' distance moves a median of the rounds little.
 //
 // What comes out of the rounds:
 // - a candidate's figure is the median over the rounds of its figure in each round;
@@ -24,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // Rounds within which the median's bounds are taken: with 9 rounds, the 2nd and the 8th value
@@ -44,11 +50,22 @@ inline constexpr double kDisturbedRoundFactor = 1.5;
 inline constexpr std::uint32_t kMostRemeasuresPerCell = 3;
 // The budget of a whole run: rounds measured again, as a share of all the rounds it measures.
 inline constexpr double kRemeasureShareOfRun = 0.10;
+// A span during which the operating system ran another thread on the core holds that thread's
+// time slice (milliseconds, longer than most spans) and is measured again at once, at most this
+// many times; a core that another thread keeps busy then costs a bounded time.
+inline constexpr std::uint32_t kMostSpanRepeats = 3;
 
 // The candidates' order in a round: a permutation of 0 .. count - 1, a Fisher-Yates shuffle
 // driven by std::mt19937_64 (whose output the C++ standard fixes) seeded from `seed` and
 // `round`, so that the same seed gives the same orders on every platform.
 std::vector<std::size_t> RoundOrder(std::size_t count, std::uint64_t seed, std::uint32_t round);
+
+// The order in which a run measures the rounds of `cells` cells: round r of every cell before
+// round r + 1 of any, the cells of each pass in an order of their own (RoundOrder by pass),
+// so that each cell's rounds are spread over the whole run. Pairs of (cell, round).
+std::vector<std::pair<std::size_t, std::uint32_t>> PassSchedule(std::size_t cells,
+                                                                std::uint32_t rounds,
+                                                                std::uint64_t seed);
 
 // The ranks (1-based, from each end) of the order statistics that bound the median of `count`
 // values with a confidence of at least kMedianConfidence; 1 (the least and the greatest) when
@@ -102,6 +119,13 @@ class RemeasureBudget {
   std::uint64_t used_ = 0;
 };
 
+// One span timed by `span` (its ticks), measured again at once while `switches` (the thread's
+// involuntary switches, thread_switches.h) says another thread ran during it, at most
+// kMostSpanRepeats times; each repeat is counted in `repeats`. The last span's ticks.
+std::uint64_t SpanWithoutSwitches(const std::function<std::uint64_t()>& span,
+                                  const std::function<std::uint64_t()>& switches,
+                                  std::uint32_t& repeats);
+
 // One round as measured: every candidate's figure in it (by candidate, not by the order they
 // ran in) and the ticks the whole round took.
 struct RoundMeasure {
@@ -122,9 +146,23 @@ struct CellRounds {
   std::vector<double> Of(std::size_t candidate) const;
 };
 
-// `rounds` rounds of `count` candidates, each from `measure(order)` in the order RoundOrder
-// gives it; then the disturbed rounds measured again (longest first, with orders of their own)
-// while the cell's bound and `budget` allow, each new round replacing the one it repeats.
-CellRounds MeasureRounds(
-    std::size_t count, std::uint32_t rounds, std::uint64_t seed, RemeasureBudget& budget,
-    const std::function<RoundMeasure(const std::vector<std::size_t>&)>& measure);
+// How a cell's round is measured: `measure(order)` runs one span of every candidate on every
+// pattern, the candidates in `order`.
+using MeasureRound = std::function<RoundMeasure(const std::vector<std::size_t>&)>;
+
+// Round `round` of a cell of `count` candidates, measured in the order RoundOrder gives it and
+// appended to `cell`.
+void MeasureNextRound(CellRounds& cell, std::size_t count, std::uint32_t round, std::uint64_t seed,
+                      const MeasureRound& measure);
+
+// The disturbed rounds among the `rounds` of `cell` measured again, longest first, each in an
+// order of its own, while the cell's bound and `budget` allow; each new round replaces the one
+// it repeats.
+void MeasureDisturbedAgain(CellRounds& cell, std::size_t count, std::uint32_t rounds,
+                           std::uint64_t seed, RemeasureBudget& budget,
+                           const MeasureRound& measure);
+
+// `rounds` rounds of `count` candidates one after another, then the disturbed ones measured
+// again: a cell measured on its own.
+CellRounds MeasureRounds(std::size_t count, std::uint32_t rounds, std::uint64_t seed,
+                         RemeasureBudget& budget, const MeasureRound& measure);

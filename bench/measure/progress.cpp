@@ -24,13 +24,23 @@ ProgressLine::ProgressLine(std::ostream& out, ProgressTarget target, std::size_t
       start_(std::chrono::steady_clock::now()),
       lastShown_(start_) {}
 
+void ProgressLine::Measuring(const std::string& stage, const std::string& where, double share) {
+  measuring_ = true;
+  stage_ = stage;
+  current_ = where;
+  measuringShare_ = share;
+  Show(false);
+}
+
 void ProgressLine::Started(const std::string& name) {
+  measuring_ = false;
   current_ = name;
   ++runs_;
   Show(false);
 }
 
 void ProgressLine::Done(double work) {
+  measuring_ = false;
   ++done_;
   workDone_ += work;
   Show(false);
@@ -44,11 +54,21 @@ void ProgressLine::Hide() {
 
 std::string ProgressLine::Text(std::chrono::steady_clock::time_point now) const {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - start_).count();
+  const double elapsed = std::chrono::duration<double>(now - start_).count();
+  if (measuring_) {
+    std::string line = "bmcompare: " + stage_ + ", " + std::to_string(seconds) + " s";
+    if (measuringShare_ > 0 && measuringShare_ < 1) {
+      const auto left =
+          static_cast<long long>(elapsed / measuringShare_ * (1 - measuringShare_) + 0.5);
+      line += ", about " + std::to_string(left) + " s left";
+    }
+    if (!current_.empty()) line += "; " + current_;
+    return line;
+  }
   std::string line = "bmcompare: " + std::to_string(done_);
   if (total_ != 0) line += " of " + std::to_string(total_);
   line += " benchmarks done, " + std::to_string(seconds) + " s";
   if (totalWork_ > 0 && workDone_ > 0 && workDone_ < totalWork_) {
-    const double elapsed = std::chrono::duration<double>(now - start_).count();
     const auto left = static_cast<long long>(elapsed / workDone_ * (totalWork_ - workDone_) + 0.5);
     line += ", about " + std::to_string(left) + " s left";
   }

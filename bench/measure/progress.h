@@ -32,6 +32,10 @@ class ProgressLine {
   // A run of this benchmark (a repetition, or one of Google Benchmark's runs that find how
   // many iterations a repetition needs) is about to start.
   void Started(const std::string& name);
+  // A run that measures its benchmarks before it reports them (the sweep's passes,
+  // paired_cell.h) is at `stage` ("round 3 of 9"), in `where`, with `share` (0 to 1) of its
+  // measuring done, for the estimate. The line shows the stage until the first report.
+  void Measuring(const std::string& stage, const std::string& where, double share);
   // Every repetition of this benchmark is done; `work` counts towards the estimate.
   void Done(double work = 0);
   // Blanks the line until the next update, so that other output starts on a clean line.
@@ -51,6 +55,9 @@ class ProgressLine {
   double totalWork_;
   double workDone_ = 0;
   std::string current_;
+  bool measuring_ = false;
+  std::string stage_;
+  double measuringShare_ = 0;
   std::size_t shownLength_ = 0;
   bool finished_ = false;
   std::chrono::steady_clock::time_point start_;
