@@ -5,7 +5,8 @@
         by exactly 5 % (and a cell of m = 2 moved more, which the class ratios leave out), verdicts
         that flip between the runs with and without a noise mark, a cell missing from one run,
         the run's own thresholds, three runs, and the refusals (not JSON, not bmcompare's, a
-        scenario run, runs of other seeds or families): one line and exit code 2
+        scenario run, runs of other seeds or families): one line and exit code 2; and
+        tools/repeat-sweeps' refusals of a bad command line, before anything runs
     bmagree_test.py real TOOLS PROGRAM...
         tools/repeat-sweeps running two real --quick sweeps: its files, its log, bmagree's
         figures present, the marks it recomputes equal to those the summary printed, and a run
@@ -232,6 +233,28 @@ class Scripted(unittest.TestCase):
                 self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
                 self.assertTrue(result.stderr.startswith("bmagree: "), result.stderr)
                 self.assertIn(message, result.stderr)
+
+    def test_repeat_sweeps_refuses_before_running(self):
+        script = os.path.join(TOOLS, "repeat-sweeps")
+        program = os.path.join(self.folder.name, "bmcompare")
+        with open(program, "w", encoding="utf-8") as stream:
+            stream.write("#!/bin/sh\necho ran >>\"$0.ran\"\n")
+        os.chmod(program, 0o755)
+        out = os.path.join(self.folder.name, "out")
+        cases = [
+            ("one run", ["--runs", "1"], "--runs must be 2 or more"),
+            ("a core that is no number", ["--core", "last"], "whole numbers"),
+            ("no such program", ["--program", program + ".none"], "no program at"),
+        ]
+        for name, arguments, message in cases:
+            with self.subTest(name):
+                result = subprocess.run(["bash", script, "--out", out, "--program", program,
+                                         *arguments], capture_output=True, text=True)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+                self.assertIn(message, result.stderr)
+                self.assertFalse(os.path.exists(program + ".ran"))
+                self.assertFalse(os.path.exists(out))
 
 
 # ---------------------------------------------------------------------------------------------
