@@ -325,9 +325,10 @@ void PrintSizeTables(std::ostream& out, const ResultStore& store,
   out << '\n'
       << Wrapped(
              "By text size: median ticks per byte of the absent patterns, per family and m; "
-             "the data caches of this machine's first processor: L1d " +
-             Bytes(caches.level1Data) + ", L2 " + Bytes(caches.level2) + ", L3 " +
-             Bytes(caches.level3));
+             "the data caches of this machine's first processor: " +
+             Unbroken("L1d " + Bytes(caches.level1Data)) + ", " +
+             Unbroken("L2 " + Bytes(caches.level2)) + ", " +
+             Unbroken("L3 " + Bytes(caches.level3)));
   std::vector<std::string> families;
   std::vector<std::uint32_t> lengths;
   for (const Cell& cell : cells) {
