@@ -889,6 +889,30 @@ def check_scenario_figure(document, out, tool):
     print("bmplot: the scenario figure read back, %d bars in place" % len(bars))
 
 
+def check_users_scenarios(tool, program, work):
+    # The user's text and patterns: the title names the file and its size, and each scenario's
+    # label its pattern as the run recorded it, a long one cut with an ellipsis.
+    with open(os.path.join(work, "users-text.txt"), "w", encoding="ascii") as stream:
+        stream.write("the quick brown fox jumps over the lazy dog, " * 4)
+    long_pattern = "the quick brown fox jumps over"
+    _, document = run_bmcompare(program, work, [
+        "--text", "users-text.txt", "--pattern", "lazy dog", "--pattern", long_pattern,
+        "--benchmark_min_time=0.001", "--benchmark_repetitions=2"], "users.json")
+    out = os.path.join(work, "users-figures")
+    draw(tool, os.path.join(work, "users.json"), out)
+    path = os.path.join(out, "scenarios.svg")
+    elements = read_svg(path)
+    title = text_of(elements, "title", path)
+    if "users-text.txt" not in title or "180 bytes" not in title:
+        fail("%s: the title does not name the user's text and its size: %r" % (path, title))
+    for scenario, shown in (("p1", '"lazy dog"'), ("p2", '"the quick brown fox ju\u2026')):
+        label = text_of(elements, "xtick:" + scenario, path)
+        if scenario not in label or shown not in label:
+            fail("%s: scenario %s labelled %r, expected its pattern %r" % (path, scenario,
+                                                                           label, shown))
+    print("bmplot: the scenario figure names the user's text and patterns")
+
+
 def check_shuffled_scenarios(tool, document, work):
     """The same run with its benchmarks in another order (as the interleaving reports them)
     draws the same figure, byte for byte: its order and colours come from the run's summary."""
@@ -1408,6 +1432,7 @@ def main(argv):
                 "--benchmark_min_time=0.001", "--benchmark_repetitions=2"])
             draw_and_check(tool, module, document, path, work)
             check_shuffled_scenarios(tool, document, work)
+            check_users_scenarios(tool, program, work)
         elif mode == "sweep":
             output = []
             path, document = run_bmcompare(program, work, ["--sweep", "--quick"], output=output)
