@@ -5,7 +5,6 @@
 
 #include "bench/measure/benchmark_filter.h"
 #include "bench/measure/timed_loop.h"
-#include "peers/windows_visited.h"
 #include "platform/thread_switches.h"
 
 namespace {
@@ -19,18 +18,6 @@ std::uint64_t NameHash(const std::string& name) {
     hash *= 0x100000001b3ULL;
   }
   return hash;
-}
-
-double Windows(const Candidate& candidate, const Cell& cell) {
-  double windows = 0;
-  for (std::size_t k = 0; k < cell.patterns.size(); ++k) {
-    Stage(cell, k);
-    const std::uint8_t* const text = cell.text->Data();
-    windows +=
-        static_cast<double>(WindowsVisited(*candidate.windowsOf, text, cell.text->n,
-                                           text + cell.text->n, cell.m, cell.patterns[k].expected));
-  }
-  return windows / static_cast<double>(cell.patterns.size());
 }
 
 // Reads a byte of every cache line of the text, so that the first span after other cells'
@@ -75,7 +62,7 @@ void PairedCell::Prepare(Entrant& entrant) {
     entrant.callsPerSpan.push_back(FindCallsPerSpan(*entrant.search, k));
   }
   if (cell_.countWindows && entrant.candidate->windowsOf) {
-    entrant.windows = Windows(*entrant.candidate, cell_);
+    entrant.windows = MeanWindows(*entrant.candidate, cell_);
   }
 }
 

@@ -30,8 +30,9 @@ void SetCounters(benchmark::State& state, const Cell& cell, const std::vector<st
   state.SetBytesProcessed(bytesProcessed);
 }
 
-// The windows counter: the mean over the patterns of the windows the class's moves visit.
-void SetWindows(benchmark::State& state, const Candidate& candidate, const Cell& cell) {
+}  // namespace
+
+double MeanWindows(const Candidate& candidate, const Cell& cell) {
   double windows = 0;
   for (std::size_t k = 0; k < cell.patterns.size(); ++k) {
     Stage(cell, k);
@@ -40,10 +41,8 @@ void SetWindows(benchmark::State& state, const Candidate& candidate, const Cell&
         static_cast<double>(WindowsVisited(*candidate.windowsOf, text, cell.text->n,
                                            text + cell.text->n, cell.m, cell.patterns[k].expected));
   }
-  state.counters["windows"] = windows / static_cast<double>(cell.patterns.size());
+  return windows / static_cast<double>(cell.patterns.size());
 }
-
-}  // namespace
 
 std::uint64_t CallsPerSpan(std::uint64_t calls, std::uint64_t ticks) {
   const std::uint64_t scaled = (kSpanTicks * calls + ticks - 1) / std::max<std::uint64_t>(1, ticks);
@@ -95,5 +94,7 @@ void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell
     }
   }
   SetCounters(state, cell, ticks, calls);
-  if (cell.countWindows && candidate.windowsOf) SetWindows(state, candidate, cell);
+  if (cell.countWindows && candidate.windowsOf) {
+    state.counters["windows"] = MeanWindows(candidate, cell);
+  }
 }

@@ -43,5 +43,10 @@ std::uint64_t CallsPerSpan(std::uint64_t calls, std::uint64_t ticks);
 // dominate would mislead. Pattern k must be staged.
 std::uint64_t FindCallsPerSpan(const PreparedSearch& search, std::size_t k);
 
+// The windows counter of a cell of one pattern for a candidate with a windows counter (the
+// textbook searches and the skip chains): the mean over the patterns of the windows its
+// class's chain of moves visits, so that ticks per window can be read. Stages every pattern.
+double MeanWindows(const Candidate& candidate, const Cell& cell);
+
 // The candidate's check and timing in the cell, and its counters.
 void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell& cell);
