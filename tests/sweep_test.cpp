@@ -539,7 +539,7 @@ TEST(SweepProgress, EstimatesOnlyOnceWorkIsDoneFromTheWorkLeftOfTheWholeTotal) {
 // While the sweep's passes measure, before any benchmark reports, the line shows the stage and
 // the cell, and an estimate from the share of the measuring done: none at 0, then the time so
 // far for every 1 % of the 99 left (a lower bound: the sleep may last longer). The first report
-// brings back the count of benchmarks.
+// brings back the count of benchmarks, with no estimate.
 TEST(SweepProgress, ShowsTheStageWhileMeasuringThenTheBenchmarks) {
   constexpr auto kSleep = std::chrono::milliseconds(250);  // past the 200 ms between updates
   std::ostringstream out;
@@ -568,6 +568,8 @@ TEST(SweepProgress, ShowsTheStageWhileMeasuringThenTheBenchmarks) {
   line = out.str().substr(before);
   EXPECT_NE(line.find("1 of 3 benchmarks done"), std::string::npos) << line;
   EXPECT_EQ(line.find("round"), std::string::npos) << line;
+  // The reports' work was done while measuring: an estimate from it would be the whole run's.
+  EXPECT_EQ(line.find("left"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #              measured with no failed check, the counters of each within their range, the
 #              context naming what was measured, the summary and rank table printed within 80
 #              columns, the legend naming the run's floors, and the
-#              progress line counting out of the benchmarks that ran, with an estimate once
-#              work is done
+#              progress line showing the stages and rounds of the measuring, with an
+#              estimate once some is done, then counting out of the benchmarks that ran
 #   text-file  --text FILE with a double quote and a line end in the file's name (where the
 #              system allows them): the english cells search the file, and the JSON context
 #              names it as a C literal on one line
@@ -158,7 +158,7 @@ EOF
     # The progress line in each state it was shown in: while the passes measure, the stage
     # (a cell being checked, or a round of R) and the cell, with an estimate once some of the
     # measuring is done; then, while the benchmarks report, out of the number of benchmarks
-    # that ran, with an estimate from the first benchmark done until the last.
+    # that ran, with no estimate (their work was done while measuring).
     tr '\r' '\n' <"$work/err" | grep -E '^bmcompare: ([0-9]+ (of [0-9]+ )?benchmarks done|checking cell|round)' >"$work/progress"
     [ "$program_words" -gt 1 ] && [ ! -s "$work/progress" ] ||
     "$python" - "$work/out.json" "$work/progress" <<'EOF' || fail "the progress line is wrong"
@@ -186,7 +186,7 @@ for state in states:
     reporting = True
     done, total, estimate = int(match.group(1)), int(match.group(2)), match.group(3)
     assert total == len(ran), "%d benchmarks ran, the line counts %d: %s" % (len(ran), total, state)
-    assert (estimate is not None) == (0 < done < total), "estimate shown or missing: " + state
+    assert estimate is None, "an estimate while the measured benchmarks report: " + state
 assert any(re.match(r"bmcompare: round [2-9]", state) for state in states), "no state after a round"
 EOF
     echo "bmcompare --sweep --quick: every cell checked and measured, summary printed, exit code 0" ;;

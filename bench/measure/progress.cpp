@@ -26,6 +26,7 @@ ProgressLine::ProgressLine(std::ostream& out, ProgressTarget target, std::size_t
 
 void ProgressLine::Measuring(const std::string& stage, const std::string& where, double share) {
   measuring_ = true;
+  measuredFirst_ = true;
   stage_ = stage;
   current_ = where;
   measuringShare_ = share;
@@ -68,7 +69,7 @@ std::string ProgressLine::Text(std::chrono::steady_clock::time_point now) const 
   std::string line = "bmcompare: " + std::to_string(done_);
   if (total_ != 0) line += " of " + std::to_string(total_);
   line += " benchmarks done, " + std::to_string(seconds) + " s";
-  if (totalWork_ > 0 && workDone_ > 0 && workDone_ < totalWork_) {
+  if (!measuredFirst_ && totalWork_ > 0 && workDone_ > 0 && workDone_ < totalWork_) {
     const auto left = static_cast<long long>(elapsed / workDone_ * (totalWork_ - workDone_) + 0.5);
     line += ", about " + std::to_string(left) + " s left";
   }

@@ -34,7 +34,8 @@ class ProgressLine {
   void Started(const std::string& name);
   // A run that measures its benchmarks before it reports them (the sweep's passes,
   // paired_cell.h) is at `stage` ("round 3 of 9"), in `where`, with `share` (0 to 1) of its
-  // measuring done, for the estimate. The line shows the stage until the first report.
+  // measuring done, for the estimate. The line shows the stage until the first report; the
+  // reports that follow then show no estimate, since their work was done in the measuring.
   void Measuring(const std::string& stage, const std::string& where, double share);
   // Every repetition of this benchmark is done; `work` counts towards the estimate.
   void Done(double work = 0);
@@ -56,6 +57,7 @@ class ProgressLine {
   double workDone_ = 0;
   std::string current_;
   bool measuring_ = false;
+  bool measuredFirst_ = false;  // Measuring was called: the reports carry no estimate
   std::string stage_;
   double measuringShare_ = 0;
   std::size_t shownLength_ = 0;
