@@ -7,6 +7,7 @@
 
 #include "bench/measure/paired_rounds.h"
 #include "bench/report/crossover_table.h"
+#include "bench/report/figure_words.h"
 #include "bench/report/table_text.h"
 
 namespace {
@@ -278,9 +279,9 @@ void PrintRankTable(std::ostream& out, const ResultStore& store,
   });
   out << '\n'
       << Wrapped("Rank over the " + std::to_string(cellCount) +
-                 " cells of this run: the geometric mean of each search's ticks over the fastest "
-                 "search's in the same cell (1.00: fastest everywhere), and the cells it was "
-                 "fastest in")
+                 " cells of this run: the geometric mean of each search's " + FigureWord(store) +
+                 " over the fastest search's in the same cell (1.00: fastest everywhere), and "
+                 "the cells it was fastest in")
       << "\nrank  " << Padded("candidate", kLabelWidth, false) << "  geomean  cells won\n";
   for (std::size_t index = 0; index < ranks.size(); ++index) {
     char line[128];
@@ -324,7 +325,9 @@ void PrintSizeTables(std::ostream& out, const ResultStore& store,
                      const CacheSizes& caches) {
   out << '\n'
       << Wrapped(
-             "By text size: median ticks per byte of the absent patterns, per family and m; "
+             std::string(store.Counted() ? "By text size: the estimated cost per byte"
+                                         : "By text size: median ticks per byte") +
+             " of the absent patterns, per family and m; "
              "the data caches of this machine's first processor: " +
              Unbroken("L1d " + Bytes(caches.level1Data)) + ", " +
              Unbroken("L2 " + Bytes(caches.level2)) + ", " +
@@ -393,14 +396,20 @@ void PrintSweepSummary(std::ostream& out, const ResultStore& store,
   const std::string noise = Percent(kNoiseMarkShare);
   const std::string confidence = Percent(kMedianConfidence);
   out << '\n'
-      << Wrapped(std::string("bmcompare sweep summary: median ticks per byte the search must look "
-                             "at, by pattern length m; ") +
-                 kFastestMark + " marks the fastest search of each m");
+      << Wrapped(std::string(store.Counted()
+                                 ? "bmcompare sweep summary, counted: the estimated cost per byte "
+                                   "the search must look at"
+                                 : "bmcompare sweep summary: median ticks per byte the search "
+                                   "must look at") +
+                 ", by pattern length m; " + kFastestMark + " marks the fastest search of each m");
   for (const auto& group : groups) PrintFamilyTable(out, store, candidates, group);
   const std::string slower = Percent(kSlowerThanPeer - 1);
   out << '\n'
-      << Wrapped(std::string("Each against the textbook search of its class: the median over the "
-                             "rounds of the ratio of their ticks in a round. ") +
+      << Wrapped((store.Counted()
+                      ? std::string("Each against the textbook search of its class: the ratio of "
+                                    "their estimates. ")
+                      : std::string("Each against the textbook search of its class: the median "
+                                    "over the rounds of the ratio of their ticks in a round. ")) +
                  kSlowerMark + " marks a routine slower than its class's search by more than " +
                  slower + " beyond the noise (the ratio's " + confidence + " lower bound is), " +
                  kUndecidedMark +
@@ -411,17 +420,22 @@ void PrintSweepSummary(std::ostream& out, const ResultStore& store,
   for (const auto& group : groups) PrintClassTable(out, store, candidates, group, tally);
   PrintRankTable(out, store, candidates, cells);
   PrintCrossoverTable(out, store, candidates, cells);
-  out << '\n'
-      << Wrapped(
-             "ticks: time-stamp-counter ticks, a constant-rate clock rather than core "
-             "cycles. A cell's figure is the median over its rounds of all K patterns' ticks "
-             "per call over the bytes they must look at (the text up to the first "
-             "occurrence's end, or all of it). n/a: no pattern of the set at that m, a "
+  out << '\n';
+  if (store.Counted()) out << Wrapped(CountedLegend(store), "  ");
+  out << Wrapped(
+             std::string(store.Counted()
+                             ? "A cell's figure is all K patterns' estimate per call over the "
+                               "bytes they must look at"
+                             : "ticks: time-stamp-counter ticks, a constant-rate clock rather "
+                               "than core cycles. A cell's figure is the median over its rounds "
+                               "of all K patterns' ticks per call over the bytes they must look "
+                               "at") +
+                 " (the text up to the first occurrence's end, or all of it). n/a: no pattern of the set at that m, a "
              "pattern too short for the candidate's contract, or a floor outside absent. "
              "FAILED: a wrong result, see the error above. -: not run." +
                  FloorsSentence(candidates),
              "  ");
-  if (tick.nanoseconds > 0) {
+  if (tick.nanoseconds > 0 && !store.Counted()) {
     out << Wrapped("  " + TickLengthLine(tick) + "; 1 tick per byte is " +
                        RateText(BytesPerSecond(1, tick.nanoseconds)) +
                        ", and the result file's bytes_per_second is each cell's rate.",
