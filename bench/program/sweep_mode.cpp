@@ -306,6 +306,8 @@ std::string SweepUsage() {
          "  --corpora-manifest=FILE  the corpora's sizes and SHA-256 from FILE instead\n"
          "                   of the built-in corpora/manifest.tsv\n"
          "  --summary-only   no Google Benchmark table: a progress line, then the summary\n"
+         "  --summary-out=FILE  the summary as JSON, for tools/bmplot and tools/bmagree\n"
+         "                   (default with --benchmark_out=RUN.json: RUN.summary.json)\n"
          "  --quick          families " +
          FamilyList(true) + ",\n                   lengths " + kQuickLengths + ", K " +
          std::to_string(kQuickPatterns) + ", R " + std::to_string(kQuickRounds) + ", texts of " +
