@@ -301,16 +301,21 @@ def load_results(path, summary=None):
     return results
 
 
-def _load_run(path):
+def _read_json(path, what=""):
+    """The parsed file; InputError naming it (as `what` the path) when it cannot be read."""
     try:
         with open(path, "rb") as stream:
             raw = stream.read()
     except OSError as error:
-        raise InputError("cannot read %s: %s" % (path, error.strerror or error))
+        raise InputError("cannot read %s%s: %s" % (what, path, error.strerror or error))
     try:
-        document = json.loads(raw.decode("utf-8"))
+        return json.loads(raw.decode("utf-8"))
     except (UnicodeDecodeError, ValueError) as error:
         raise InputError("%s is not a JSON file: %s" % (path, error))
+
+
+def _load_run(path):
+    document = _read_json(path)
     try:
         return parse_results(document)
     except InputError as error:
@@ -375,16 +380,7 @@ class Summary:
 
 
 def read_summary(path):
-    try:
-        with open(path, "rb") as stream:
-            raw = stream.read()
-    except OSError as error:
-        raise InputError("cannot read the summary file %s: %s" % (path, error.strerror or error))
-    try:
-        document = json.loads(raw.decode("utf-8"))
-    except (UnicodeDecodeError, ValueError) as error:
-        raise InputError("%s is not a JSON file: %s" % (path, error))
-    return Summary(document, path)
+    return Summary(_read_json(path, "the summary file "), path)
 
 
 def find_summary(results, run_path):
