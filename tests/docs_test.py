@@ -15,6 +15,8 @@ the rendered page does not see it):
   <!-- doc-test: not run "PREFIX": REASON -->     only the block's commands that begin with PREFIX
   <!-- doc-test: output of "COMMAND" -->         the block is COMMAND's whole standard output
   <!-- doc-test: lines of "COMMAND" -->          each line of the block is a line of it, in order
+  <!-- doc-test: file "NAME" -->                 the block is written to the file NAME, for the
+                                                 commands after it (a program the docs build)
   <!-- doc-test: exit N "PREFIX": REASON -->     commands beginning with PREFIX exit with N (else 0);
                                                  "exit 0 or 1" allows either
 A block with no marker that is not ```sh fails the test, so a new block is either run or says
@@ -35,9 +37,10 @@ machine, and changes no build tree:
   - `cmake --preset NAME` checks that the preset exists: the tree is configured already;
   - `cmake --build --preset NAME --target T...` checks that each T is a target of the tree;
   - `taskset -c CORES` pins only where this machine has those cores;
-  - bmcompare runs shortened unless the command says otherwise: a sweep with --quick, the
-    scenario mode with --benchmark_repetitions=3. Every option is still the documented one,
-    and the output has the same rows and lines.
+  - bmcompare runs shortened where the command does not say otherwise: a sweep with --quick
+    on english alone, the scenario mode with 3 repetitions of 0.002 s (SHORT_SWEEP,
+    SHORT_SCENARIOS). Every option of the command is still given, and a summary has the same
+    rows and lines.
 
 Shown output is compared with the numbers masked: every number (1,234 or 0.87 or 12.7) reads as
 N, as does a literal N; the marks after a ratio (~ ? ! *) are dropped, a bar of #s is one #, a
@@ -143,15 +146,19 @@ def mask(text):
     return lines
 
 
+# What a shortened bmcompare adds, each option only where the command does not give it.
+SHORT_SWEEP = ["--quick", "--families=english"]
+SHORT_SCENARIOS = ["--benchmark_repetitions=3", "--benchmark_min_time=0.002"]
+
+
 def shortened(command):
     """The command with bmcompare's long defaults cut, every bmcompare call in it."""
     def shorten(match):
-        rest = command[match.end():]
-        if "--sweep" in rest.split("|")[0].split("&&")[0]:
-            extra = "" if "--quick" in rest else " --quick"
-        else:
-            extra = "" if "--benchmark_repetitions" in rest else " --benchmark_repetitions=3"
-        return match.group(0) + extra
+        unquoted = re.sub(r"'[^']*'|\"(?:[^\"\\]|\\.)*\"", "''", command[match.end():])
+        own = re.split(r"\||&&|;", unquoted)[0]
+        extra = SHORT_SWEEP if "--sweep" in own else SHORT_SCENARIOS
+        return match.group(0) + "".join(" " + option for option in extra
+                                        if option.split("=")[0] not in own)
     return re.sub(r"(?<=/)bmcompare(?:\.exe)?(?=\s|$)", shorten, command)
 
 
@@ -279,18 +286,23 @@ def check_file(path, source, preset, tree):
                     if not skip[1]:
                         failures.append("%s: a block not run must say why" % block.where)
                     if skip[0] is None:
-                        whole_block_skip = skip[1]
+                        whole_block_skip = "not run: " + skip[1]
                     else:
                         prefix_skips.append(skip[0])
                 elif output is not None and output[0]:
                     shown = ("whole" if marker.startswith("output of") else "lines", output[0])
+                elif quoted_argument(marker, "file") and quoted_argument(marker, "file")[0]:
+                    name = quoted_argument(marker, "file")[0]
+                    with open(os.path.join(session.root, name), "w", encoding="utf-8") as written:
+                        written.write("\n".join(block.lines) + "\n")
+                    whole_block_skip = "written to " + name
                 elif exit_marker:
                     exits.append((exit_marker.group(2),
                                   {int(code) for code in exit_marker.group(1).split(" or ")}))
                 else:
                     failures.append("%s: a marker this test does not know: %s" % (block.where, marker))
             if whole_block_skip is not None:
-                print("%s: not run: %s" % (block.where, whole_block_skip))
+                print("%s: %s" % (block.where, whole_block_skip))
                 continue
             if shown is not None:
                 kind, command = shown
