@@ -506,6 +506,7 @@ class SweepRun final : public ModeRun {
     paired_.rounds = options.rounds;
     paired_.seed = options.seed;
     paired_.tickNanoseconds = tick_.nanoseconds;
+    paired_.emptySpan = EmptySpan();
     char tick[32];
     std::snprintf(tick, sizeof tick, "%.4g", tick_.nanoseconds);
     benchmark::AddCustomContext("machine.tick_ns", tick);
