@@ -280,7 +280,8 @@ std::string SweepUsage() {
              "  Every candidate on texts of several families, pattern lengths m and two\n"
              "  pattern sets (found, absent), K patterns each; every answer checked before\n"
              "  timing; a cell's candidates measured together in R rounds.\n") +
-         WrappedHelp("  --families=LIST  default all: " + std::string(FamilyNamesUsage()),
+         WrappedHelp("  --families=LIST  default " + FamilyList(false) +
+                         "; the families: " + FamilyNamesUsage(),
                      "                   ") +
          "  --lengths=LIST   default " + kDefaultLengths +
          "\n"
