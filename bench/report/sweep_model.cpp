@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -80,6 +81,18 @@ CellSummary SummarizeCell(const ResultStore& store, const std::vector<Candidate>
     figure.fastest = figure.ticks == fastest;
     // The rank's winner: the last of equal ones, as a tie is never seen in practice.
     if (figure.fastest) summary.fastest = static_cast<std::int32_t>(index);
+  }
+  for (std::size_t index = 0; index < candidates.size(); ++index) {
+    const CellFigure& figure = summary.figures[index];
+    if (!roles[index].routine || figure.entry != Entry::kFigure) continue;
+    if (summary.fastestRoutine < 0 ||
+        figure.ticks < summary.figures[static_cast<std::size_t>(summary.fastestRoutine)].ticks) {
+      summary.fastestRoutine = static_cast<std::int32_t>(index);
+    }
+  }
+  if (summary.fastestRoutine >= 0 && fastest > 0) {
+    summary.routineOverFastest =
+        summary.figures[static_cast<std::size_t>(summary.fastestRoutine)].ticks / fastest;
   }
   for (std::size_t index = 0; index < candidates.size(); ++index) {
     ClassRatio ratio;

@@ -75,6 +75,8 @@ struct CellSummary {
   std::vector<CellFigure> figures;   // one per candidate, in the candidates' order
   std::vector<ClassRatio> classes;   // one per candidate; kNotApplicable without a class search
   std::int32_t fastest = -1;         // the index of the cell's fastest search; -1 for none
+  std::int32_t fastestRoutine = -1;  // the index of the cell's fastest routine; -1 for none
+  double routineOverFastest = 0;     // its ticks over the fastest search's (1: a routine won)
 };
 
 // One family's cells of one set, by m, in run order: one family table and one class table.
