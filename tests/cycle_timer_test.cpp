@@ -1,9 +1,10 @@
 // The cycle timer: its arithmetic on counter readings a test scripts, the calls it times, the
 // priority it measures at, and the processor's counter it reads in the program.
 //
-// The timer runs here as the program runs it (cycle_timer_loop.h), with two things swapped in:
-// a counter that returns scripted readings and logs what the timer asks of it, and spy routines
-// that record every call the measured loop makes.
+// The timer runs here as the program runs it (cycle_timer_loop.h), with three things swapped in:
+// a counter that returns scripted readings and logs what the timer asks of it, spy routines
+// that record every call the measured loop makes, and a loop counter that counts the values
+// stored in it, one for each setting and one for each iteration of either loop.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -69,15 +70,31 @@ constexpr std::array<RoutineInfo, kRoutineCount> SpiesOf(
 constexpr std::array<RoutineInfo, kRoutineCount> kSpyRoutines =
     SpiesOf(std::make_integer_sequence<std::uint32_t, kRoutineCount>{});
 
+// Stands in for cycle_timer_state::LoopCounter, read and assigned as the loops do.
+struct CountingLoopCounter {
+  std::uint32_t value;
+  std::uint32_t stores;
+  operator std::uint32_t() const { return value; }
+  CountingLoopCounter& operator=(std::uint32_t stored) {
+    value = stored;
+    ++stores;
+    return *this;
+  }
+};
+
+CountingLoopCounter countingLoopCounter;
+
 constexpr std::size_t kReadCount = 4;
 
 // What the scripted counter returns and what it saw: 'S' for each serialization and 'R' for
-// each read in `log`, and at each read the calls made so far and the process's priority.
+// each read in `log`, and at each read the calls made so far, the stores into the loop counter
+// made so far and the process's priority.
 struct CounterScript {
   std::array<std::uint64_t, kReadCount> readings;
   std::size_t reads;
   std::string log;
   std::array<std::uint32_t, kReadCount> callsAtRead;
+  std::array<std::uint32_t, kReadCount> loopStoresAtRead;
   std::array<ProcessPriority, kReadCount> priorityAtRead;
 };
 
@@ -92,6 +109,7 @@ struct ScriptedCounter {
       return 0;
     }
     script.callsAtRead[script.reads] = spy.calls;
+    script.loopStoresAtRead[script.reads] = countingLoopCounter.stores;
     script.priorityAtRead[script.reads] = CurrentProcessPriority();
     return script.readings[script.reads++];
   }
@@ -103,8 +121,9 @@ class CycleTimer : public ::testing::Test {
   static std::int32_t Measure(const ::Run& run,
                               const std::array<std::uint64_t, kReadCount>& readings) {
     spy = SpyLog{0, {}, true};
-    script = CounterScript{readings, 0, "", {}, {}};
-    return MeasureCyclesWith<ScriptedCounter, kSpyRoutines>(run);
+    script = CounterScript{readings, 0, "", {}, {}, {}};
+    countingLoopCounter = CountingLoopCounter{0, 0};
+    return MeasureCyclesWith<ScriptedCounter, kSpyRoutines, countingLoopCounter>(run);
   }
 
   static std::array<std::uint64_t, kReadCount> SomeReadings() { return {1000, 2000, 3000, 5000}; }
@@ -160,6 +179,16 @@ TEST_F(CycleTimer, TimesTheCallsAloneBetweenSerializedReads) {
   // set the counter, serialize, measured loop, serialize, read.
   EXPECT_EQ(script.log, "SRSSRSRSSR");
   EXPECT_EQ(script.callsAtRead, (std::array<std::uint32_t, kReadCount>{0, 0, 0, 100000}));
+}
+
+// The empty loop cancels the measured loop's own iterations only if it makes as many: each
+// interval holds one setting of the loop counter and 100,000 iterations, each storing once.
+TEST_F(CycleTimer, RunsTheEmptyLoopAsOftenAsTheMeasuredLoop) {
+  Measure(RunTable[0], SomeReadings());
+  const auto& stores = script.loopStoresAtRead;
+  EXPECT_EQ(stores[1] - stores[0], 1u + 100000u) << "stores into the loop counter, empty loop";
+  EXPECT_EQ(stores[3] - stores[2], 1u + 100000u) << "stores into the loop counter, measured loop";
+  EXPECT_EQ(countingLoopCounter.value, 0u);
 }
 
 // What a run's label says it measures: the row of kRoutines whose name opens it and the scenario
@@ -248,31 +277,44 @@ TEST_F(CycleTimer, MeasuresAtHighPriorityAndLeavesTheProcessAtNormal) {
   EXPECT_EQ(CurrentProcessPriority(), ProcessPriority::kNormal);
 }
 
-// The counter the program reads, across a sleep: it must advance, by at least the sleep at the
-// slowest rate any processor's counter runs at, and by no more than the wall time around both
-// reads at the fastest. Both bounds lie ten times and more beyond the rates of real counters
-// (half a gigahertz to a few); a counter read with its halves exchanged moves by some 2^32
-// times too much, or backwards. Descheduling between the reads widens both intervals alike.
+// The counter the programs read, across a sleep, both ways: bmbench's read after CPUID and
+// bmcompare's read between LFENCEs. It must advance, by at least the sleep at the slowest rate
+// any processor's counter runs at, and by no more than the wall time around both reads at the
+// fastest. Both bounds lie ten times and more beyond the rates of real counters (half a
+// gigahertz to a few); a counter read with its halves exchanged moves by some 2^32 times too
+// much, or backwards. Descheduling between the reads widens both intervals alike.
 TEST(TimeStampCounter, AdvancesAtAProcessorsRateAcrossASleep) {
   using Clock = std::chrono::steady_clock;
   constexpr double kSlowestTicksPerSecond = 5e7;
   constexpr double kFastestTicksPerSecond = 5e11;
-  const Clock::time_point before = Clock::now();
-  SerializeExecution();
-  const std::uint64_t first = ReadTimeStampCounter();
-  const Clock::time_point sleepStart = Clock::now();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  const Clock::time_point sleepEnd = Clock::now();
-  SerializeExecution();
-  const std::uint64_t second = ReadTimeStampCounter();
-  const Clock::time_point after = Clock::now();
+  struct Read {
+    const char* name;
+    std::uint64_t (*read)();
+  };
+  const Read reads[] = {{"after CPUID",
+                         [] {
+                           SerializeExecution();
+                           return ReadTimeStampCounter();
+                         }},
+                        {"between LFENCEs", [] { return ReadTimeStampCounterFenced(); }}};
+  for (const Read& read : reads) {
+    const Clock::time_point before = Clock::now();
+    const std::uint64_t first = read.read();
+    const Clock::time_point sleepStart = Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const Clock::time_point sleepEnd = Clock::now();
+    const std::uint64_t second = read.read();
+    const Clock::time_point after = Clock::now();
 
-  ASSERT_GT(second, first);
-  const auto ticks = static_cast<double>(second - first);
-  const std::chrono::duration<double> slept = sleepEnd - sleepStart;
-  const std::chrono::duration<double> around = after - before;
-  EXPECT_GE(ticks, slept.count() * kSlowestTicksPerSecond) << "over " << slept.count() << " s";
-  EXPECT_LE(ticks, around.count() * kFastestTicksPerSecond) << "over " << around.count() << " s";
+    ASSERT_GT(second, first) << read.name;
+    const auto ticks = static_cast<double>(second - first);
+    const std::chrono::duration<double> slept = sleepEnd - sleepStart;
+    const std::chrono::duration<double> around = after - before;
+    EXPECT_GE(ticks, slept.count() * kSlowestTicksPerSecond)
+        << read.name << " over " << slept.count() << " s";
+    EXPECT_LE(ticks, around.count() * kFastestTicksPerSecond)
+        << read.name << " over " << around.count() << " s";
+  }
 }
 
 }  // namespace

@@ -91,6 +91,6 @@ std::shared_ptr<CellText> FamilyText(const Family& family, std::uint64_t size,
 // families
 // each found pattern with bytes changed (to bytes of the text) until it occurs nowhere; for the
 // repetitive families the case's own patterns. Every expected answer comes from a plain
-// reference search (workload.h).
+// reference search (reference/reference_search.h).
 std::vector<CellPattern> FamilyPatterns(const Family& family, const CellText& text, std::uint32_t m,
                                         PatternSet set, std::uint32_t count, std::uint64_t seed);

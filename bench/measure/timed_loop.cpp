@@ -45,16 +45,65 @@ double MeanWindows(const Candidate& candidate, const Cell& cell) {
 }
 
 std::uint64_t CallsPerSpan(std::uint64_t calls, std::uint64_t ticks) {
-  const std::uint64_t scaled = (kSpanTicks * calls + ticks - 1) / std::max<std::uint64_t>(1, ticks);
+  if (ticks == 0) return kMostCallsPerSpan;  // calls faster than the reads' noise
+  const std::uint64_t scaled = (kSpanTicks * calls + ticks - 1) / ticks;
   return std::clamp<std::uint64_t>(scaled, 1, kMostCallsPerSpan);
 }
 
-std::uint64_t FindCallsPerSpan(const PreparedSearch& search, std::size_t k) {
+std::uint64_t NetSpan(const PreparedSearch& search, std::size_t k, std::uint64_t calls,
+                      std::uint64_t emptySpan, std::int32_t& answer) {
+  const std::uint64_t ticks = search.Span(k, calls, answer);
+  return ticks > emptySpan ? ticks - emptySpan : 0;
+}
+
+std::uint64_t FindCallsPerSpan(const PreparedSearch& search, std::size_t k,
+                               std::uint64_t emptySpan) {
   for (std::uint64_t calls = 1;; calls *= 2) {
-    std::int32_t answer = 0;
-    const std::uint64_t ticks = search.Span(k, calls, answer);
-    if (ticks >= kSpanTicks / 4 || calls >= kMostCallsPerSpan) return CallsPerSpan(calls, ticks);
+    std::uint64_t fastest = std::numeric_limits<std::uint64_t>::max();
+    for (std::uint32_t attempt = 0; attempt < kCalibrationTries; ++attempt) {
+      std::int32_t answer = 0;
+      fastest = std::min(fastest, NetSpan(search, k, calls, emptySpan, answer));
+      if (fastest < kSpanTicks / 4) break;
+    }
+    if (fastest >= kSpanTicks / 4 || calls >= kMostCallsPerSpan) return CallsPerSpan(calls, fastest);
   }
+}
+
+void AddSpanContext() {
+  benchmark::AddCustomContext(kEmptySpanContext, std::to_string(EmptySpan()));
+}
+
+void SetSpanCounters(benchmark::UserCounters& counters, const std::vector<std::uint64_t>& calls,
+                     const std::vector<std::uint64_t>& spans, std::uint64_t emptySpan) {
+  std::uint32_t shortSpans = 0;
+  for (std::size_t k = 0; k < calls.size(); ++k) {
+    const std::string pattern = kPatternCounterPrefix + std::to_string(k);
+    counters[pattern + kCallsPerSpanSuffix] = static_cast<double>(calls[k]);
+    const double gross = static_cast<double>(spans[k] + emptySpan);
+    counters[pattern + kReadsShareSuffix] = gross > 0 ? static_cast<double>(emptySpan) / gross : 0;
+    if (SpanFellShort(calls[k], spans[k])) ++shortSpans;
+  }
+  counters[kShortSpansCounter] = shortSpans;
+}
+
+bool SpanFellShort(std::uint64_t calls, std::uint64_t ticks) {
+  return calls < kMostCallsPerSpan && ticks < kSpanTicks / kShortSpanDivisor;
+}
+
+std::uint64_t EmptySpan() {
+  // Enough tries for the fastest to be the reads' own cost on a busy core; a few milliseconds
+  // where a read traps to the hypervisor.
+  constexpr std::uint32_t kTries = 256;
+  static const std::uint64_t fastest = [] {
+    const auto nothing = [] { return std::int32_t{0}; };
+    std::uint64_t least = std::numeric_limits<std::uint64_t>::max();
+    for (std::uint32_t attempt = 0; attempt < kTries; ++attempt) {
+      std::int32_t answer = 0;
+      least = std::min(least, TimedSpan(nothing, 0, answer));
+    }
+    return least;
+  }();
+  return fastest;
 }
 
 std::unique_ptr<PreparedSearch> PreparedOrSkipped(benchmark::State& state,
@@ -89,9 +138,19 @@ void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell
   const std::unique_ptr<PreparedSearch> search = PreparedOrSkipped(state, candidate, cell);
   if (search == nullptr) return;
   const std::size_t patternCount = cell.patterns.size();
+  const std::uint64_t emptySpan = EmptySpan();
   std::vector<std::uint64_t>& callsPerSpan = cell.callsPerSpan[candidate.name];
   const auto findCalls = [&](std::size_t k) {
-    if (callsPerSpan.size() <= k) callsPerSpan.push_back(FindCallsPerSpan(*search, k));
+    if (callsPerSpan.size() <= k) callsPerSpan.push_back(FindCallsPerSpan(*search, k, emptySpan));
+    // One span of the calls found, or given by the candidate's first run in the cell, checks
+    // them before they count.
+    for (std::uint32_t again = 0; again < kMostRecalibrations; ++again) {
+      std::int32_t spanAnswer = 0;
+      if (!SpanFellShort(callsPerSpan[k],
+                         NetSpan(*search, k, callsPerSpan[k], emptySpan, spanAnswer)))
+        break;
+      callsPerSpan[k] = FindCallsPerSpan(*search, k, emptySpan);
+    }
   };
   if (!CheckedEveryPattern(state, *search, candidate, cell, findCalls)) return;
   std::vector<std::uint64_t> ticks(patternCount, 0);
@@ -100,7 +159,7 @@ void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell
     for (std::size_t k = 0; k < patternCount; ++k) {
       Stage(cell, k);
       std::int32_t answer = 0;
-      ticks[k] += search->Span(k, callsPerSpan[k], answer);
+      ticks[k] += NetSpan(*search, k, callsPerSpan[k], emptySpan, answer);
       if (answer != cell.patterns[k].expected) {
         state.SkipWithError(WrongAnswer(candidate.name, cell, k, answer).c_str());
         return;
@@ -109,6 +168,11 @@ void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell
     }
   }
   SetCounters(state, cell, ticks, calls);
+  std::vector<std::uint64_t> meanSpans(patternCount, 0);
+  for (std::size_t k = 0; k < patternCount; ++k) {
+    meanSpans[k] = calls[k] == 0 ? 0 : ticks[k] / (calls[k] / callsPerSpan[k]);
+  }
+  SetSpanCounters(state.counters, callsPerSpan, meanSpans, emptySpan);
   if (cell.countWindows && candidate.windowsOf) {
     state.counters["windows"] = MeanWindows(candidate, cell);
   }

@@ -24,6 +24,7 @@
 #include "bench/measure/progress.h"
 #include "bench/measure/results.h"
 #include "bench/measure/run_benchmarks.h"
+#include "bench/measure/timed_loop.h"
 #include "bench/program/modes.h"
 #include "bench/program/counted_run.h"
 #include "bench/program/options.h"
@@ -136,6 +137,8 @@ int Run(int argc, char** argv) {
   if (counter) {
     AddCountedContext(*counter, store);
     Say(CountsNotTimeLine(store));
+  } else {
+    AddSpanContext();
   }
 
   std::unique_ptr<benchmark::BenchmarkReporter> display;

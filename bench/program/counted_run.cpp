@@ -113,5 +113,5 @@ void AddCountedContext(const EventCounter& counter, ResultStore& store) {
 
 std::string CountsNotTimeLine(const ResultStore& store) {
   return "counts, not time: every figure is counted by " + store.CountedBackend() +
-         ", and the estimate per byte is " + store.CostModel() + ", per byte";
+         "; estimate = " + store.CostModel();
 }

@@ -4,11 +4,9 @@
 
 #include <string>
 
-#include "bench/measure/results.h"
-
 // "ticks", or "estimate" in a counted run.
-const char* FigureWord(const ResultStore& store);
+const char* FigureWord(bool counted);
 
-// A counted run's legend: what was counted, by which backend, and the model of the estimate,
-// with the line that these are counts, not time; empty for a timed run.
-std::string CountedLegend(const ResultStore& store);
+// A counted run's legend: what was counted, by which backend ("callgrind callgrind-3.19.0"),
+// the model of the estimate, and that these are counts, not time.
+std::string CountedLegend(const std::string& backend, const std::string& model);

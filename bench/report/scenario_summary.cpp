@@ -46,7 +46,9 @@ std::string Multiple(double times) {
 
 bool Measured(const Result* result) { return result != nullptr && result->Usable(); }
 
-bool Noisy(const Result& result) { return result.cv > kNoisyCv; }
+// Spans that fell short of their length (timed_loop.h) leave a figure no cleaner than a
+// spread one.
+bool Noisy(const Result& result) { return result.cv > kNoisyCv || result.shortSpans != 0; }
 
 SummaryCell ComputeCell(const ResultStore& store, const Candidate& candidate,
                         const Candidate* baseline, const Cell& workload) {
@@ -197,8 +199,10 @@ void PrintClassTable(std::ostream& out, const SummaryFigures& figures,
 
 void PrintLegend(std::ostream& out, const ResultStore& store, const ScenarioCells& set,
                  const std::vector<std::size_t>& columns) {
-  if (store.Counted()) out << Wrapped(CountedLegend(store), "  ");
-  const std::string figure = FigureWord(store);
+  if (store.Counted()) {
+    out << Wrapped(CountedLegend(store.CountedBackend(), store.CostModel()), "  ");
+  }
+  const std::string figure = FigureWord(store.Counted());
   out << Wrapped(
       (store.Counted() ? std::string()
                        : std::string("ticks: time-stamp-counter ticks per call, a constant-rate "
@@ -308,7 +312,7 @@ void PrintSummary(std::ostream& out, const ResultStore& store,
   } else {
     out << "; " << kReferenceName << " did not run, so there are no ratios\n";
   }
-  PrintMainTable(out, FigureWord(store), figures, set.cells);
+  PrintMainTable(out, FigureWord(store.Counted()), figures, set.cells);
   if (!figures.classRows.empty()) {
     out << "\nEach against the textbook search of its class\n";
     PrintClassTable(out, figures, set.cells);
