@@ -122,6 +122,23 @@ class Reading(unittest.TestCase):
                 self.assertEqual(list(results.cells), [("A", "x")])
                 self.assertEqual(results.cells[("A", "x")]["ticks"], ticks)
 
+    def test_interleaved_repetitions_are_told_from_runs_back_to_back(self):
+        # Each case: the benchmarks' (family, instance) indices in the file's order, one entry a
+        # repetition, and whether they were reported out of their registration order.
+        cases = [("each benchmark's repetitions back to back",
+                  [(0, 0), (0, 0), (0, 1), (0, 1), (1, 0), (1, 0)], False),
+                 ("repetitions spread over the run", [(0, 0), (0, 1), (1, 0), (0, 0), (0, 1)],
+                  True),
+                 ("one benchmark after another, once each", [(0, 0), (0, 1), (1, 0)], False),
+                 ("an instance after a later one", [(0, 1), (0, 0)], True)]
+        names = {(0, 0): "A/x", (0, 1): "A/y", (1, 0): "B/x"}
+        for title, indices, interleaved in cases:
+            with self.subTest(title):
+                benchmarks = [entry(names[index], ticks=1.0, family_index=index[0],
+                                    per_family_instance_index=index[1]) for index in indices]
+                results = self.bmplot.parse_results({"context": {}, "benchmarks": benchmarks})
+                self.assertEqual(results.interleaved, interleaved)
+
     def test_a_failed_check_is_left_out_and_reported(self):
         benchmarks = [
             entry("BMB2/end", ticks=5.0),
@@ -742,12 +759,13 @@ def check_sweep_figures(document, out, tool, summary):
     # The maps show the summary's decisions: drawn only from a run with its summary file.
     maps = (["overview.svg"] + (["overview-classes.svg"] if figures.classes else [])
             if summary else [])
-    wanted = sorted(maps + ["sweep-%s.svg" % family for family in families])
+    wanted = sorted(maps + ["sweep-%s.svg" % tool._file_stem(family) for family in families])
     if present != wanted:
         fail("figures %s, expected %s" % (present, wanted))
     if not any(kind == "floor" for kind in figures.kinds.values()):
         fail("the sweep has no floor to see dashed")
-    rows = [figures.check_family(os.path.join(out, "sweep-%s.svg" % f), f) for f in families]
+    rows = [figures.check_family(os.path.join(out, "sweep-%s.svg" % tool._file_stem(f)), f)
+            for f in families]
     cells = figures.check_overview(os.path.join(out, "overview.svg")) if summary else 0
     classes = (figures.check_class_map(os.path.join(out, "overview-classes.svg"))
                if figures.classes and summary else 0)
@@ -870,7 +888,13 @@ class _Page(html.parser.HTMLParser):
         super().__init__()
         self.tables, self.figures, self.fetches, self.scripts = {}, [], [], 0
         self.texts, self.headers = {}, {}
+        # The run's context as the page lists it: each <dt>'s text and its <dd>'s.
+        self.context, self._term, self._definition = {}, None, None
+        # The cells' texts of each table's rows that name no candidate, in the page's order (the
+        # header's row among them, without cells).
+        self.unnamed_rows = {}
         self._table = self._row = self._cell = None
+        self._unnamed = None
 
     def handle_starttag(self, tag, attributes):
         attributes = dict(attributes)
@@ -888,28 +912,45 @@ class _Page(html.parser.HTMLParser):
             self.tables[self._table] = []
             self.headers[self._table] = []
         elif tag == "tr" and self._table is not None:
-            self._row = None
+            self._row = self._unnamed = None
             for key in ("data-candidate", "data-crossover"):
                 if key in attributes:
                     self.tables[self._table].append(attributes[key])
                     self._row = attributes[key]
                     self.texts.setdefault(self._table, {})[self._row] = []
-        elif tag == "td" and self._row is not None:
+            if self._row is None:
+                self._unnamed = []
+                self.unnamed_rows.setdefault(self._table, []).append(self._unnamed)
+        elif tag == "td" and (self._row is not None or self._unnamed is not None):
             self._cell = []
         elif tag == "th" and self._table is not None:
             self._cell = []
         elif tag == "figure":
             self.figures.append(attributes.get("data-figure"))
+        elif tag in ("dt", "dd"):
+            self._definition = []
+
+    def handle_startendtag(self, tag, attributes):
+        self.handle_starttag(tag, attributes)
 
     def handle_data(self, data):
         if self._cell is not None:
             self._cell.append(data)
+        if self._definition is not None:
+            self._definition.append(data)
 
     def handle_endtag(self, tag):
-        if tag == "table":
+        if tag == "dt" and self._definition is not None:
+            self._term, self._definition = "".join(self._definition), None
+        elif tag == "dd" and self._definition is not None:
+            self.context[self._term], self._definition = "".join(self._definition), None
+        elif tag == "table":
             self._table = self._row = None
         elif tag == "td" and self._cell is not None:
-            self.texts[self._table][self._row].append("".join(self._cell))
+            if self._row is not None:
+                self.texts[self._table][self._row].append("".join(self._cell))
+            else:
+                self._unnamed.append("".join(self._cell))
             self._cell = None
         elif tag == "th" and self._cell is not None:
             self.headers[self._table].append("".join(self._cell))
@@ -960,6 +1001,21 @@ def check_page(document, page_dir, figures_dir, summary=None):
         for name, rows in noise.items():
             if page.tables.get(name) != [c for c in figures.kinds if c in rows]:
                 fail("%s: %s rows %s, expected %s" % (path, name, page.tables.get(name), rows))
+        # Its last row: how many of each cell's rounds were measured again, as the run records
+        # it for that cell (each candidate of a cell alike), or n/a where it does not.
+        again = {}
+        for run in document["benchmarks"]:
+            match = SWEEP_NAME.match(run.get("run_name", run["name"]))
+            if match and run.get("run_type") == "iteration" and "rounds_measured_again" in run:
+                _, family, m, pattern_set = match.groups()
+                again["noise:%s:%s" % (family, pattern_set), int(m)] = run["rounds_measured_again"]
+        for name in noise:
+            lengths = [int(header.split()[1]) for header in page.headers[name][1:]]
+            expected = [["rounds measured again"] +
+                        ["%d" % again[name, m] if (name, m) in again else "n/a" for m in lengths]]
+            read = [row for row in page.unnamed_rows.get(name, []) if row]  # not the header's
+            if read != expected:
+                fail("%s: %s reads %s, expected %s" % (path, name, read, expected))
     else:
         if page.tables.get("scenarios") != list(figures.kinds):
             fail("%s: summary rows %s, expected %s" % (path, page.tables.get("scenarios"),
@@ -988,6 +1044,46 @@ def run_checked(command, **options):
 
 def draw(tool, document_path, out, *more):
     return run_checked([sys.executable, tool, document_path, "--out", out, *more])
+
+
+def measured_again(families, family, length, pattern_set):
+    """How many of a synthetic cell's rounds were measured again: one count per cell, shared by
+    its candidates as bmcompare records it, and no two cells of a family alike."""
+    return (1 + [2, 4, 8, 16].index(length) + 4 * (pattern_set == "absent") +
+            8 * list(families).index(family))
+
+
+# A name of the user's own, as a sweep of --text FILE names its family after the file: it holds
+# the characters that end an attribute value (" and '), open an element (<) and an entity (&).
+USERS_NAME = "we\"ird<b>&amp;'name"
+
+
+def check_users_names_escaped(tool, module, work):
+    """A sweep whose family, text file and pattern hold USERS_NAME: the page shows each as it
+    is, in the attributes that name the family's table and figure and in the run's context."""
+    document = synthetic_sweep(False)
+    for run in document["benchmarks"]:
+        for key in ("name", "run_name"):
+            run[key] = run[key].replace("/english/", "/%s/" % USERS_NAME)
+    context = document["context"]
+    context["sweep.families"] = context["sweep.families"].replace("english", USERS_NAME)
+    del context["sweep.family.english"]
+    context["sweep.family." + USERS_NAME] = "the file %s.txt, 4096 bytes" % USERS_NAME
+    context["bmcompare_pattern_p1"] = USERS_NAME
+    folder = os.path.join(work, "users-names")
+    os.mkdir(folder)
+    path = os.path.join(folder, "sweep.json")
+    with open(path, "w", encoding="utf-8") as stream:
+        json.dump(document, stream)
+    draw_and_check(tool, module, document, path, folder)
+    _, page = read_page(os.path.join(folder, "page", "index.html"))
+    for table in ("noise:%s:found" % USERS_NAME, "noise:%s:absent" % USERS_NAME):
+        if table not in page.tables:
+            fail("the page has no table %r: its tables are %s" % (table, sorted(page.tables)))
+    for key in ("sweep.family." + USERS_NAME, "bmcompare_pattern_p1"):
+        if page.context.get(key) != context[key]:
+            fail("the page shows %r as %r, not %r" % (key, page.context.get(key), context[key]))
+    print("bmplot: a family, file name and pattern holding %s shown as they are" % USERS_NAME)
 
 
 def synthetic_sweep(crowded=True):
@@ -1032,7 +1128,8 @@ def synthetic_sweep(crowded=True):
                         counters.update(ticks_per_byte_cv=0.03,
                                         ticks_per_byte_round_min=value * 0.9,
                                         ticks_per_byte_round_max=value * 1.2,
-                                        rounds_measured_again=index % 2)
+                                        rounds_measured_again=measured_again(
+                                            families, family, length, pattern_set))
                     for repetition in range(3):
                         benchmarks.append(entry(name, repetition_index=repetition, **counters))
                     for which in ("mean", "median", "stddev", "cv"):
@@ -1351,6 +1448,7 @@ def main(argv):
                     "series:%s:BMDor" % name]
                 if line.find(SVG + "path").get("d").count("M") != 2:
                     fail("the line of BMDor is drawn across its failed cell at m = 8")
+            check_users_names_escaped(tool, module, work)
         elif mode == "sizes":
             document, candidates = sized_sweep()
             path = os.path.join(work, "sizes.json")

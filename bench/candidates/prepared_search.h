@@ -25,18 +25,21 @@ class PreparedSearch {
   virtual ~PreparedSearch() = default;
   // One call on pattern k, staged behind the text.
   virtual std::int32_t Call(std::size_t k) const = 0;
-  // `calls` calls on pattern k, staged, between two serializing reads of the time-stamp counter:
-  // the ticks they took. `answer` is set to the last call's answer.
+  // `calls` calls on pattern k, staged, between two fenced reads of the time-stamp counter: the
+  // ticks they took. `answer` is set to the last call's answer.
   virtual std::uint64_t Span(std::size_t k, std::uint64_t calls, std::int32_t& answer) const = 0;
 };
 
-// The span: the counter read once on each side of all the calls, between serializing
-// instructions; the loop's own counter and branch stay in the figure.
+// The span: the counter read once on each side of all the calls, each read between LFENCEs
+// (ReadTimeStampCounterFenced): the calls start after the first read and have completed
+// before the second. bmcompare is not bound to bmbench's CPUID, which traps to the hypervisor
+// on a virtual machine: the reads, the empty span that every span's ticks are taken net of,
+// cost 40 to 60 ticks here against 2,200 to 8,000 with CPUID (docs/sweep.md). The loop's own
+// counter and branch stay in the figure.
 template <typename Search>
 std::uint64_t TimedSpan(const Search& search, std::uint64_t calls, std::int32_t& answer) {
   std::int32_t last = 0;
-  SerializeExecution();
-  const std::uint64_t before = ReadTimeStampCounter();
+  const std::uint64_t before = ReadTimeStampCounterFenced();
   for (std::uint64_t call = 0; call < calls; ++call) {
     // Through a const: with GCC, Google Benchmark 1.7's DoNotOptimize of a writable value (an
     // asm operand "+m,r") lost the calls' result in the -O1 sanitizer build, and the check
@@ -45,8 +48,7 @@ std::uint64_t TimedSpan(const Search& search, std::uint64_t calls, std::int32_t&
     benchmark::DoNotOptimize(result);
     last = result;
   }
-  SerializeExecution();
-  const std::uint64_t after = ReadTimeStampCounter();
+  const std::uint64_t after = ReadTimeStampCounterFenced();
   answer = last;
   return after - before;
 }

@@ -45,7 +45,9 @@ std::string Multiple(double times) {
 
 bool Measured(const Result* result) { return result != nullptr && result->Usable(); }
 
-bool Noisy(const Result& result) { return result.cv > kNoisyCv; }
+// Spans that fell short of their length (timed_loop.h) leave a figure no cleaner than a
+// spread one.
+bool Noisy(const Result& result) { return result.cv > kNoisyCv || result.shortSpans != 0; }
 
 SummaryCell ComputeCell(const ResultStore& store, const Candidate& candidate,
                         const Candidate* baseline, const Cell& workload) {

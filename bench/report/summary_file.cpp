@@ -104,7 +104,8 @@ void WriteCell(std::ostream& out, const SweepSummary& summary, const CellSummary
     if (figure.entry == Entry::kFigure) {
       out << "\"text\": " << Json(FigureText(figure.ticksPerByte))
           << ", \"ticks_per_byte\": " << Number(figure.ticksPerByte)
-          << ", \"ticks\": " << Number(figure.ticks) << ", \"fastest\": " << Bool(figure.fastest);
+          << ", \"ticks\": " << Number(figure.ticks) << ", \"fastest\": " << Bool(figure.fastest)
+          << ", \"short_spans\": " << Bool(figure.shortSpans);
     } else {
       out << "\"text\": " << Json(EntryText(figure.entry));
     }

@@ -68,6 +68,7 @@ CellSummary SummarizeCell(const ResultStore& store, const std::vector<Candidate>
       figure.entry = Entry::kFigure;
       figure.ticksPerByte = result->ticksPerByte;
       figure.ticks = result->ticks;
+      figure.shortSpans = result->shortSpans != 0;
       if (roles[summary.figures.size()].search && (fastest == 0 || result->ticks < fastest)) {
         fastest = result->ticks;
       }
@@ -106,6 +107,9 @@ CellSummary SummarizeCell(const ResultStore& store, const std::vector<Candidate>
         ratio.entry = Entry::kFigure;
         ratio.ratio = RatioOf(*result, *baseResult);
         ratio.mark = RatioMark(ratio.ratio, roles[index].search);
+        if (ratio.mark == kNoMark && (result->shortSpans != 0 || baseResult->shortSpans != 0)) {
+          ratio.mark = kNoiseMark;
+        }
       }
     }
     summary.classes.push_back(ratio);

@@ -58,6 +58,9 @@ struct CellFigure {
   double ticksPerByte = 0;
   double ticks = 0;
   bool fastest = false;  // a search whose ticks are the cell's least (ties all marked)
+  // Some pattern's spans fell short of their length after every new calibration
+  // (timed_loop.h): the figure carries the counter reads' noise, shown with the noise mark.
+  bool shortSpans = false;
 };
 
 // One candidate's ticks over its class search's in one cell, round by round.

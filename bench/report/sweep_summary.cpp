@@ -60,7 +60,8 @@ void InTables(const SweepSummary& summary, const std::vector<std::size_t>& cells
   }
 }
 
-// A candidate's ticks per byte in the columns, `*` on the fastest search of each.
+// A candidate's ticks per byte in the columns, `*` on the fastest search of each, `~` on a
+// figure whose spans fell short.
 std::string FigureRow(const SweepSummary& summary, std::size_t candidate,
                       const std::vector<std::size_t>& columns) {
   std::string row = Padded((*summary.candidates)[candidate].name, kLabelWidth, false);
@@ -70,7 +71,10 @@ std::string FigureRow(const SweepSummary& summary, std::size_t candidate,
       row += TableEntry(EntryText(figure.entry), kNoMark);
       continue;
     }
-    row += TableEntry(FigureText(figure.ticksPerByte), figure.fastest ? kFastestMark : kNoMark);
+    row += TableEntry(FigureText(figure.ticksPerByte),
+                      figure.fastest      ? kFastestMark
+                      : figure.shortSpans ? kNoiseMark
+                                          : kNoMark);
   }
   return row;
 }
@@ -199,10 +203,18 @@ void PrintSweepSummary(std::ostream& out, const SweepSummary& summary) {
   const std::vector<Candidate>& candidates = *summary.candidates;
   const std::string noise = Percent(kNoiseMarkShare);
   const std::string confidence = Percent(kMedianConfidence);
+  bool shortSpans = false;
+  for (const CellSummary& cell : summary.cells) {
+    for (const CellFigure& figure : cell.figures) shortSpans = shortSpans || figure.shortSpans;
+  }
   out << '\n'
       << Wrapped(std::string("bmcompare sweep summary: median ticks per byte the search must look "
                              "at, by pattern length m; ") +
-                 kFastestMark + " marks the fastest search of each m");
+                 kFastestMark + " marks the fastest search of each m" +
+                 (shortSpans ? std::string("; ") + kNoiseMark +
+                                   " a figure whose timed spans stayed far shorter than their "
+                                   "length, so the counter's reads weigh on it"
+                             : std::string()));
   for (const CellGroup& group : summary.groups) PrintFamilyTable(out, summary, group);
   const std::string slower = Percent(kSlowerThanPeer - 1);
   out << '\n'
