@@ -18,6 +18,7 @@
 
 #include "bench/cells/cell.h"
 #include "platform/cycle_counter.h"
+#include "platform/event_counter.h"
 #include "search/routines.h"
 
 class PreparedSearch {
@@ -28,6 +29,11 @@ class PreparedSearch {
   // `calls` calls on pattern k, staged, between two fenced reads of the time-stamp counter: the
   // ticks they took. `answer` is set to the last call's answer.
   virtual std::uint64_t Span(std::size_t k, std::uint64_t calls, std::int32_t& answer) const = 0;
+  // `calls` calls on pattern k, staged, between the counter's Start() and Pause(): what they
+  // did adds to what the counter reads next. Here through Call(k); the candidates' own searches
+  // (SearchThrough) make the calls directly, as their timed spans do.
+  virtual void Counted(std::size_t k, std::uint64_t calls, EventCounter& counter,
+                       std::int32_t& answer) const;
 };
 
 // The span: the counter read once on each side of all the calls, each read between LFENCEs
@@ -53,6 +59,22 @@ std::uint64_t TimedSpan(const Search& search, std::uint64_t calls, std::int32_t&
   return after - before;
 }
 
+// The counted span: the same loop as the timed one, with the counter's start and stop where
+// the counter reads are. A template of its own, so that no timed span holds a client request.
+template <typename Search>
+void CountedSpan(const Search& search, std::uint64_t calls, EventCounter& counter,
+                 std::int32_t& answer) {
+  std::int32_t last = 0;
+  counter.Start();
+  for (std::uint64_t call = 0; call < calls; ++call) {
+    const std::int32_t result = search();
+    benchmark::DoNotOptimize(result);
+    last = result;
+  }
+  counter.Pause();
+  answer = last;
+}
+
 // A PreparedSearch from `calls.For(k)`, a callable that makes one call on pattern k.
 template <typename Calls>
 class SearchThrough final : public PreparedSearch {
@@ -61,6 +83,10 @@ class SearchThrough final : public PreparedSearch {
   std::int32_t Call(std::size_t k) const override { return calls_.For(k)(); }
   std::uint64_t Span(std::size_t k, std::uint64_t calls, std::int32_t& answer) const override {
     return TimedSpan(calls_.For(k), calls, answer);
+  }
+  void Counted(std::size_t k, std::uint64_t calls, EventCounter& counter,
+               std::int32_t& answer) const override {
+    CountedSpan(calls_.For(k), calls, counter, answer);
   }
 
  private:

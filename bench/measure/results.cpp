@@ -1,5 +1,6 @@
 #include "bench/measure/results.h"
 
+#include "bench/measure/counted_loop.h"
 #include "bench/measure/timed_loop.h"
 
 std::string ResultStore::Add(const Candidate& candidate, const Cell& cell) {
@@ -67,11 +68,23 @@ void Collector::ReportRuns(const std::vector<Run>& runs) {
     // Benchmark reports after the runs, replaces it.
     const bool single = run.run_type == Run::RT_Iteration && !result->measured;
     if (!single && !(run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")) continue;
-    result->ticks = counter(kCounterTicks);
-    result->ticksPerByte = counter(kCounterTicksPerByte);
-    result->ticksPerByteMin = counter(kCounterTicksPerByteMin);
-    result->ticksPerByteMax = counter(kCounterTicksPerByteMax);
-    result->shortSpans = static_cast<std::uint32_t>(counter(kCounterShortSpans));
+    if (run.counters.count(kCounterEstimatePerByte) != 0) {
+      result->ticks = counter(kCounterEstimate);
+      result->ticksPerByte = counter(kCounterEstimatePerByte);
+      // One read for all the patterns: no pattern's own figure.
+      result->ticksPerByteMin = result->ticksPerByteMax = result->ticksPerByte;
+      result->counts.instructions = counter(kCounterInstructions);
+      result->counts.instructionsPerByte = counter(kCounterInstructionsPerByte);
+      result->counts.level1MissesPerByte = counter(kCounterLevel1MissesPerByte);
+      result->counts.lastLevelMissesPerByte = counter(kCounterLastLevelMissesPerByte);
+      result->counts.cyclesPerByte = counter(kCounterCyclesPerByte);
+    } else {
+      result->ticks = counter(kCounterTicks);
+      result->ticksPerByte = counter(kCounterTicksPerByte);
+      result->ticksPerByteMin = counter(kCounterTicksPerByteMin);
+      result->ticksPerByteMax = counter(kCounterTicksPerByteMax);
+      result->shortSpans = static_cast<std::uint32_t>(counter(kCounterShortSpans));
+    }
     result->measured = true;
   }
   if (display_ != nullptr) {

@@ -107,27 +107,41 @@ std::uint64_t EmptySpan() {
   return fastest;
 }
 
-void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell& cell) {
-  std::unique_ptr<PreparedSearch> search;
+std::unique_ptr<PreparedSearch> PreparedOrSkipped(benchmark::State& state,
+                                                  const Candidate& candidate, const Cell& cell) {
   try {
-    search = candidate.prepare(cell, candidate.context);
+    return candidate.prepare(cell, candidate.context);
   } catch (const PrepareFailed& failed) {
     std::string message = std::string(candidate.name) + " in " + cell.where;
     if (cell.numberedPatterns) message += " pattern " + std::to_string(failed.pattern);
     state.SkipWithError((message + ": bmcompare_prepare returned null").c_str());
-    return;
+    return nullptr;
   }
+}
+
+bool CheckedEveryPattern(benchmark::State& state, const PreparedSearch& search,
+                         const Candidate& candidate, const Cell& cell,
+                         const std::function<void(std::size_t)>& afterCheck) {
+  for (std::size_t k = 0; k < cell.patterns.size(); ++k) {
+    Stage(cell, k);
+    // The check, which also brings the text into the caches before the timing.
+    const std::int32_t answer = search.Call(k);
+    if (answer != cell.patterns[k].expected) {
+      state.SkipWithError(WrongAnswer(candidate.name, cell, k, answer).c_str());
+      return false;
+    }
+    if (afterCheck) afterCheck(k);
+  }
+  return true;
+}
+
+void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell& cell) {
+  const std::unique_ptr<PreparedSearch> search = PreparedOrSkipped(state, candidate, cell);
+  if (search == nullptr) return;
   const std::size_t patternCount = cell.patterns.size();
   const std::uint64_t emptySpan = EmptySpan();
   std::vector<std::uint64_t>& callsPerSpan = cell.callsPerSpan[candidate.name];
-  for (std::size_t k = 0; k < patternCount; ++k) {
-    Stage(cell, k);
-    // The check, which also brings the text into the caches before the timing.
-    const std::int32_t answer = search->Call(k);
-    if (answer != cell.patterns[k].expected) {
-      state.SkipWithError(WrongAnswer(candidate.name, cell, k, answer).c_str());
-      return;
-    }
+  const auto findCalls = [&](std::size_t k) {
     if (callsPerSpan.size() <= k) callsPerSpan.push_back(FindCallsPerSpan(*search, k, emptySpan));
     // One span of the calls found, or given by the candidate's first run in the cell, checks
     // them before they count.
@@ -138,7 +152,8 @@ void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell
         break;
       callsPerSpan[k] = FindCallsPerSpan(*search, k, emptySpan);
     }
-  }
+  };
+  if (!CheckedEveryPattern(state, *search, candidate, cell, findCalls)) return;
   std::vector<std::uint64_t> ticks(patternCount, 0);
   std::vector<std::uint64_t> calls(patternCount, 0);
   for (auto _ : state) {

@@ -27,6 +27,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "bench/candidates/candidates.h"
@@ -88,6 +90,17 @@ void SetSpanCounters(benchmark::UserCounters& counters, const std::vector<std::u
 // textbook searches and the skip chains): the mean over the patterns of the windows its
 // class's chain of moves visits, so that ticks per window can be read. Stages every pattern.
 double MeanWindows(const Candidate& candidate, const Cell& cell);
+
+// The candidate made ready for the cell; null when its prepare failed, the run then ended
+// through SkipWithError with the failing pattern.
+std::unique_ptr<PreparedSearch> PreparedOrSkipped(benchmark::State& state,
+                                                  const Candidate& candidate, const Cell& cell);
+
+// Every pattern staged and its answer checked, `afterCheck(k)` (when given) after each; false
+// on a wrong answer, the run then ended through SkipWithError with the one message of cell.h.
+bool CheckedEveryPattern(benchmark::State& state, const PreparedSearch& search,
+                         const Candidate& candidate, const Cell& cell,
+                         const std::function<void(std::size_t)>& afterCheck = {});
 
 // The candidate's check and timing in the cell, and its counters.
 void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell& cell);

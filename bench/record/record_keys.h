@@ -47,6 +47,13 @@ inline constexpr char kContextSlowerThanClass[] = "sweep.slower_than_class";
 inline constexpr char kContextMedianBoundRank[] = "sweep.median_bound_rank";
 inline constexpr char kContextSummaryFile[] = "sweep.summary_file";
 
+// A counted run (--counts): what counted and the cost model of its estimate.
+inline constexpr char kContextMeasure[] = "bmcompare.measure";
+inline constexpr char kContextCountBackend[] = "bmcompare.count_backend";
+inline constexpr char kContextCountBackendVersion[] = "bmcompare.count_backend_version";
+inline constexpr char kContextCountCaches[] = "bmcompare.count_caches";
+inline constexpr char kContextCostModel[] = "bmcompare.cost_model";
+
 // The machine.
 inline constexpr char kContextTickNs[] = "machine.tick_ns";
 inline constexpr char kContextEmptySpanTicks[] = "machine.empty_span_ticks";
@@ -69,6 +76,14 @@ inline constexpr char kCounterSpansMeasuredAgain[] = "spans_measured_again";
 inline constexpr char kCounterShortSpans[] = "short_spans";
 inline constexpr char kCounterCallsPerSpan[] = "pattern*.calls_per_span";
 inline constexpr char kCounterReadsShare[] = "pattern*.reads_share";
+// A counted run's counters, in place of the ticks' spread.
+inline constexpr char kCounterInstructions[] = "instructions";
+inline constexpr char kCounterInstructionsPerByte[] = "instructions_per_byte";
+inline constexpr char kCounterLevel1MissesPerByte[] = "l1_misses_per_byte";
+inline constexpr char kCounterLastLevelMissesPerByte[] = "ll_misses_per_byte";
+inline constexpr char kCounterCyclesPerByte[] = "cycles_per_byte";
+inline constexpr char kCounterEstimate[] = "estimate";
+inline constexpr char kCounterEstimatePerByte[] = "estimate_per_byte";
 
 // The key of that family with its '*' replaced by `name`.
 inline std::string RecordKey(std::string_view key, std::string_view name) {

@@ -324,6 +324,9 @@ SweepSummary ComputeSweepSummary(const ResultStore& store, const std::vector<Can
   SweepSummary summary;
   summary.candidates = &candidates;
   summary.tick = tick;
+  summary.counted = store.Counted();
+  summary.countedBackend = store.CountedBackend();
+  summary.costModel = store.CostModel();
   for (const Candidate& candidate : candidates) summary.roles.push_back(RolesOf(candidate));
   for (const Cell& cell : cells) {
     summary.cells.push_back(SummarizeCell(store, candidates, summary.roles, cell));

@@ -138,6 +138,11 @@ struct SweepSummary {
   std::vector<CrossoverRow> crossovers;
   NoiseTally noise;
   TickLength tick;
+  // A counted run (the store's Counted()): its figures are the cost model's estimate, counted
+  // by `countedBackend`, from `costModel`.
+  bool counted = false;
+  std::string countedBackend;
+  std::string costModel;
 };
 
 SweepSummary ComputeSweepSummary(const ResultStore& store, const std::vector<Candidate>& candidates,
