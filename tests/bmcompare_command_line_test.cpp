@@ -129,7 +129,7 @@ std::string Shown(const Options& options) {
   for (const std::string* value :
        {&options.textPath, &options.families, &options.lengths, &options.patternCount,
         &options.textSize, &options.textSizes, &options.seed, &options.rounds,
-        &options.corporaFolder, &options.corpusManifest, &options.summaryFile}) {
+        &options.corporaFolder, &options.corpusManifest, &options.summaryFile, &options.counts}) {
     shown += "|" + *value;
   }
   for (const PatternSource& pattern : options.patterns) {
@@ -185,7 +185,8 @@ TEST(CommandLineTest, TheRecordedCommandReadsBackAsTheSameOptions) {
        "--text-size=4096", "--seed=7", "--rounds=5", "--text=t.txt", "--corpora", "dir",
        "--corpora-manifest=m.tsv", "--summary-out", "s.json", "--list",
        "--benchmark_out=o.json"},
-      {"--sweep", "--text-sizes=1KiB,4096", "-h"},
+      {"--sweep", "--text-sizes=1KiB,4096", "-h", "--counts"},
+      {"--counts=callgrind"},
       {"--help"},
   };
   std::set<std::string> given;

@@ -260,6 +260,12 @@ std::string CommandLine(const Options& options) {
   std::vector<std::string> words;
   words.push_back(options.rest.empty() ? std::string("bmcompare") : options.rest.front());
   if (options.sweep) words.emplace_back(kSweepFlag);
+  if (!options.counts.empty()) {
+    std::string counts(kCountsFlag);
+    counts += '=';
+    counts += options.counts;
+    words.push_back(std::move(counts));
+  }
   for (const Flag& flag : kFlags) {
     // -h is --help's second name.
     if (InMode(flag.modes, options.sweep) && options.*flag.field &&
