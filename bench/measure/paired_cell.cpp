@@ -52,13 +52,14 @@ void PairedCell::Prepare(Entrant& entrant) {
   }
   for (std::size_t k = 0; k < cell_.patterns.size(); ++k) {
     Stage(cell_, k);
-    // The check, which also brings the text into the caches before the timing.
-    const std::int32_t answer = entrant.search->Call(k);
+    std::int32_t answer = 0;
+    const std::uint64_t oneCall = CheckedSpan(*entrant.search, k, paired_.emptySpan, answer);
     if (answer != cell_.patterns[k].expected) {
       entrant.error = WrongAnswer(entrant.candidate->name, cell_, k, answer);
       return;
     }
-    entrant.callsPerSpan.push_back(FindCallsPerSpan(*entrant.search, k, paired_.emptySpan));
+    entrant.callsPerSpan.push_back(
+        FindCallsPerSpan(*entrant.search, k, paired_.emptySpan, oneCall));
   }
   entrant.recalibrations.assign(cell_.patterns.size(), 0);
   if (cell_.countWindows && entrant.candidate->windowsOf) {
@@ -205,21 +206,21 @@ void PairedCell::Report(benchmark::State& state, std::size_t candidate) {
   const RoundCounters& round = entrant.rounds[entrant.reported++ % entrant.rounds.size()];
   for (auto _ : state) {
   }
-  state.counters["ticks"] = round.ticks;
-  state.counters["ticks_per_byte"] = round.ticksPerByte;
-  state.counters["ticks_per_byte_min"] = round.perByteMin;
-  state.counters["ticks_per_byte_max"] = round.perByteMax;
-  if (entrant.windows >= 0) state.counters["windows"] = entrant.windows;
-  state.counters["ticks_per_byte_cv"] = entrant.perByteSpread.cv;
-  state.counters["ticks_per_byte_round_min"] = entrant.perByteSpread.min;
-  state.counters["ticks_per_byte_round_max"] = entrant.perByteSpread.max;
-  state.counters["rounds_measured_again"] = rounds_.measuredAgain;
-  state.counters["spans_measured_again"] = entrant.spansMeasuredAgain;
+  state.counters[kCounterTicks] = round.ticks;
+  state.counters[kCounterTicksPerByte] = round.ticksPerByte;
+  state.counters[kCounterTicksPerByteMin] = round.perByteMin;
+  state.counters[kCounterTicksPerByteMax] = round.perByteMax;
+  if (entrant.windows >= 0) state.counters[kCounterWindows] = entrant.windows;
+  state.counters[kCounterRoundsCv] = entrant.perByteSpread.cv;
+  state.counters[kCounterRoundMin] = entrant.perByteSpread.min;
+  state.counters[kCounterRoundMax] = entrant.perByteSpread.max;
+  state.counters[kCounterRoundsMeasuredAgain] = rounds_.measuredAgain;
+  state.counters[kCounterSpansMeasuredAgain] = entrant.spansMeasuredAgain;
   SetSpanCounters(state.counters, entrant.callsPerSpan, entrant.medianSpans, paired_.emptySpan);
   // The rate of the calls in the round's spans, by the tick's measured length: Google
   // Benchmark's own bytes_per_second would divide by the time of this report.
   const double seconds = round.spanTicks * paired_.tickNanoseconds * 1e-9;
-  if (seconds > 0) state.counters["bytes_per_second"] = static_cast<double>(round.bytes) / seconds;
+  if (seconds > 0) state.counters[kCounterBytesPerSecond] = static_cast<double>(round.bytes) / seconds;
 }
 
 PairedSweep::PairedSweep(const PairedRounds& paired, ProgressLine* progress)

@@ -23,10 +23,10 @@ void SetCounters(benchmark::State& state, const Cell& cell, const std::vector<st
     perByteMax = std::max(perByteMax, perCall / bytes);
     bytesProcessed += static_cast<std::int64_t>(calls[k] * cell.patterns[k].bytesSearched);
   }
-  state.counters["ticks"] = ticksSum / static_cast<double>(ticks.size());
-  state.counters["ticks_per_byte"] = ticksSum / bytesSum;
-  state.counters["ticks_per_byte_min"] = perByteMin;
-  state.counters["ticks_per_byte_max"] = perByteMax;
+  state.counters[kCounterTicks] = ticksSum / static_cast<double>(ticks.size());
+  state.counters[kCounterTicksPerByte] = ticksSum / bytesSum;
+  state.counters[kCounterTicksPerByteMin] = perByteMin;
+  state.counters[kCounterTicksPerByteMax] = perByteMax;
   state.SetBytesProcessed(bytesProcessed);
 }
 
@@ -57,33 +57,40 @@ std::uint64_t NetSpan(const PreparedSearch& search, std::size_t k, std::uint64_t
 }
 
 std::uint64_t FindCallsPerSpan(const PreparedSearch& search, std::size_t k,
-                               std::uint64_t emptySpan) {
+                               std::uint64_t emptySpan, std::uint64_t oneCall) {
   for (std::uint64_t calls = 1;; calls *= 2) {
-    std::uint64_t fastest = std::numeric_limits<std::uint64_t>::max();
-    for (std::uint32_t attempt = 0; attempt < kCalibrationTries; ++attempt) {
+    const bool timed = calls == 1 && oneCall != kNotTimed;
+    std::uint64_t fastest = timed ? oneCall : kNotTimed;
+    for (std::uint32_t tries = timed ? 1 : 0;
+         tries < kCalibrationTries && fastest >= kSpanTicks / 4; ++tries) {
       std::int32_t answer = 0;
       fastest = std::min(fastest, NetSpan(search, k, calls, emptySpan, answer));
-      if (fastest < kSpanTicks / 4) break;
     }
     if (fastest >= kSpanTicks / 4 || calls >= kMostCallsPerSpan) return CallsPerSpan(calls, fastest);
   }
 }
 
 void AddSpanContext() {
-  benchmark::AddCustomContext(kEmptySpanContext, std::to_string(EmptySpan()));
+  benchmark::AddCustomContext(kContextEmptySpanTicks, std::to_string(EmptySpan()));
 }
 
 void SetSpanCounters(benchmark::UserCounters& counters, const std::vector<std::uint64_t>& calls,
                      const std::vector<std::uint64_t>& spans, std::uint64_t emptySpan) {
   std::uint32_t shortSpans = 0;
   for (std::size_t k = 0; k < calls.size(); ++k) {
-    const std::string pattern = kPatternCounterPrefix + std::to_string(k);
-    counters[pattern + kCallsPerSpanSuffix] = static_cast<double>(calls[k]);
+    const std::string pattern = std::to_string(k);
+    counters[RecordKey(kCounterCallsPerSpan, pattern)] = static_cast<double>(calls[k]);
     const double gross = static_cast<double>(spans[k] + emptySpan);
-    counters[pattern + kReadsShareSuffix] = gross > 0 ? static_cast<double>(emptySpan) / gross : 0;
+    counters[RecordKey(kCounterReadsShare, pattern)] =
+        gross > 0 ? static_cast<double>(emptySpan) / gross : 0;
     if (SpanFellShort(calls[k], spans[k])) ++shortSpans;
   }
-  counters[kShortSpansCounter] = shortSpans;
+  counters[kCounterShortSpans] = shortSpans;
+}
+
+std::uint64_t CheckedSpan(const PreparedSearch& search, std::size_t k, std::uint64_t emptySpan,
+                          std::int32_t& answer) {
+  return NetSpan(search, k, 1, emptySpan, answer);
 }
 
 bool SpanFellShort(std::uint64_t calls, std::uint64_t ticks) {
@@ -120,16 +127,16 @@ std::unique_ptr<PreparedSearch> PreparedOrSkipped(benchmark::State& state,
 
 bool CheckedEveryPattern(benchmark::State& state, const PreparedSearch& search,
                          const Candidate& candidate, const Cell& cell,
-                         const std::function<void(std::size_t)>& afterCheck) {
+                         const std::function<void(std::size_t, std::uint64_t)>& afterCheck) {
   for (std::size_t k = 0; k < cell.patterns.size(); ++k) {
     Stage(cell, k);
-    // The check, which also brings the text into the caches before the timing.
-    const std::int32_t answer = search.Call(k);
+    std::int32_t answer = 0;
+    const std::uint64_t oneCall = CheckedSpan(search, k, EmptySpan(), answer);
     if (answer != cell.patterns[k].expected) {
       state.SkipWithError(WrongAnswer(candidate.name, cell, k, answer).c_str());
       return false;
     }
-    if (afterCheck) afterCheck(k);
+    if (afterCheck) afterCheck(k, oneCall);
   }
   return true;
 }
@@ -140,8 +147,10 @@ void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell
   const std::size_t patternCount = cell.patterns.size();
   const std::uint64_t emptySpan = EmptySpan();
   std::vector<std::uint64_t>& callsPerSpan = cell.callsPerSpan[candidate.name];
-  const auto findCalls = [&](std::size_t k) {
-    if (callsPerSpan.size() <= k) callsPerSpan.push_back(FindCallsPerSpan(*search, k, emptySpan));
+  const auto findCalls = [&](std::size_t k, std::uint64_t oneCall) {
+    if (callsPerSpan.size() <= k) {
+      callsPerSpan.push_back(FindCallsPerSpan(*search, k, emptySpan, oneCall));
+    }
     // One span of the calls found, or given by the candidate's first run in the cell, checks
     // them before they count.
     for (std::uint32_t again = 0; again < kMostRecalibrations; ++again) {
@@ -174,6 +183,6 @@ void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell
   }
   SetSpanCounters(state.counters, callsPerSpan, meanSpans, emptySpan);
   if (cell.countWindows && candidate.windowsOf) {
-    state.counters["windows"] = MeanWindows(candidate, cell);
+    state.counters[kCounterWindows] = MeanWindows(candidate, cell);
   }
 }

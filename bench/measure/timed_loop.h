@@ -28,11 +28,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "bench/candidates/candidates.h"
 #include "bench/cells/cell.h"
+#include "bench/record/record_keys.h"
 
 // Long enough that the two serializing counter reads of a span (thousands of ticks on a
 // virtual machine) stay below a percent; short enough that a cell of K patterns with cheap
@@ -41,9 +43,11 @@ inline constexpr std::uint64_t kSpanTicks = std::uint64_t{1} << 18;
 // A bound on the calls of a span, for a call that the compiler or the processor makes free.
 inline constexpr std::uint64_t kMostCallsPerSpan = std::uint64_t{1} << 20;
 // Spans timed at each doubling step of the calibration that reaches a quarter of kSpanTicks:
-// an interruption only lengthens a span, so the fastest of them is the calls' own time unless
-// every one of them was interrupted.
-inline constexpr std::uint32_t kCalibrationTries = 3;
+// an interruption only lengthens a span, so the faster of two is the calls' own time unless
+// both were interrupted, and then the rounds' check finds the calls again (SpanFellShort). A
+// third try would cost a sweep a tenth more time: a pattern whose one call fills a span pays a
+// whole call for each try.
+inline constexpr std::uint32_t kCalibrationTries = 2;
 // A span whose calls took less than kSpanTicks / kShortSpanDivisor fell short of its length:
 // its calls were found too few (a calibration that every try of one step found slow), and the
 // counter reads' noise weighs on each call by that much more.
@@ -63,9 +67,17 @@ std::uint64_t NetSpan(const PreparedSearch& search, std::size_t k, std::uint64_t
 // The calls of a span of pattern k: the calls are doubled until the fastest of
 // kCalibrationTries spans of them fills a quarter of a span, and scaled up from it to a whole
 // one; a step whose first try falls below the quarter doubles at once (a try is never faster
-// than its calls). Pattern k must be staged.
+// than its calls). `oneCall`, when given, is a span of one call already timed (the answer's
+// check, CheckedSpan), the first step's first try: a pattern whose one call fills a span then
+// costs one call more, not two. Pattern k must be staged.
+inline constexpr std::uint64_t kNotTimed = std::numeric_limits<std::uint64_t>::max();
 std::uint64_t FindCallsPerSpan(const PreparedSearch& search, std::size_t k,
-                               std::uint64_t emptySpan);
+                               std::uint64_t emptySpan, std::uint64_t oneCall = kNotTimed);
+
+// The check of pattern k's answer before any timing, made as a span of one call: its ticks
+// (net of `emptySpan`), `answer` the call's. It also brings the text into the caches.
+std::uint64_t CheckedSpan(const PreparedSearch& search, std::size_t k, std::uint64_t emptySpan,
+                          std::int32_t& answer);
 
 // Whether `calls` calls that took `ticks` (net of the empty span) fell short of a span: less
 // than kSpanTicks / kShortSpanDivisor, below the bound on the calls.
@@ -75,18 +87,13 @@ bool SpanFellShort(std::uint64_t calls, std::uint64_t ticks);
 // once per run, taken out of every span.
 std::uint64_t EmptySpan();
 
-// Records the empty span in the run's context ("machine.empty_span_ticks"), for every mode.
-inline constexpr const char* kEmptySpanContext = "machine.empty_span_ticks";
+// Records the empty span in the run's context (kContextEmptySpanTicks), for every mode.
 void AddSpanContext();
 
-// The counters of a candidate's spans in a cell, per pattern k "pattern<k>.calls_per_span" (the
-// calls of its spans) and "pattern<k>.reads_share" (the empty span's share of its spans' ticks),
-// and "short_spans", the patterns whose spans (`spans`, each a span's ticks net of `emptySpan`)
+// The counters of a candidate's spans in a cell, per pattern k kCounterCallsPerSpan (the calls
+// of its spans) and kCounterReadsShare (the empty span's share of its spans' ticks), and
+// kCounterShortSpans, the patterns whose spans (`spans`, each a span's ticks net of `emptySpan`)
 // fell short (SpanFellShort): a figure with short spans is marked, never shown as clean.
-inline constexpr const char* kPatternCounterPrefix = "pattern";
-inline constexpr const char* kCallsPerSpanSuffix = ".calls_per_span";
-inline constexpr const char* kReadsShareSuffix = ".reads_share";
-inline constexpr const char* kShortSpansCounter = "short_spans";
 void SetSpanCounters(benchmark::UserCounters& counters, const std::vector<std::uint64_t>& calls,
                      const std::vector<std::uint64_t>& spans, std::uint64_t emptySpan);
 
@@ -100,11 +107,12 @@ double MeanWindows(const Candidate& candidate, const Cell& cell);
 std::unique_ptr<PreparedSearch> PreparedOrSkipped(benchmark::State& state,
                                                   const Candidate& candidate, const Cell& cell);
 
-// Every pattern staged and its answer checked, `afterCheck(k)` (when given) after each; false
-// on a wrong answer, the run then ended through SkipWithError with the one message of cell.h.
+// Every pattern staged and its answer checked (CheckedSpan), `afterCheck(k, oneCall)` (when
+// given) after each with the check's ticks; false on a wrong answer, the run then ended
+// through SkipWithError with the one message of cell.h.
 bool CheckedEveryPattern(benchmark::State& state, const PreparedSearch& search,
                          const Candidate& candidate, const Cell& cell,
-                         const std::function<void(std::size_t)>& afterCheck = {});
+                         const std::function<void(std::size_t, std::uint64_t)>& afterCheck = {});
 
 // The candidate's check and timing in the cell, and its counters.
 void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell& cell);
