@@ -108,6 +108,9 @@ case $mode in
     tr '\n' ' ' <"$work/err" | grep -q 'The floors [a-z_, ]*byte_scan[a-z_, ]* are not searches' ||
       fail "the legend does not name the floors"
     grep -Eq '(^| )FAILED( |$)' "$work/err" && fail "the summary marks a failure"
+    # --quick's 5 rounds bound the median by their least and greatest: 1 - 2/2^5, 94 % sure.
+    tr '\n' ' ' <"$work/err" | grep -q "the ratio's 94 % lower bound" ||
+      fail "the legend does not say how sure 5 rounds' bound is (94 %)"
     "$python" - "$work/out.json" "$work/list.json" <<'EOF' || fail "the JSON result does not hold every cell"
 import json, re, sys
 result = json.load(open(sys.argv[1]))

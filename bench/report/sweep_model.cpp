@@ -249,6 +249,7 @@ void FindCrossovers(const std::vector<Cell>& cells, SweepSummary& summary) {
 // What the shown class ratios' marks came to.
 void TallyNoise(SweepSummary& summary) {
   std::vector<double> reaches;  // each ratio's farther bound from its median, a fraction
+  double leastConfidence = 2;   // above any confidence: no ratio over rounds yet
   for (const CellGroup& group : summary.groups) {
     for (const std::size_t candidate : group.classRows) {
       for (const std::size_t cell : group.cells) {
@@ -257,6 +258,9 @@ void TallyNoise(SweepSummary& summary) {
         ++summary.noise.ratios;
         if (shown.mark == kNoiseMark || shown.mark == kUndecidedMark) ++summary.noise.noisy;
         const Spread& ratio = shown.ratio;
+        // A ratio of one value is a store filled without rounds: it has no bounds to state.
+        if (ratio.count > 1)
+          leastConfidence = std::min(leastConfidence, MedianBoundConfidence(ratio.count));
         if (ratio.median > 0) {
           reaches.push_back(std::max(ratio.high - ratio.median, ratio.median - ratio.low) /
                             ratio.median);
@@ -266,6 +270,7 @@ void TallyNoise(SweepSummary& summary) {
   }
   std::sort(reaches.begin(), reaches.end());
   summary.noise.medianReach = reaches.empty() ? 0 : reaches[reaches.size() / 2];
+  if (leastConfidence <= 1) summary.noise.confidence = leastConfidence;
   summary.noise.noisyRun = summary.noise.ratios != 0 &&
                            static_cast<double>(summary.noise.noisy) >
                                kNoisyRunShare * static_cast<double>(summary.noise.ratios);

@@ -27,6 +27,13 @@ std::string Percent(double fraction) {
   return text;
 }
 
+// A confidence as the legend says it, to the whole percent: "96 %".
+std::string WholePercent(double fraction) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f %%", fraction * 100);
+  return text;
+}
+
 // One cell of a table: apart from its neighbour by a space whatever its text, the mark last.
 std::string TableEntry(const std::string& text, char mark) {
   return ' ' + Padded(text, kCellTextWidth, true) + mark;
@@ -198,7 +205,7 @@ void PrintSizeTables(std::ostream& out, const SweepSummary& summary, const Cache
 void PrintSweepSummary(std::ostream& out, const SweepSummary& summary) {
   const std::vector<Candidate>& candidates = *summary.candidates;
   const std::string noise = Percent(kNoiseMarkShare);
-  const std::string confidence = Percent(kMedianConfidence);
+  const std::string confidence = WholePercent(summary.noise.confidence);
   out << '\n'
       << Wrapped(std::string("bmcompare sweep summary: median ticks per byte the search must look "
                              "at, by pattern length m; ") +
