@@ -108,6 +108,9 @@ case $mode in
     [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err") $(grep -i error "$work/out")"
     grep -q 'ERROR OCCURRED' "$work/out" && fail "a check failed: $(grep 'ERROR' "$work/out")"
     grep -q '^bmcompare summary' "$work/out" || fail "no summary on standard output"
+    # An iteration of Google Benchmark's table is one span of many calls: its columns say so.
+    grep -Eq '^Benchmark +Span time +Span CPU +Iterations' "$work/out" ||
+      fail "the table's time columns are not named for a span: $(grep -m 1 '^Benchmark' "$work/out")"
     # The console's context, on standard error, names the scenarios as the JSON's does.
     if [ "$mode" = fixture ]; then scenarios=beginning,middle,end,not_found; else scenarios=p1,p2,p3,p4,p5,p6; fi
     grep -qx "bmcompare_scenarios: $scenarios" "$work/err" || fail "no context line names the scenarios"

@@ -29,7 +29,9 @@ void RegisterCells(const std::vector<Cell>& cells, const std::vector<Candidate>&
       const std::string name = store.Add(candidate, cell);
       benchmark::RegisterBenchmark(name.c_str(),
                                    [&candidate, &cell, progress, name](benchmark::State& state) {
-                                     if (progress != nullptr) progress->Started(name);
+                                     if (progress != nullptr) {
+                                       progress->Started(name, state.max_iterations);
+                                     }
                                      MeasureCell(state, candidate, cell);
                                    });
     }
