@@ -148,6 +148,9 @@ for run in result["benchmarks"]:
     assert candidate not in chains or pattern_set == "absent", run["run_name"]
     low, mid, high = (run["ticks_per_byte_min"], run["ticks_per_byte"], run["ticks_per_byte_max"])
     assert run["ticks"] > 0 and 0 < low and low <= high, run["run_name"]
+    # The spread of the cell's rounds, whose median the figure is.
+    round_low, round_high = run["ticks_per_byte_round_min"], run["ticks_per_byte_round_max"]
+    assert 0 < round_low <= mid <= round_high and run["ticks_per_byte_cv"] >= 0, run
     seen.setdefault((family, m, pattern_set), set()).add(candidate)
 for family in families:
     for m in lengths:

@@ -42,3 +42,8 @@ std::unique_ptr<PreparedSearch> ThroughPointers(const Cell& cell, const void* co
   return std::make_unique<SearchThrough<PointerCalls>>(
       PointerCalls{searcher, std::move(states), cell.text->Data(), cell.text->n, cell.m});
 }
+
+void PreparedSearch::Counted(std::size_t k, std::uint64_t calls, EventCounter& counter,
+                             std::int32_t& answer) const {
+  CountedSpan([this, k] { return Call(k); }, calls, counter, answer);
+}

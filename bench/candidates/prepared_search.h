@@ -18,6 +18,7 @@
 
 #include "bench/cells/cell.h"
 #include "platform/cycle_counter.h"
+#include "platform/event_counter.h"
 #include "search/routines.h"
 
 class PreparedSearch {
@@ -25,18 +26,26 @@ class PreparedSearch {
   virtual ~PreparedSearch() = default;
   // One call on pattern k, staged behind the text.
   virtual std::int32_t Call(std::size_t k) const = 0;
-  // `calls` calls on pattern k, staged, between two serializing reads of the time-stamp counter:
-  // the ticks they took. `answer` is set to the last call's answer.
+  // `calls` calls on pattern k, staged, between two fenced reads of the time-stamp counter: the
+  // ticks they took. `answer` is set to the last call's answer.
   virtual std::uint64_t Span(std::size_t k, std::uint64_t calls, std::int32_t& answer) const = 0;
+  // `calls` calls on pattern k, staged, between the counter's Start() and Pause(): what they
+  // did adds to what the counter reads next. Here through Call(k); the candidates' own searches
+  // (SearchThrough) make the calls directly, as their timed spans do.
+  virtual void Counted(std::size_t k, std::uint64_t calls, EventCounter& counter,
+                       std::int32_t& answer) const;
 };
 
-// The span: the counter read once on each side of all the calls, between serializing
-// instructions; the loop's own counter and branch stay in the figure.
+// The span: the counter read once on each side of all the calls, each read between LFENCEs
+// (ReadTimeStampCounterFenced): the calls start after the first read and have completed
+// before the second. bmcompare is not bound to bmbench's CPUID, which traps to the hypervisor
+// on a virtual machine: the reads, the empty span that every span's ticks are taken net of,
+// cost 40 to 60 ticks here against 2,200 to 8,000 with CPUID (docs/sweep.md). The loop's own
+// counter and branch stay in the figure.
 template <typename Search>
 std::uint64_t TimedSpan(const Search& search, std::uint64_t calls, std::int32_t& answer) {
   std::int32_t last = 0;
-  SerializeExecution();
-  const std::uint64_t before = ReadTimeStampCounter();
+  const std::uint64_t before = ReadTimeStampCounterFenced();
   for (std::uint64_t call = 0; call < calls; ++call) {
     // Through a const: with GCC, Google Benchmark 1.7's DoNotOptimize of a writable value (an
     // asm operand "+m,r") lost the calls' result in the -O1 sanitizer build, and the check
@@ -45,10 +54,25 @@ std::uint64_t TimedSpan(const Search& search, std::uint64_t calls, std::int32_t&
     benchmark::DoNotOptimize(result);
     last = result;
   }
-  SerializeExecution();
-  const std::uint64_t after = ReadTimeStampCounter();
+  const std::uint64_t after = ReadTimeStampCounterFenced();
   answer = last;
   return after - before;
+}
+
+// The counted span: the same loop as the timed one, with the counter's start and stop where
+// the counter reads are. A template of its own, so that no timed span holds a client request.
+template <typename Search>
+void CountedSpan(const Search& search, std::uint64_t calls, EventCounter& counter,
+                 std::int32_t& answer) {
+  std::int32_t last = 0;
+  counter.Start();
+  for (std::uint64_t call = 0; call < calls; ++call) {
+    const std::int32_t result = search();
+    benchmark::DoNotOptimize(result);
+    last = result;
+  }
+  counter.Pause();
+  answer = last;
 }
 
 // A PreparedSearch from `calls.For(k)`, a callable that makes one call on pattern k.
@@ -59,6 +83,10 @@ class SearchThrough final : public PreparedSearch {
   std::int32_t Call(std::size_t k) const override { return calls_.For(k)(); }
   std::uint64_t Span(std::size_t k, std::uint64_t calls, std::int32_t& answer) const override {
     return TimedSpan(calls_.For(k), calls, answer);
+  }
+  void Counted(std::size_t k, std::uint64_t calls, EventCounter& counter,
+               std::int32_t& answer) const override {
+    CountedSpan(calls_.For(k), calls, counter, answer);
   }
 
  private:

@@ -52,13 +52,14 @@ void PairedCell::Prepare(Entrant& entrant) {
   }
   for (std::size_t k = 0; k < cell_.patterns.size(); ++k) {
     Stage(cell_, k);
-    // The check, which also brings the text into the caches before the timing.
-    const std::int32_t answer = entrant.search->Call(k);
+    std::int32_t answer = 0;
+    const std::uint64_t oneCall = CheckedSpan(*entrant.search, k, paired_.emptySpan, answer);
     if (answer != cell_.patterns[k].expected) {
       entrant.error = WrongAnswer(entrant.candidate->name, cell_, k, answer);
       return;
     }
-    entrant.callsPerSpan.push_back(FindCallsPerSpan(*entrant.search, k, paired_.emptySpan));
+    entrant.callsPerSpan.push_back(
+        FindCallsPerSpan(*entrant.search, k, paired_.emptySpan, oneCall));
   }
   entrant.recalibrations.assign(cell_.patterns.size(), 0);
   if (cell_.countWindows && entrant.candidate->windowsOf) {

@@ -57,13 +57,14 @@ std::uint64_t NetSpan(const PreparedSearch& search, std::size_t k, std::uint64_t
 }
 
 std::uint64_t FindCallsPerSpan(const PreparedSearch& search, std::size_t k,
-                               std::uint64_t emptySpan) {
+                               std::uint64_t emptySpan, std::uint64_t oneCall) {
   for (std::uint64_t calls = 1;; calls *= 2) {
-    std::uint64_t fastest = std::numeric_limits<std::uint64_t>::max();
-    for (std::uint32_t attempt = 0; attempt < kCalibrationTries; ++attempt) {
+    const bool timed = calls == 1 && oneCall != kNotTimed;
+    std::uint64_t fastest = timed ? oneCall : kNotTimed;
+    for (std::uint32_t tries = timed ? 1 : 0;
+         tries < kCalibrationTries && fastest >= kSpanTicks / 4; ++tries) {
       std::int32_t answer = 0;
       fastest = std::min(fastest, NetSpan(search, k, calls, emptySpan, answer));
-      if (fastest < kSpanTicks / 4) break;
     }
     if (fastest >= kSpanTicks / 4 || calls >= kMostCallsPerSpan) return CallsPerSpan(calls, fastest);
   }
@@ -86,6 +87,11 @@ void SetSpanCounters(benchmark::UserCounters& counters, const std::vector<std::u
   counters[kShortSpansCounter] = shortSpans;
 }
 
+std::uint64_t CheckedSpan(const PreparedSearch& search, std::size_t k, std::uint64_t emptySpan,
+                          std::int32_t& answer) {
+  return NetSpan(search, k, 1, emptySpan, answer);
+}
+
 bool SpanFellShort(std::uint64_t calls, std::uint64_t ticks) {
   return calls < kMostCallsPerSpan && ticks < kSpanTicks / kShortSpanDivisor;
 }
@@ -106,28 +112,44 @@ std::uint64_t EmptySpan() {
   return fastest;
 }
 
-void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell& cell) {
-  std::unique_ptr<PreparedSearch> search;
+std::unique_ptr<PreparedSearch> PreparedOrSkipped(benchmark::State& state,
+                                                  const Candidate& candidate, const Cell& cell) {
   try {
-    search = candidate.prepare(cell, candidate.context);
+    return candidate.prepare(cell, candidate.context);
   } catch (const PrepareFailed& failed) {
     std::string message = std::string(candidate.name) + " in " + cell.where;
     if (cell.numberedPatterns) message += " pattern " + std::to_string(failed.pattern);
     state.SkipWithError((message + ": bmcompare_prepare returned null").c_str());
-    return;
+    return nullptr;
   }
+}
+
+bool CheckedEveryPattern(benchmark::State& state, const PreparedSearch& search,
+                         const Candidate& candidate, const Cell& cell,
+                         const std::function<void(std::size_t, std::uint64_t)>& afterCheck) {
+  for (std::size_t k = 0; k < cell.patterns.size(); ++k) {
+    Stage(cell, k);
+    std::int32_t answer = 0;
+    const std::uint64_t oneCall = CheckedSpan(search, k, EmptySpan(), answer);
+    if (answer != cell.patterns[k].expected) {
+      state.SkipWithError(WrongAnswer(candidate.name, cell, k, answer).c_str());
+      return false;
+    }
+    if (afterCheck) afterCheck(k, oneCall);
+  }
+  return true;
+}
+
+void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell& cell) {
+  const std::unique_ptr<PreparedSearch> search = PreparedOrSkipped(state, candidate, cell);
+  if (search == nullptr) return;
   const std::size_t patternCount = cell.patterns.size();
   const std::uint64_t emptySpan = EmptySpan();
   std::vector<std::uint64_t>& callsPerSpan = cell.callsPerSpan[candidate.name];
-  for (std::size_t k = 0; k < patternCount; ++k) {
-    Stage(cell, k);
-    // The check, which also brings the text into the caches before the timing.
-    const std::int32_t answer = search->Call(k);
-    if (answer != cell.patterns[k].expected) {
-      state.SkipWithError(WrongAnswer(candidate.name, cell, k, answer).c_str());
-      return;
+  const auto findCalls = [&](std::size_t k, std::uint64_t oneCall) {
+    if (callsPerSpan.size() <= k) {
+      callsPerSpan.push_back(FindCallsPerSpan(*search, k, emptySpan, oneCall));
     }
-    if (callsPerSpan.size() <= k) callsPerSpan.push_back(FindCallsPerSpan(*search, k, emptySpan));
     // One span of the calls found, or given by the candidate's first run in the cell, checks
     // them before they count.
     for (std::uint32_t again = 0; again < kMostRecalibrations; ++again) {
@@ -137,7 +159,8 @@ void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell
         break;
       callsPerSpan[k] = FindCallsPerSpan(*search, k, emptySpan);
     }
-  }
+  };
+  if (!CheckedEveryPattern(state, *search, candidate, cell, findCalls)) return;
   std::vector<std::uint64_t> ticks(patternCount, 0);
   std::vector<std::uint64_t> calls(patternCount, 0);
   for (auto _ : state) {

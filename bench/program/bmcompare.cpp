@@ -8,8 +8,8 @@
 // benchmark per cell and candidate timed by the one loop (measure/), one result store, and the
 // mode's renderer (report/).
 //
-// Exit codes: 0 when every timed result was right, 1 when a check failed, 2 for bad input
-// (a filter that matches no benchmark included).
+// Exit codes: 0 when every timed or counted result was right, 1 when a check failed, 2 for bad
+// input (a filter that matches no benchmark included) and for --counts where no counter serves.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -29,6 +29,7 @@
 #include "bench/measure/timed_loop.h"
 #include "bench/program/console_table.h"
 #include "bench/program/modes.h"
+#include "bench/program/counted_run.h"
 #include "bench/program/options.h"
 #include "bench/report/candidate_list.h"
 
@@ -112,11 +113,17 @@ int Run(int argc, char** argv) {
     PrintHelp();
     return 0;
   }
+  std::unique_ptr<EventCounter> counter;
+  if (!options.counts.empty() && !options.list) counter = OpenCounter(options, argc, argv);
 
   std::vector<char*> arguments{options.rest.front()};
   for (const char* flag : mode.defaultFlags) arguments.push_back(const_cast<char*>(flag));
   std::string repetitions = options.sweep ? SweepRepetitionsFlag(options) : std::string();
   if (!repetitions.empty()) arguments.push_back(repetitions.data());
+  // A count repeats exactly: one call of each benchmark is its figure.
+  if (counter) {
+    for (const char* flag : kCountedFlags) arguments.push_back(const_cast<char*>(flag));
+  }
   arguments.insert(arguments.end(), options.rest.begin() + 1, options.rest.end());
   // Read before Initialize, which takes the flags it knows out of the list.
   const std::size_t repetitionsEach = RepetitionsOf(arguments);
@@ -144,7 +151,13 @@ int Run(int argc, char** argv) {
   for (const std::string& warning : run->Warnings()) Say(warning);
   AddCandidateContext(mode.name, candidates);
   AddLoadedContext();
-  AddSpanContext();
+  ResultStore store;
+  if (counter) {
+    AddCountedContext(*counter, store);
+    Say(CountsNotTimeLine(store));
+  } else {
+    AddSpanContext();
+  }
 
   std::unique_ptr<benchmark::BenchmarkReporter> display;
   if (!options.summaryOnly) {
@@ -176,8 +189,11 @@ int Run(int argc, char** argv) {
     // Benchmark runs the repetitions, interleaved, and they are what moves.
     if (run->Paired() == nullptr) progress->CountRepetitions(repetitionsEach);
   }
-  ResultStore store;
-  if (const PairedRounds* paired = run->Paired()) {
+  std::unique_ptr<CountingSession> counting;
+  if (counter) {
+    counting = std::make_unique<CountingSession>(CountingSession{*counter});
+    RegisterCells(run->cells(), candidates, store, progress.get(), counting.get());
+  } else if (const PairedRounds* paired = run->Paired()) {
     RegisterPairedCells(run->cells(), candidates, *paired, store, progress.get());
   } else {
     RegisterCells(run->cells(), candidates, store, progress.get());
@@ -192,6 +208,10 @@ int Run(int argc, char** argv) {
   collector.SetErrorStream(&runErrors);
   if (display) display->SetErrorStream(&runErrors);
   collector.OnContext([&heldErrors] { heldErrors.Release(); });
+  if (counter) {
+    std::string why;
+    if (!counter->Begin(why)) throw Refusal("--counts: " + why);
+  }
   const std::size_t ran = RunBenchmarksWithStackPlaced(collector);
   benchmark::Shutdown();
   if (ran == 0) {

@@ -19,6 +19,7 @@
 #include "bench/measure/paired_rounds.h"
 #include "bench/measure/tick_length.h"
 #include "bench/measure/timed_loop.h"
+#include "bench/program/counted_run.h"
 #include "bench/program/modes.h"
 #include "bench/program/option_hints.h"
 #include "bench/report/summary_file.h"
@@ -316,7 +317,7 @@ std::string SweepUsage() {
          " bytes,\n"
          "                   each unless given\n"
          "  Bad input ends the program with one line on standard error and exit code 2.\n" +
-         LoadedCandidateUsage();
+         CountsUsage() + LoadedCandidateUsage();
 }
 
 // The name a --text file gives the family it stands in for: the file's name without its
