@@ -31,7 +31,7 @@ between blank lines) run, else in the release suite. The others are listed as le
 suite. Standard input is empty (bmbench starts and ends at the end of its input as at ENTER);
 standard output is the one compared.
 
-Four things differ from a reader's shell, so that a doc test takes seconds, not minutes, on any
+What differs from a reader's shell, so that a doc test takes seconds, not minutes, on any
 machine, and changes no build tree:
   - `cmake --workflow` fails: it builds and runs whole suites, so it must be marked not run;
   - `cmake --preset NAME` checks that the preset exists: the tree is configured already;
