@@ -25,8 +25,8 @@ inline constexpr char kSlowerMark = '!';
 inline constexpr char kUndecidedMark = '?';
 inline constexpr char kNoMark = ' ';
 
-// The vector searches among the candidates: the leaders whose names begin with this. They read
-// every byte and skip none, so the crossover rows set the routines against them.
+// How the crossover rows' legend names the vector searches (the candidates whose row says they
+// are one: Candidate::vectorSearch), which read every byte and skip none.
 inline constexpr char kVectorSearchPrefix[] = "simd_pair";
 
 // Why an entry of a table holds no figure, as the tables say it.
