@@ -16,14 +16,10 @@
 #include "bench/measure/paired_rounds.h"
 #include "bench/measure/results.h"
 #include "bench/measure/tick_length.h"
+#include "bench/report/table_text.h"
 
-// The marks beside a figure or a ratio, from the rounds (measure/paired_rounds.h); kNoMark for
-// none. The summary file writes them as one-character strings, "" for none.
-inline constexpr char kFastestMark = '*';
-inline constexpr char kNoiseMark = '~';
-inline constexpr char kSlowerMark = '!';
-inline constexpr char kUndecidedMark = '?';
-inline constexpr char kNoMark = ' ';
+// The marks are table_text.h's; the summary file writes them as one-character strings, "" for
+// none.
 
 // How the crossover rows' legend names the vector searches (the candidates whose row says they
 // are one: Candidate::vectorSearch), which read every byte and skip none.
