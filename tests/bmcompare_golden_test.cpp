@@ -12,11 +12,11 @@
 #include "bench/candidates/candidates.h"
 #include "bench/cells/scenarios.h"
 #include "bench/measure/results.h"
+#include "bench/report/cache_sizes.h"
 #include "bench/report/crossover_table.h"
 #include "bench/report/scenario_summary.h"
 #include "bench/report/sweep_summary.h"
 #include "bench/report/table_text.h"
-#include "platform/cache_sizes.h"
 #include "tests/promised_widths.h"
 
 namespace {
@@ -24,6 +24,13 @@ namespace {
 // A row that is never run: the summaries read only its name, kind, class and scope.
 Candidate Row(const char* name, CandidateKind kind, const char* baseline, Scope scope) {
   return {name, kind, baseline, 1, scope, std::nullopt, nullptr};
+}
+
+// A vector search's row: a leader that reads every byte, as peers.h's row says.
+Candidate VectorSearch(const char* name) {
+  Candidate row = Row(name, CandidateKind::kLeader, nullptr, Scope::kEveryScenario);
+  row.vectorSearch = true;
+  return row;
 }
 
 void Put(ResultStore& store, const Candidate& candidate, const Cell& cell, double ticks,
@@ -376,6 +383,18 @@ ticks: time-stamp-counter ticks, a constant-rate clock rather than core cycles.
   ExpectLinesWithin(out.str(), kPromisedSummaryWidth);
 }
 
+// The crossover legend names the vector searches by kVectorSearchPrefix: every candidate whose
+// row makes it one must carry the prefix, or the legend would leave it out.
+TEST(Golden, TheCrossoverLegendNamesEveryVectorSearch) {
+  bool any = false;
+  for (const Candidate& candidate : Candidates()) {
+    if (!candidate.vectorSearch) continue;
+    any = true;
+    EXPECT_TRUE(std::string_view(candidate.name).starts_with(kVectorSearchPrefix)) << candidate.name;
+  }
+  EXPECT_TRUE(any) << "no candidate is a vector search";
+}
+
 // The crossover table from a scripted store: the routines' best against the vector searches'
 // best in each cell, a win at a short m that a loss above it cancels, a filtered-out vector
 // search and a failed routine left out of their cells, faster rows of other kinds (a textbook
@@ -386,11 +405,11 @@ TEST(Golden, TheCrossoverTableFromAScriptedStore) {
       Row("BMX", CandidateKind::kRoutine, "textbook", Scope::kEveryScenario),
       Row("BMY", CandidateKind::kRoutine, "textbook", Scope::kEveryScenario),
       Row("textbook", CandidateKind::kTextbook, nullptr, Scope::kEveryScenario),
-      Row("simd_pair", CandidateKind::kLeader, nullptr, Scope::kEveryScenario),
-      Row("simd_pair_avx2", CandidateKind::kLeader, nullptr, Scope::kEveryScenario),
+      VectorSearch("simd_pair"),
+      VectorSearch("simd_pair_avx2"),
       Row("byte_scan", CandidateKind::kFloor, nullptr, Scope::kNotFoundOnly),
       Row("library", CandidateKind::kLibrary, nullptr, Scope::kEveryScenario),
-      // A loaded searcher named like a vector search is not one of them.
+      // A loaded searcher named like a vector search is not one of them: its row says none.
       Row("simd_pair_mine", CandidateKind::kLoaded, nullptr, Scope::kEveryScenario),
   };
   constexpr double kNone = 0;     // no result: filtered out
@@ -491,7 +510,7 @@ TEST(Golden, TheWidestLabelsKeepTheSummaryWidth) {
       Row("a_routine_named_longest", CandidateKind::kRoutine, "quick_search",
           Scope::kEveryScenario),
       Row("quick_search", CandidateKind::kTextbook, nullptr, Scope::kEveryScenario),
-      Row("simd_pair", CandidateKind::kLeader, nullptr, Scope::kEveryScenario),
+      VectorSearch("simd_pair"),
   };
   ASSERT_EQ(std::string_view(candidates[0].name).size(), kLongestCandidateName);
   const auto text = TextOf(std::string(64, 'a'));

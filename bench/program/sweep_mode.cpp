@@ -24,10 +24,10 @@
 #include "bench/program/modes.h"
 #include "bench/program/option_hints.h"
 #include "bench/record/record_keys.h"
+#include "bench/report/cache_sizes.h"
 #include "bench/report/summary_file.h"
 #include "bench/report/sweep_summary.h"
 #include "driver/fixture.h"
-#include "platform/cache_sizes.h"
 
 namespace {
 

@@ -29,14 +29,6 @@ constexpr std::size_t kClassLabelWidth = 38;
 constexpr std::size_t kClassCellWidth = 10;
 static_assert(kClassLabelWidth + kColumnsPerTable * kClassCellWidth <= kSummaryWidth,
               "the class table shows the four scenarios of the default run in one part");
-constexpr char kNoiseMark = '~';
-
-// A threshold as the legend says it: "5 %", "0.2x".
-std::string Percent(double fraction) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%g %%", 100 * fraction);
-  return text;
-}
 
 std::string Multiple(double times) {
   char text[16];
