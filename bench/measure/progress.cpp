@@ -112,7 +112,7 @@ std::string ProgressLine::Text(std::chrono::steady_clock::time_point now) const 
   }
   // The runs move while the benchmarks done cannot: with interleaved repetitions (the scenario
   // mode) every benchmark finishes near the end.
-  if (runs_ != 0) line += "; " + std::to_string(runs_) + " timed runs";
+  if (runs_ != 0) line += "; " + std::to_string(runs_) + " " + runsWord_ + " runs";
   if (!current_.empty()) line += "; running " + current_;
   return line;
 }

@@ -210,6 +210,7 @@ int Run(int argc, char** argv) {
   }
   std::unique_ptr<CountingSession> counting;
   if (counter) {
+    if (progress) progress->NameRuns("counted");
     counting = std::make_unique<CountingSession>(CountingSession{*counter});
     RegisterCells(run->cells(), candidates, store, progress.get(), counting.get());
   } else if (const PairedRounds* paired = run->Paired()) {
