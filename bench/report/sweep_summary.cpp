@@ -21,13 +21,6 @@ constexpr std::size_t kCellTextWidth = 6;
 constexpr std::size_t kCellWidth = 1 + kCellTextWidth + 1;
 static_assert(kClassLabelWidth + kCellWidth <= kSummaryWidth,
               "a class table part holds at least one column");
-// A threshold as the legends say it: "2 %".
-std::string Percent(double fraction) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g %%", std::round(fraction * 1000) / 10);
-  return text;
-}
-
 // A confidence as the legend says it, to the whole percent: "96 %".
 std::string WholePercent(double fraction) {
   char text[32];
@@ -267,7 +260,8 @@ void PrintSweepSummary(std::ostream& out, const SweepSummary& summary) {
                  " (the text up to the first occurrence's end, or all of it). n/a: no pattern "
                  "of the set at that m, a "
              "pattern too short for the candidate's contract, or a floor outside absent. "
-             "FAILED: a wrong result, see the error above. -: not run." +
+             "FAILED: a wrong result, or a candidate left out by its proof; see the errors "
+             "above. -: not run." +
                  FloorsSentence(summary),
              "  ");
   const TickLength& tick = summary.tick;
