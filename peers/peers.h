@@ -15,8 +15,8 @@
 //   3. peers/CMakeLists.txt: its source file in bmpeers's list.
 // The tests and the fuzzer then run it with no edit of theirs, and skip it where `available`
 // says the processor cannot run it (that check, like any processor service, lives in platform/).
-// Inputs known to be hard for it go into the shared case table (tests/search_cases.cpp), where
-// every searcher meets them.
+// Inputs known to be hard for it go into the shared case table
+// (reference/search_cases.cpp), where every searcher meets them.
 #pragma once
 
 #include <cstdint>

@@ -139,8 +139,9 @@ ticks: time-stamp-counter ticks per call, a constant-rate clock rather than core
   std::boyer_moore_searcher, per_call: built inside every timed call, prebuilt:
   built once outside the timing. n/a: the answer is fixed by the candidate's
   contract (a pattern too short for it), or a skip chain outside a not-found
-  scenario. FAILED: a wrong result, see the error above. -: not run. checked: a
-  pattern longer than the text, its answer checked and its time not compared.
+  scenario. FAILED: a wrong result, or a candidate left out by its proof; see
+  the errors above. -: not run. checked: a pattern longer than the text, its
+  answer checked and its time not compared.
 Largest coefficient of variation of ticks: 8.0% (chain/p3).
 Text: known.txt, 41 bytes.
   p1: 3 bytes, expected 0, "abc"
@@ -371,8 +372,8 @@ ticks: time-stamp-counter ticks, a constant-rate clock rather than core cycles.
   call over the bytes they must look at (the text up to the first occurrence's
   end, or all of it). n/a: no pattern of the set at that m, a pattern too short
   for the candidate's contract, or a floor outside absent. FAILED: a wrong
-  result, see the error above. -: not run. The floor chain is not a search:
-  never marked, never ranked.
+  result, or a candidate left out by its proof; see the errors above. -: not
+  run. The floor chain is not a search: never marked, never ranked.
   a tick is 0.5 ns on this machine (the time-stamp counter against the wall
   clock over 5 ms); 1 tick per byte is 2.00 GB/s, and the result file's
   bytes_per_second is each cell's rate.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "peers/peers.h"
+#include "reference/search_cases.h"
 #include "search/routines.h"
 
 // A searcher under test, a routine (a row of kRoutines) or a peer (a row of kPeers), as the
@@ -43,15 +44,6 @@ bool RunsHere(const Searcher& searcher);
 // finds `found` (the first occurrence, or -1).
 std::int32_t ContractAnswer(const Searcher& searcher, std::size_t m, std::int32_t found);
 
-struct SearchCase {
-  std::string_view text;
-  std::string_view pattern;
-  std::int32_t start;     // cases with a start other than 0 run only where takesStart
-  std::int32_t expected;  // offset of the first occurrence at or after start, or -1
-};
-
-// The shared case table: search results every routine must give.
-extern const std::vector<SearchCase> kSearchCases;
 
 std::span<const std::uint8_t> Bytes(std::string_view text);
 
@@ -68,7 +60,3 @@ std::int32_t NaiveSearch(std::span<const std::uint8_t> text, std::span<const std
 std::string Printable(std::span<const std::uint8_t> bytes,
                       std::size_t limit = std::numeric_limits<std::size_t>::max());
 
-// m bytes 11 + 37*i (mod 256): all different for m <= 256, none of them 0 for m <= 145, half of
-// them above 0x7F. A window that differs from such a pattern in one byte matches nowhere else,
-// and every Group of it differs from the others.
-std::vector<std::uint8_t> DistinctBytes(std::uint32_t m);

@@ -122,7 +122,7 @@ void ProgressLine::Show(bool force) {
   const auto now = std::chrono::steady_clock::now();
   if (!target_.terminal) {
     // The first line after kLineEvery, then one every kLineEvery: a short run writes none.
-    if (now - lastShown_ < kLineEvery) return;
+    if (!force && now - lastShown_ < kLineEvery) return;
     lastShown_ = now;
     out_ << Text(now) << '\n' << std::flush;
     return;

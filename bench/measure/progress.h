@@ -67,6 +67,9 @@ class ProgressLine {
   void Done(double work = 0);
   // Blanks the line until the next update, so that other output starts on a clean line.
   void Hide();
+  // Shows the line as it stands now, whenever it was last shown, at a terminal and elsewhere
+  // alike: the watchdog's, when a step has stood still (measure/watchdog.h).
+  void ShowNow() { Show(true); }
   // Blanks the line; nothing is written after this.
   void Finish();
 

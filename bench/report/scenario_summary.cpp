@@ -210,9 +210,9 @@ void PrintLegend(std::ostream& out, const ResultStore& store, const ScenarioCell
           "std::boyer_moore_searcher, per_call: built inside every timed call, "
           "prebuilt: built once outside the timing. n/a: the answer is fixed by the "
           "candidate's contract (a pattern too short for it), or a skip chain outside "
-          "a not-found scenario. FAILED: a wrong result, see the error above. -: not "
-          "run. checked: a pattern longer than the text, its answer checked and its "
-          "time not compared.",
+          "a not-found scenario. FAILED: a wrong result, or a candidate left out by "
+          "its proof; see the errors above. -: not run. checked: a pattern longer than "
+          "the text, its answer checked and its time not compared.",
       "  ");
   double worstCv = -1;
   std::string worstName;

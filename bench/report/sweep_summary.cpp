@@ -260,7 +260,8 @@ void PrintSweepSummary(std::ostream& out, const SweepSummary& summary) {
                  " (the text up to the first occurrence's end, or all of it). n/a: no pattern "
                  "of the set at that m, a "
              "pattern too short for the candidate's contract, or a floor outside absent. "
-             "FAILED: a wrong result, see the error above. -: not run." +
+             "FAILED: a wrong result, or a candidate left out by its proof; see the errors "
+             "above. -: not run." +
                  FloorsSentence(summary),
              "  ");
   const TickLength& tick = summary.tick;
