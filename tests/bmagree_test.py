@@ -287,7 +287,7 @@ def summary_marks(text, classes):
     for line in part[1].splitlines():
         if line.startswith("Rank over"):
             break
-        head = re.match(r"^(\S+), (absent|found) ", line)
+        head = re.match(r"^(\S+), (absent|found|every) ", line)
         if head:
             columns = [(int(c.group(1)), c.end()) for c in re.finditer(r"m([0-9]+)", line)
                        if c.start() > head.end()]

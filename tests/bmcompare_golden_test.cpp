@@ -335,10 +335,12 @@ rank  candidate                geomean  cells won
 ticks: time-stamp-counter ticks, a constant-rate clock rather than core cycles.
   A cell's figure is the median over its rounds of all K patterns' ticks per
   call over the bytes they must look at (the text up to the first occurrence's
-  end, or all of it). n/a: no pattern of the set at that m, a pattern too short
-  for the candidate's contract, or a floor outside absent. FAILED: a wrong
-  result, see the error above. -: not run. The floor chain is not a search:
-  never marked, never ranked.
+  end, or all of it; all of it for every occurrence, each search starting again
+  one byte after the last occurrence, with the bytes of text per occurrence
+  below). n/a: no pattern of the set at that m, a pattern too short for the
+  candidate's contract, or a floor outside absent. FAILED: a wrong result, see
+  the error above. -: not run. The floor chain is not a search: never marked,
+  never ranked.
   a tick is 0.5 ns on this machine (the time-stamp counter against the wall
   clock over 5 ms); 1 tick per byte is 2.00 GB/s, and the result file's
   bytes_per_second is each cell's rate.

@@ -51,7 +51,7 @@ import types
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-SWEEP_NAME = re.compile(r"^(.+)/([^/]+)/m([0-9]+)/(found|absent)$")
+SWEEP_NAME = re.compile(r"^(.+)/([^/]+)/m([0-9]+)/(found|absent|every)$")
 SVG = "{http://www.w3.org/2000/svg}"
 
 
@@ -386,7 +386,8 @@ def check_png(path):
     if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
         fail("%s is not a PNG file" % path)
     width, height = struct.unpack(">II", head[16:24])
-    if width < 400 or height < 300:
+    # A family of one set (the planted ones: every occurrence alone) has one panel.
+    if width < 360 or height < 300:
         fail("%s is %dx%d pixels" % (path, width, height))
 
 
@@ -703,7 +704,7 @@ class Figures:
             if key[1] not in families:
                 families.append(key[1])
         for family in families:
-            for pattern_set in ("absent", "found"):
+            for pattern_set in ("absent", "found", "every"):
                 lengths = sorted({k[2] for k in self.cells if k[1:2] == (family,) and
                                   k[3] == pattern_set})
                 since, met = "none", False
@@ -739,7 +740,7 @@ class Figures:
 
 
 _CLASS_HEADER = re.compile(
-    r"^(?P<family>.+), (?P<set>absent|found)\s+(?P<lengths>(?:m[0-9]+\s*)+)$")
+    r"^(?P<family>.+), (?P<set>absent|found|every)\s+(?P<lengths>(?:m[0-9]+\s*)+)$")
 
 
 def summary_class_ratios(stdout):

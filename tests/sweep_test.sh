@@ -115,6 +115,7 @@ context = result["context"]
 shortest = {row["name"]: row["shortest_pattern"] for row in listed["candidates"]
             if row["kind"] == "routine"}
 quick = ",".join(row["name"] for row in listed["families"] if row["quick"])
+sets = {row["name"]: row["sets"] for row in listed["families"]}
 for key in ("bmcompare.mode", "bmcompare.routines", "bmcompare.chains", "sweep.families",
             "sweep.lengths", "sweep.patterns", "sweep.text_size", "sweep.seed"):
     assert key in context, "context has no " + key
@@ -127,7 +128,7 @@ for family in families:
     assert "sweep.family." + family in context, "no definition of " + family
 routines = context["bmcompare.routines"].split(",")
 chains = context["bmcompare.chains"].split(",")
-name = re.compile(r"^(.+)/([^/]+)/m([0-9]+)/(found|absent)$")
+name = re.compile(r"^(.+)/([^/]+)/m([0-9]+)/(found|absent|every)$")
 seen = {}
 for run in result["benchmarks"]:
     assert not run.get("error_occurred"), run["name"] + ": " + run.get("error_message", "")
@@ -140,13 +141,23 @@ for run in result["benchmarks"]:
     assert candidate not in chains or pattern_set == "absent", run["run_name"]
     low, mid, high = (run["ticks_per_byte_min"], run["ticks_per_byte"], run["ticks_per_byte_max"])
     assert run["ticks"] > 0 and 0 < low and low <= high, run["run_name"]
+    assert pattern_set in sets[family], run["run_name"]
+    if pattern_set == "every":
+        # The every-occurrence cells say how often their patterns occur, in a text of their own.
+        assert run["occurrences"] >= 1 and run["text_bytes"] >= int(m), run["run_name"]
     seen.setdefault((family, m, pattern_set), set()).add(candidate)
 for family in families:
     for m in lengths:
-        found = seen.get((family, m, "found"), set())
-        # Every found cell has every routine from its shortest pattern on.
+        # Every found and every-occurrence cell has every routine from its shortest pattern on,
+        # but a planted family's patterns of more than half its distance.
         expected = {routine for routine in routines if shortest[routine] <= int(m)}
-        assert expected <= found, "found cell %s m%s lacks %s" % (family, m, expected - found)
+        for pattern_set in ("found", "every"):
+            if pattern_set not in sets[family] or (family.startswith("planted") and
+                                                   int(m) > int(family[len("planted"):]) // 2):
+                continue
+            found = seen.get((family, m, pattern_set), set())
+            assert expected <= found, "%s cell %s m%s lacks %s" % (pattern_set, family, m,
+                                                                  expected - found)
         absent = seen.get((family, m, "absent"))
         if absent is not None:
             assert set(chains) <= absent, "absent cell %s m%s lacks a chain" % (family, m)
@@ -171,7 +182,7 @@ assert states, "no progress line"
 reporting = False
 for state in states:
     match = re.match(r"bmcompare: (checking cell ([0-9]+) of ([0-9]+)|round ([0-9]+) of ([0-9]+)), "
-                     r"[0-9]+ s(, about [0-9]+ s left)?; [^ ]+/m[0-9]+/(found|absent) *$", state)
+                     r"[0-9]+ s(, about [0-9]+ s left)?; [^ ]+/m[0-9]+/(found|absent|every) *$", state)
     if match:
         assert not reporting, "a measuring stage after the reports began: " + state
         if match.group(4):
@@ -356,11 +367,17 @@ EOF
       grep -q "test::wrong_on_miss/$cell/absent .*ERROR OCCURRED: 'test::wrong_on_miss in $family, m $m, absent pattern 0 returned 0, expected -1'" \
         "$work/out" || fail "no error for test::wrong_on_miss in $cell/absent: $(grep ERROR "$work/out")"
     done
-    [ "$(grep -c 'ERROR OCCURRED' "$work/out")" -eq 4 ] ||
+    # A miss answered 0 is also an occurrence at every offset where the every-occurrence
+    # search of rand4 ends with a miss; the repetitive text's rest always holds the pattern.
+    for m in 8 16; do
+      grep -q "test::wrong_on_miss/rand4/m$m/every .*ERROR OCCURRED: 'test::wrong_on_miss in rand4, m $m, every pattern 0 found [0-9]* occurrences (offsets' checksum [0-9]*), expected 1 occurrences" \
+        "$work/out" || fail "no error for test::wrong_on_miss in rand4/m$m/every: $(grep ERROR "$work/out")"
+    done
+    [ "$(grep -c 'ERROR OCCURRED' "$work/out")" -eq 6 ] ||
       fail "other cells failed too: $(grep ERROR "$work/out")"
     grep -Eq '^test::wrong_on_miss/rand4/m16/found .* ticks_per_byte=' "$work/out" ||
       fail "the wrong candidate's found cell was not measured"
-    tr '\r' '\n' <"$work/err" | grep -q '^bmcompare: 4 sweep cell(s) returned a wrong result' ||
+    tr '\r' '\n' <"$work/err" | grep -q '^bmcompare: 6 sweep cell(s) returned a wrong result' ||
       fail "no closing line on standard error: $(tr '\r' '\n' <"$work/err" | tail -3)"
     # With --summary-only there is no table to show the errors in: they come on standard error.
     "$@" --sweep --summary-only --families=rand4 --lengths=16 --patterns=2 --text-size=4096 \

@@ -18,30 +18,37 @@
 
 #include "bench/cells/cell.h"
 #include "platform/cycle_counter.h"
+#include "reference/occurrences.h"
 #include "search/routines.h"
 
 class PreparedSearch {
  public:
   virtual ~PreparedSearch() = default;
-  // One call on pattern k, staged behind the text.
+  // One call on pattern k, staged behind the text: its first occurrence.
   virtual std::int32_t Call(std::size_t k) const = 0;
+  // Every occurrence of pattern k, staged, by one call and one more after each occurrence
+  // (reference/occurrences.h): one every-occurrence search.
+  virtual Occurrences Every(std::size_t k) const = 0;
   // `calls` calls on pattern k, staged, between two serializing reads of the time-stamp counter:
   // the ticks they took. `answer` is set to the last call's answer.
   virtual std::uint64_t Span(std::size_t k, std::uint64_t calls, std::int32_t& answer) const = 0;
+  // The same for `calls` every-occurrence searches.
+  virtual std::uint64_t SpanEvery(std::size_t k, std::uint64_t calls,
+                                  Occurrences& answer) const = 0;
 };
 
 // The span: the counter read once on each side of all the calls, between serializing
 // instructions; the loop's own counter and branch stay in the figure.
-template <typename Search>
-std::uint64_t TimedSpan(const Search& search, std::uint64_t calls, std::int32_t& answer) {
-  std::int32_t last = 0;
+template <typename Search, typename Answer>
+std::uint64_t TimedSpan(const Search& search, std::uint64_t calls, Answer& answer) {
+  Answer last{};
   SerializeExecution();
   const std::uint64_t before = ReadTimeStampCounter();
   for (std::uint64_t call = 0; call < calls; ++call) {
     // Through a const: with GCC, Google Benchmark 1.7's DoNotOptimize of a writable value (an
     // asm operand "+m,r") lost the calls' result in the -O1 sanitizer build, and the check
     // after the span read 0.
-    const std::int32_t result = search();
+    const Answer result = search();
     benchmark::DoNotOptimize(result);
     last = result;
   }
@@ -51,36 +58,54 @@ std::uint64_t TimedSpan(const Search& search, std::uint64_t calls, std::int32_t&
   return after - before;
 }
 
-// A PreparedSearch from `calls.For(k)`, a callable that makes one call on pattern k.
+// A PreparedSearch from `calls.For(k)`, a callable `(text, n)` that searches those n bytes for
+// pattern k, staged behind them: the cell's whole text, or the rest of it after an occurrence.
 template <typename Calls>
 class SearchThrough final : public PreparedSearch {
  public:
-  explicit SearchThrough(Calls calls) : calls_(std::move(calls)) {}
-  std::int32_t Call(std::size_t k) const override { return calls_.For(k)(); }
+  SearchThrough(Calls calls, const Cell& cell)
+      : calls_(std::move(calls)), text_(cell.text->Data()), n_(cell.text->n), m_(cell.m) {}
+  std::int32_t Call(std::size_t k) const override { return calls_.For(k)(text_, n_); }
+  Occurrences Every(std::size_t k) const override {
+    return EveryOccurrence(calls_.For(k), text_, n_, m_);
+  }
   std::uint64_t Span(std::size_t k, std::uint64_t calls, std::int32_t& answer) const override {
-    return TimedSpan(calls_.For(k), calls, answer);
+    // Every value captured by copy, so that the compiler keeps them in registers across the
+    // span's barriers, as it would for a call written out in place.
+    return TimedSpan([search = calls_.For(k), text = text_, n = n_] { return search(text, n); },
+                     calls, answer);
+  }
+  std::uint64_t SpanEvery(std::size_t k, std::uint64_t calls,
+                          Occurrences& answer) const override {
+    return TimedSpan(
+        [search = calls_.For(k), text = text_, n = n_, m = m_] {
+          return EveryOccurrence(search, text, n, m);
+        },
+        calls, answer);
   }
 
  private:
   Calls calls_;
+  const std::uint8_t* text_;
+  std::uint32_t n_;
+  std::uint32_t m_;
 };
 
 // A search behind the routines' common call, on the pattern staged behind the text: start 0,
 // the text, n, the staged copy and m, as bmbench's timer passes them.
 template <SearchCall Call>
 struct CommonCalls {
-  const std::uint8_t* text;
-  std::uint32_t n;
   std::uint32_t m;
   auto For(std::size_t) const {
-    return [text = text, n = n, pattern = text + n, m = m] { return Call(0, text, n, pattern, m); };
+    return [m = m](const std::uint8_t* text, std::uint32_t n) {
+      return Call(0, text, n, text + n, m);
+    };
   }
 };
 
 template <SearchCall Call>
 std::unique_ptr<PreparedSearch> PerCall(const Cell& cell, const void*) {
-  return std::make_unique<SearchThrough<CommonCalls<Call>>>(
-      CommonCalls<Call>{cell.text->Data(), cell.text->n, cell.m});
+  return std::make_unique<SearchThrough<CommonCalls<Call>>>(CommonCalls<Call>{cell.m}, cell);
 }
 
 // A searcher object built once per pattern, on the pattern's own bytes, before any timing;
@@ -89,23 +114,23 @@ template <typename Searcher,
           std::int32_t (*Search)(const Searcher&, const std::uint8_t*, std::uint32_t)>
 struct PrebuiltCalls {
   std::vector<Searcher> searchers;
-  const std::uint8_t* text;
-  std::uint32_t n;
   auto For(std::size_t k) const {
-    return [searcher = &searchers[k], text = text, n = n] { return Search(*searcher, text, n); };
+    return [searcher = &searchers[k]](const std::uint8_t* text, std::uint32_t n) {
+      return Search(*searcher, text, n);
+    };
   }
 };
 
 template <typename Searcher,
           std::int32_t (*Search)(const Searcher&, const std::uint8_t*, std::uint32_t)>
 std::unique_ptr<PreparedSearch> Prebuilt(const Cell& cell, const void*) {
-  PrebuiltCalls<Searcher, Search> calls{{}, cell.text->Data(), cell.text->n};
+  PrebuiltCalls<Searcher, Search> calls;
   calls.searchers.reserve(cell.patterns.size());
   for (const CellPattern& pattern : cell.patterns) {
     const auto* const bytes = reinterpret_cast<const std::uint8_t*>(pattern.bytes.data());
     calls.searchers.emplace_back(bytes, bytes + pattern.bytes.size());
   }
-  return std::make_unique<SearchThrough<PrebuiltCalls<Searcher, Search>>>(std::move(calls));
+  return std::make_unique<SearchThrough<PrebuiltCalls<Searcher, Search>>>(std::move(calls), cell);
 }
 
 // A searcher known only at run time (loaded from a shared library, or made by a test): its

@@ -54,12 +54,9 @@ void PairedCell::Prepare(Entrant& entrant) {
   for (std::size_t k = 0; k < cell_.patterns.size(); ++k) {
     Stage(cell_, k);
     // The check, which also brings the text into the caches before the timing.
-    const std::int32_t answer = entrant.search->Call(k);
-    if (answer != cell_.patterns[k].expected) {
-      entrant.error = WrongAnswer(entrant.candidate->name, cell_, k, answer);
-      return;
-    }
-    entrant.callsPerSpan.push_back(FindCallsPerSpan(*entrant.search, k));
+    entrant.error = CheckedAnswer(*entrant.search, entrant.candidate->name, cell_, k);
+    if (!entrant.error.empty()) return;
+    entrant.callsPerSpan.push_back(FindCallsPerSpan(*entrant.search, cell_, k));
   }
   if (cell_.countWindows && entrant.candidate->windowsOf) {
     entrant.windows = MeanWindows(*entrant.candidate, cell_);
@@ -79,14 +76,13 @@ RoundMeasure PairedCell::MeasureOrder(const std::vector<std::size_t>& order) {
     for (const std::size_t place : order) {
       Entrant& entrant = entrants_[timed_[place]];
       if (!entrant.error.empty()) continue;
-      std::int32_t answer = 0;
       spans[place][k] = SpanWithoutSwitches(
-          [&] { return entrant.search->Span(k, entrant.callsPerSpan[k], answer); },
+          [&] {
+            return CheckedSpan(*entrant.search, entrant.candidate->name, cell_, k,
+                               entrant.callsPerSpan[k], entrant.error);
+          },
           InvoluntarySwitches, entrant.spansMeasuredAgain);
       round.ticks += spans[place][k];
-      if (answer != cell_.patterns[k].expected) {
-        entrant.error = WrongAnswer(entrant.candidate->name, cell_, k, answer);
-      }
     }
   }
   // Each candidate's counters over its K spans, appended to its measurements; the round's
@@ -168,6 +164,7 @@ void PairedCell::Report(benchmark::State& state, std::size_t candidate) {
   state.counters["ticks_per_byte_min"] = round.perByteMin;
   state.counters["ticks_per_byte_max"] = round.perByteMax;
   if (entrant.windows >= 0) state.counters["windows"] = entrant.windows;
+  SetOccurrenceCounters(state, cell_);
   state.counters["ticks_per_byte_cv"] = entrant.perByteSpread.cv;
   state.counters["ticks_per_byte_round_min"] = entrant.perByteSpread.min;
   state.counters["ticks_per_byte_round_max"] = entrant.perByteSpread.max;

@@ -28,9 +28,16 @@ void SetCounters(benchmark::State& state, const Cell& cell, const std::vector<st
   state.counters["ticks_per_byte_min"] = perByteMin;
   state.counters["ticks_per_byte_max"] = perByteMax;
   state.SetBytesProcessed(bytesProcessed);
+  SetOccurrenceCounters(state, cell);
 }
 
 }  // namespace
+
+void SetOccurrenceCounters(benchmark::State& state, const Cell& cell) {
+  if (cell.set != PatternSet::kEvery) return;
+  state.counters["occurrences"] = cell.MeanOccurrences();
+  state.counters["text_bytes"] = cell.text->n;
+}
 
 double MeanWindows(const Candidate& candidate, const Cell& cell) {
   double windows = 0;
@@ -49,10 +56,34 @@ std::uint64_t CallsPerSpan(std::uint64_t calls, std::uint64_t ticks) {
   return std::clamp<std::uint64_t>(scaled, 1, kMostCallsPerSpan);
 }
 
-std::uint64_t FindCallsPerSpan(const PreparedSearch& search, std::size_t k) {
+std::string CheckedAnswer(const PreparedSearch& search, const char* name, const Cell& cell,
+                          std::size_t k) {
+  if (cell.set == PatternSet::kEvery) {
+    const Occurrences answer = search.Every(k);
+    return answer == cell.patterns[k].occurrences ? "" : WrongAnswer(name, cell, k, answer);
+  }
+  const std::int32_t answer = search.Call(k);
+  return answer == cell.patterns[k].expected ? "" : WrongAnswer(name, cell, k, answer);
+}
+
+std::uint64_t CheckedSpan(const PreparedSearch& search, const char* name, const Cell& cell,
+                          std::size_t k, std::uint64_t calls, std::string& wrong) {
+  if (cell.set == PatternSet::kEvery) {
+    Occurrences answer;
+    const std::uint64_t ticks = search.SpanEvery(k, calls, answer);
+    if (answer != cell.patterns[k].occurrences) wrong = WrongAnswer(name, cell, k, answer);
+    return ticks;
+  }
+  std::int32_t answer = 0;
+  const std::uint64_t ticks = search.Span(k, calls, answer);
+  if (answer != cell.patterns[k].expected) wrong = WrongAnswer(name, cell, k, answer);
+  return ticks;
+}
+
+std::uint64_t FindCallsPerSpan(const PreparedSearch& search, const Cell& cell, std::size_t k) {
   for (std::uint64_t calls = 1;; calls *= 2) {
-    std::int32_t answer = 0;
-    const std::uint64_t ticks = search.Span(k, calls, answer);
+    std::string ignored;  // the answers were checked before
+    const std::uint64_t ticks = CheckedSpan(search, "", cell, k, calls, ignored);
     if (ticks >= kSpanTicks / 4 || calls >= kMostCallsPerSpan) return CallsPerSpan(calls, ticks);
   }
 }
@@ -72,22 +103,22 @@ void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell
   for (std::size_t k = 0; k < patternCount; ++k) {
     Stage(cell, k);
     // The check, which also brings the text into the caches before the timing.
-    const std::int32_t answer = search->Call(k);
-    if (answer != cell.patterns[k].expected) {
-      state.SkipWithError(WrongAnswer(candidate.name, cell, k, answer).c_str());
+    const std::string wrong = CheckedAnswer(*search, candidate.name, cell, k);
+    if (!wrong.empty()) {
+      state.SkipWithError(wrong.c_str());
       return;
     }
-    if (callsPerSpan.size() <= k) callsPerSpan.push_back(FindCallsPerSpan(*search, k));
+    if (callsPerSpan.size() <= k) callsPerSpan.push_back(FindCallsPerSpan(*search, cell, k));
   }
   std::vector<std::uint64_t> ticks(patternCount, 0);
   std::vector<std::uint64_t> calls(patternCount, 0);
   for (auto _ : state) {
     for (std::size_t k = 0; k < patternCount; ++k) {
       Stage(cell, k);
-      std::int32_t answer = 0;
-      ticks[k] += search->Span(k, callsPerSpan[k], answer);
-      if (answer != cell.patterns[k].expected) {
-        state.SkipWithError(WrongAnswer(candidate.name, cell, k, answer).c_str());
+      std::string wrong;
+      ticks[k] += CheckedSpan(*search, candidate.name, cell, k, callsPerSpan[k], wrong);
+      if (!wrong.empty()) {
+        state.SkipWithError(wrong.c_str());
         return;
       }
       calls[k] += callsPerSpan[k];

@@ -12,6 +12,9 @@
 //   ticks_per_byte_max  the largest,
 //   windows             (cells of one pattern, the textbook searches and the skip chains) the
 //                       windows of the class's chain of moves, so ticks per window can be read,
+//   occurrences         (the every-occurrence set) the mean over the K patterns of their
+//                       occurrences, and
+//   text_bytes          the bytes of its text, so ticks per occurrence can be read,
 // and the bytes processed are the calls' bytes searched. Google Benchmark's median over the
 // repetitions is the figure.
 //
@@ -23,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "bench/candidates/candidates.h"
@@ -38,15 +42,29 @@ inline constexpr std::uint64_t kMostCallsPerSpan = std::uint64_t{1} << 20;
 // Calls in a span for a pattern whose `calls` calls took `ticks`.
 std::uint64_t CallsPerSpan(std::uint64_t calls, std::uint64_t ticks);
 
+// One search of pattern k of the cell's kind, checked against the cell's answer: the first
+// occurrence, or in the every-occurrence set every occurrence. The one message of cell.h when
+// the answer is wrong, else empty. Pattern k must be staged.
+std::string CheckedAnswer(const PreparedSearch& search, const char* name, const Cell& cell,
+                          std::size_t k);
+
+// A span of `calls` searches of pattern k of the cell's kind: its ticks. When the last answer is
+// wrong, `wrong` is set to the one message of cell.h. Pattern k must be staged.
+std::uint64_t CheckedSpan(const PreparedSearch& search, const char* name, const Cell& cell,
+                          std::size_t k, std::uint64_t calls, std::string& wrong);
+
 // The calls of a span of pattern k, found by doubling the calls until they fill a quarter of a
 // span and scaling up to a whole one: a single call short enough for the counter reads to
 // dominate would mislead. Pattern k must be staged.
-std::uint64_t FindCallsPerSpan(const PreparedSearch& search, std::size_t k);
+std::uint64_t FindCallsPerSpan(const PreparedSearch& search, const Cell& cell, std::size_t k);
 
 // The windows counter of a cell of one pattern for a candidate with a windows counter (the
 // textbook searches and the skip chains): the mean over the patterns of the windows its
 // class's chain of moves visits, so that ticks per window can be read. Stages every pattern.
 double MeanWindows(const Candidate& candidate, const Cell& cell);
+
+// The every-occurrence set's counters, occurrences and text_bytes; none in the other sets.
+void SetOccurrenceCounters(benchmark::State& state, const Cell& cell);
 
 // The candidate's check and timing in the cell, and its counters.
 void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell& cell);

@@ -99,7 +99,7 @@ void PrintCrossoverTable(std::ostream& out, const ResultStore& store,
       << "  " << Padded("routine", kNameWidth, false) << Padded("vector search", kNameWidth, false)
       << "ratio\n";
   for (const std::string& family : families) {
-    for (const PatternSet set : {PatternSet::kAbsent, PatternSet::kFound}) {
+    for (const PatternSet set : kSummarySetOrder) {
       std::vector<const Cell*> lengths;
       for (const Cell& cell : cells) {
         if (cell.family == family && cell.set == set) lengths.push_back(&cell);

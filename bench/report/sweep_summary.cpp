@@ -25,6 +25,8 @@ constexpr char kFastestMark = '*';
 constexpr char kNoiseMark = '~';
 constexpr char kSlowerMark = '!';
 constexpr char kUndecidedMark = '?';
+// The every-occurrence tables' last row.
+constexpr char kDensityLabel[] = "bytes per occurrence";
 // More than this share of the class table's ratios marked noisy or undecided: the advice line.
 constexpr double kNoisyRunShare = 0.5;
 
@@ -166,6 +168,16 @@ std::string FigureRow(const ResultStore& store, const std::vector<Candidate>& ca
   return row;
 }
 
+// How often the every-occurrence set's patterns occur: the bytes of text per occurrence.
+std::string DensityRow(const std::vector<const Cell*>& columns) {
+  std::string row = Padded(kDensityLabel, kLabelWidth, false);
+  for (const Cell* cell : columns) {
+    const double occurrences = cell->MeanOccurrences();
+    row += Entry(occurrences == 0 ? "n/a" : Figure(cell->text->n / occurrences), ' ');
+  }
+  return row;
+}
+
 // One family's cells of one set, by m.
 void PrintFamilyTable(std::ostream& out, const ResultStore& store,
                       const std::vector<Candidate>& candidates,
@@ -178,6 +190,7 @@ void PrintFamilyTable(std::ostream& out, const ResultStore& store,
       if (!IsSearch(candidate) && cells.front()->set != PatternSet::kAbsent) continue;
       PrintLine(out, FigureRow(store, candidates, candidate, columns));
     }
+    if (cells.front()->set == PatternSet::kEvery) PrintLine(out, DensityRow(columns));
   });
 }
 
@@ -368,7 +381,7 @@ void PrintSweepSummary(std::ostream& out, const ResultStore& store,
                        const TickLength& tick) {
   // The cells in run order: family by family, m by m, found then absent.
   std::vector<std::vector<const Cell*>> groups;  // one family's cells of one set
-  for (const PatternSet set : {PatternSet::kAbsent, PatternSet::kFound}) {
+  for (const PatternSet set : kSummarySetOrder) {
     for (const Cell& cell : cells) {
       if (cell.set != set) continue;
       auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& existing) {
@@ -416,7 +429,9 @@ void PrintSweepSummary(std::ostream& out, const ResultStore& store,
              "ticks: time-stamp-counter ticks, a constant-rate clock rather than core "
              "cycles. A cell's figure is the median over its rounds of all K patterns' ticks "
              "per call over the bytes they must look at (the text up to the first "
-             "occurrence's end, or all of it). n/a: no pattern of the set at that m, a "
+             "occurrence's end, or all of it; all of it for every occurrence, each search "
+             "starting again one byte after the last occurrence, with the bytes of text per "
+             "occurrence below). n/a: no pattern of the set at that m, a "
              "pattern too short for the candidate's contract, or a floor outside absent. "
              "FAILED: a wrong result, see the error above. -: not run." +
                  FloorsSentence(candidates),

@@ -78,7 +78,7 @@ assert not wrong, "context (found, expected): %s" % wrong
 assert "plain_scan=loaded" in context["bmcompare.kinds"].split(","), context["bmcompare.kinds"]
 assert context["bmcompare.candidates"].split(",")[-1] == "plain_scan", context["bmcompare.candidates"]
 cells = {}
-name = re.compile(r"^(.+)/([^/]+/m[0-9]+/(found|absent))$")
+name = re.compile(r"^(.+)/([^/]+/m[0-9]+/(found|absent|every))$")
 for run in result["benchmarks"]:
     assert not run.get("error_occurred"), run["name"] + ": " + run.get("error_message", "")
     candidate, cell, _ = name.match(run["run_name"]).groups()
@@ -117,9 +117,15 @@ EOF
       grep -Eq "^wrong_on_miss/$cell/found .* ticks_per_byte=" "$work/out" ||
         fail "sweep: the found cell $cell was not measured"
     done
-    [ "$(grep -c 'ERROR OCCURRED' "$work/out")" -eq 4 ] ||
+    # A miss answered 0 is an occurrence at every offset where rand4's every-occurrence search
+    # ends with a miss; the repetitive text's rest always holds the pattern.
+    for m in 8 16; do
+      grep -q "^wrong_on_miss/rand4/m$m/every .*ERROR OCCURRED: 'wrong_on_miss in rand4, m $m, every pattern 0 found [0-9]* occurrences" \
+        "$work/out" || fail "sweep: no error for rand4/m$m/every: $(grep ERROR "$work/out")"
+    done
+    [ "$(grep -c 'ERROR OCCURRED' "$work/out")" -eq 6 ] ||
       fail "sweep: other cells failed too: $(grep ERROR "$work/out")"
-    tr '\r' '\n' <"$work/err" | grep -q '^bmcompare: 4 sweep cell(s) returned a wrong result' ||
+    tr '\r' '\n' <"$work/err" | grep -q '^bmcompare: 6 sweep cell(s) returned a wrong result' ||
       fail "sweep: no closing line: $(tail -3 "$work/err")"
     echo "bmcompare --candidate with a wrong library: exactly its wrong cells failed, exit code 1" ;;
   refusals)
@@ -179,18 +185,18 @@ EOF
       --patterns=2 --text-size=4096 --benchmark_repetitions=1 --benchmark_format=json \
       '--benchmark_filter=^prepared_scan'
     [ "$status" -eq 0 ] || fail "sweep: exit code $status: $(tail -3 "$work/err")"
-    check_json "$work/out" prepared_scan{,_prebuilt}/{rand4,english}/m8/{found,absent} ||
+    check_json "$work/out" prepared_scan{,_prebuilt}/{rand4,english}/m8/{found,absent,every} ||
       fail "sweep: a row is missing"
     grep -q '/m1/' "$work/out" && fail "sweep: the library ran below its shortest pattern"
     # A null state for m = 16: exactly those cells of the _prebuilt row fail, exit code 1.
     run "$@" --sweep --candidate "${library[null_state]}" --families=rand4 --lengths=8,16 \
       --patterns=2 --text-size=4096 --benchmark_repetitions=1 '--benchmark_filter=^null_state'
     [ "$status" -eq 1 ] || fail "a null state: exit code $status, expected 1"
-    for set in found absent; do
+    for set in found absent every; do
       grep -q "^null_state_prebuilt/rand4/m16/$set .*ERROR OCCURRED: 'null_state_prebuilt in rand4, m 16, $set pattern 0: bmcompare_prepare returned null'" \
         "$work/out" || fail "a null state: no error for m16/$set: $(grep ERROR "$work/out")"
     done
-    [ "$(grep -c 'ERROR OCCURRED' "$work/out")" -eq 2 ] ||
+    [ "$(grep -c 'ERROR OCCURRED' "$work/out")" -eq 3 ] ||
       fail "a null state: other cells failed too: $(grep ERROR "$work/out")"
     echo "bmcompare --candidate with the prepared form: both rows checked, none below 2 bytes, a null state failed" ;;
   bare-name)
