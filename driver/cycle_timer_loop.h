@@ -1,10 +1,12 @@
 // The cycle timer's measurement, written once for any counter and any table of routines.
 //
-// The program instantiates it in cycle_timer.cpp with the time-stamp counter and kRoutines; the
-// tests instantiate it with scripted counter readings and routines that record their calls, so
-// the arithmetic, the calls and the priority are checked on the very code the program runs.
-// Both are template arguments, known at compile time, so the program's instantiation holds a
-// direct call in the loop with its arguments set afresh and no trace of the choice.
+// The program instantiates it in cycle_timer.cpp with the time-stamp counter, kRoutines and
+// cycle_timer_state::LoopCounter; the tests instantiate it with scripted counter readings,
+// routines that record their calls and a loop counter that counts what is stored in it, so the
+// arithmetic, the calls, both loops' iterations and the priority are checked on the very code the
+// program runs. All three are template arguments, known at compile time, so the program's
+// instantiation holds a direct call in the loop with its arguments set afresh, the counter at its
+// static address and no trace of the choice.
 //
 // Two intervals are read from the counter: an empty loop of kLoopCount iterations, and the same
 // loop with one call of the routine and the store of its result added to the body. Both
@@ -49,10 +51,12 @@ namespace cycle_timer_detail {
 // One copy of the timed code per routine, each with its call written out, so that the call in
 // the loop is a direct call with constant arguments. `call` is inlined into the loop body.
 // Counter offers two static functions: Serialize(), which every earlier instruction completes
-// before any later one starts, and Read(), the counter's unsigned 64-bit value.
-template <typename Counter, typename Call>
+// before any later one starts, and Read(), the counter's unsigned 64-bit value. LoopCounter is
+// the down-counter both loops share, read and assigned as a std::uint32_t.
+template <typename Counter, auto& LoopCounter, typename Call>
 [[gnu::noinline]] std::int32_t MeasureCallCycles(Call call) {
-  using namespace cycle_timer_state;
+  using cycle_timer_state::CycleTotal;
+  using cycle_timer_state::LoopCount;
   LoopCount = kLoopCount;
   SetHighPriority();
 
@@ -94,29 +98,31 @@ template <typename Counter, typename Call>
 // The timed call of row R of Routines with the fixture's arguments. R is a constant, so the
 // row's call adapter is inlined and the loop holds a direct call of the routine itself, its
 // arguments set afresh on every iteration.
-template <typename Counter, const auto& Routines, std::uint32_t R>
+template <typename Counter, const auto& Routines, auto& LoopCounter, std::uint32_t R>
 std::int32_t MeasureRoutine(std::uint32_t m) {
-  return MeasureCallCycles<Counter>([m] {
+  return MeasureCallCycles<Counter, LoopCounter>([m] {
     return Routines[R].call(0, Corpus, static_cast<std::uint32_t>(kCorpusSize), PatternArea, m);
   });
 }
 
-template <typename Counter, const auto& Routines, std::uint32_t... R>
+template <typename Counter, const auto& Routines, auto& LoopCounter, std::uint32_t... R>
 consteval auto MeasuresOf(std::integer_sequence<std::uint32_t, R...>) {
   return std::array<std::int32_t (*)(std::uint32_t), sizeof...(R)>{
-      &MeasureRoutine<Counter, Routines, R>...};
+      &MeasureRoutine<Counter, Routines, LoopCounter, R>...};
 }
 
-template <typename Counter, const auto& Routines>
-inline constexpr auto kMeasureRoutine = MeasuresOf<Counter, Routines>(
+template <typename Counter, const auto& Routines, auto& LoopCounter>
+inline constexpr auto kMeasureRoutine = MeasuresOf<Counter, Routines, LoopCounter>(
     std::make_integer_sequence<std::uint32_t, static_cast<std::uint32_t>(std::size(Routines))>{});
 
 }  // namespace cycle_timer_detail
 
-// MeasureCycles with the given counter and routine table (rows in the order of kRoutines, each
-// with a SearchCall in `call`): the run's routine called with the staged pattern's length.
-template <typename Counter, const auto& Routines>
+// MeasureCycles with the given counter, routine table (rows in the order of kRoutines, each with
+// a SearchCall in `call`) and loop counter: the run's routine called with the staged pattern's
+// length.
+template <typename Counter, const auto& Routines,
+          auto& LoopCounter = cycle_timer_state::LoopCounter>
 std::int32_t MeasureCyclesWith(const Run& run) {
-  return cycle_timer_detail::kMeasureRoutine<Counter, Routines>[run.routine](
+  return cycle_timer_detail::kMeasureRoutine<Counter, Routines, LoopCounter>[run.routine](
       kPhrases[run.scenario - 1].length);
 }

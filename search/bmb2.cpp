@@ -171,6 +171,8 @@ std::int32_t BMB2(std::uint32_t start, const std::uint8_t* text, std::uint32_t n
       // count; BMFen keeps its rare step's values in memory (RareStepView) and its realigned
       // frame keeps EBP; the 32-bit disassembly shows a plain base register in both loops
       // unasked. BMDor needs the pin too, where its frame is not realigned (see there).
+      // Re-measure with the pin removed (pinned, several runs, the 32-bit builds):
+      //   taskset -c 4,5 build/linux-x86/bench/bmcompare --benchmark_filter='^BMB2/not_found'
       KeepInPlainBaseRegister(windowEnd);
       if (textByte == lastPatternByte) break;
       move = SharedShiftTable[textByte];

@@ -148,7 +148,8 @@ std::int32_t BMDor(const std::uint8_t* text, std::int32_t n, const std::uint8_t*
       // Where the 32-bit frame needs no realigning (Linux keeps the stack 16-byte aligned for the
       // aligned table), GCC would otherwise hold `past` in EBP, whose loads carry a displacement:
       // 10 % more time per window in the linux-x86 build. On Windows the realigned frame keeps
-      // EBP for itself.
+      // EBP for itself. Re-measure with the pin removed (pinned, several runs):
+      //   taskset -c 4,5 build/linux-x86/bench/bmcompare --benchmark_filter='^BMDor/not_found'
       KeepInPlainBaseRegister(past);
     }
   }

@@ -95,6 +95,8 @@ constexpr std::int32_t kMiddleGroupDiffers = INT32_MIN;
 // written, for the few windows that get this far: inlined, or with the view's fields passed as
 // values, the filter loops gave up registers to what only this step uses; with the result in a
 // second call, BMFen took 8 % longer than BMDor in the beginning scenario on 32-bit x86.
+// Re-measure after changing this step (pinned, several runs; BMFen should stay level with BMDor):
+//   taskset -c 4,5 build/linux-x86/bench/bmcompare --benchmark_filter='^BM(Dor|Fen)/beginning'
 BMBENCH_KEEP_OUT_OF_LINE std::int32_t ResultIfMiddleGroupsMatch(const std::uint8_t* past,
                                                                 const RareStepView& view) {
   if (!MiddleGroupsMatch(past, view)) return kMiddleGroupDiffers;

@@ -27,7 +27,10 @@ alignas(16) extern ShiftTable SharedShiftTable;
 // REQUIRES: m >= 1, alignedTable 16-byte aligned.  READS: pattern[0 .. m-2].
 // The pattern entries are written four to a turn: 10-20 % less time for the whole table step than
 // one to a turn on x86-64 at m = 27 to 59, 22 % in the 32-bit build at m = 59 and no change there
-// at m = 27 to 41.
+// at m = 27 to 41. Re-measure against a build that writes one to a turn (the four scenarios' m are
+// 59, 33, 41 and 27; pinned, several runs, in build/release and build/linux-x86 alike):
+//   taskset -c 4,5 build/release/bench/bmcompare --benchmark_filter='^BMB(inS|2)/'
+
 [[gnu::always_inline]] inline void BuildHorspoolTable(ShiftTable& alignedTable,
                                                       const std::uint8_t* pattern,
                                                       std::uint32_t m) {

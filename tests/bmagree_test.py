@@ -142,6 +142,24 @@ class Scripted(unittest.TestCase):
         self.assertTrue(pair["targets"]["loaded"]["met"])
         self.assertEqual(pair["class_ratios"]["largest"], 0)
 
+    def test_every_cell_over_all_the_runs(self):
+        found = ("horspool", "english", 2, "found")  # any candidate, set and m counts
+        absent = ("BMDor", "rand4", 16, "absent")
+        cells = self.agree(sweep(), sweep(scale={found: 1.30, absent: 1.04}),
+                           sweep(scale={found: 0.5}))["cells"]
+        total = sum(1 for _ in sweep()["benchmarks"] if _["run_type"] == "aggregate")
+        self.assertEqual(cells["count"], total)
+        self.assertAlmostEqual(cells["beyond"]["1.05"], 1 / total)
+        self.assertAlmostEqual(cells["beyond"]["1.25"], 1 / total)
+        self.assertAlmostEqual(cells["beyond"]["2"], 1 / total)
+        widest = cells["widest"][0]
+        self.assertEqual(widest["name"], "horspool/english/m2/found")
+        self.assertAlmostEqual(widest["spread"], 2.6)
+        self.assertEqual(cells["widest"][1]["name"], "BMDor/rand4/m16/absent")
+        self.assertFalse(cells["quick_target_met"])
+        self.assertTrue(self.agree(sweep(), sweep(scale={absent: 1.05}))["cells"]
+                        ["quick_target_met"])
+
     def test_text_names_the_figures_and_fits_100_columns(self):
         moved = sweep(scale={("BMBinS", "rand4", 16, "absent"): 1.05})
         result = run_tool(self.write(sweep()), self.write(moved))

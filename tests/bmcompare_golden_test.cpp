@@ -16,6 +16,8 @@
 #include "bench/report/scenario_summary.h"
 #include "bench/report/sweep_summary.h"
 #include "bench/report/table_text.h"
+#include "platform/cache_sizes.h"
+#include "tests/promised_widths.h"
 
 namespace {
 
@@ -143,8 +145,33 @@ Text: known.txt, 41 bytes.
   EXPECT_EQ(out.str(), golden);
   // The main table's rows of four scenarios and a bar are the only lines past the summary's
   // width: the class table and the legend after them keep to it.
-  ExpectLinesWithin(out.str(), kWidestLine);
-  ExpectLinesWithin(out.str(), kSummaryWidth, out.str().find("\nEach against"));
+  ExpectLinesWithin(out.str(), kPromisedWidestLine);
+  ExpectLinesWithin(out.str(), kPromisedSummaryWidth, out.str().find("\nEach against"));
+}
+
+// The size tables' opening names this machine's caches in the largest binary unit that divides
+// each size, and says where the system gave none.
+TEST(Golden, TheSizeTablesNameTheCachesInBinaryUnits) {
+  struct Case {
+    CacheSizes caches;
+    const char* named;
+  };
+  const Case cases[] = {
+      {{48 << 10, 2 << 20, 30 << 20}, "L1d 48 KiB, L2 2 MiB, L3 30 MiB"},
+      {{1280 << 10, 1000, 0}, "L1d 1280 KiB, L2 1000 bytes, L3 unknown"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out;
+    PrintSizeTables(out, ResultStore(), {}, {}, c.caches);
+    // The sentence as one line: Wrapped breaks it where the columns end.
+    std::string sentence;
+    for (const char byte : out.str()) {
+      const char read = byte == '\n' ? ' ' : byte;
+      if (read == ' ' && !sentence.empty() && sentence.back() == ' ') continue;
+      sentence += read;
+    }
+    EXPECT_NE(sentence.find(c.named), std::string::npos) << out.str();
+  }
 }
 
 // A sweep of two families at more lengths than one table holds, so both the family tables and
@@ -347,7 +374,7 @@ ticks: time-stamp-counter ticks, a constant-rate clock rather than core cycles.
 )";
   EXPECT_EQ(out.str(), golden);
   // No table of the sweep is wider than the summary.
-  ExpectLinesWithin(out.str(), kSummaryWidth);
+  ExpectLinesWithin(out.str(), kPromisedSummaryWidth);
 }
 
 // The crossover table from a scripted store: the routines' best against the vector searches'
@@ -443,7 +470,7 @@ third, absent                -
 third, found                 -
 )";
   EXPECT_EQ(out.str(), golden);
-  ExpectLinesWithin(out.str(), kSummaryWidth);
+  ExpectLinesWithin(out.str(), kPromisedSummaryWidth);
 
   // The sweep's summary prints it after its rank table; a run without a vector search has none.
   std::ostringstream summary;
@@ -514,7 +541,7 @@ a_routine_named_longest / quick_search  >999x! FAILED
   EXPECT_NE(out.str().find("\n   3  a_routine_named_longest   >1e+07     0 of 1\n"),
             std::string::npos)
       << out.str();
-  ExpectLinesWithin(out.str(), kSummaryWidth);
+  ExpectLinesWithin(out.str(), kPromisedSummaryWidth);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "bench/measure/results.h"
 #include "bench/report/scenario_summary.h"
 #include "bench/report/table_text.h"
+#include "tests/promised_widths.h"
 
 namespace {
 
@@ -194,9 +195,9 @@ TEST_F(SummaryTest, ShowsOnlyTheRowsAndColumnsThatRan) {
   EXPECT_EQ(classRows, (std::vector<std::string>{"needs_two", "chain"}));
 }
 
-// Every line within kWidestLine, and within kSummaryWidth from the end of the main table (its
-// rows of four scenarios and a bar are the summary's only wider lines) on: the class table, the
-// legend and the patterns' lines, however long a pattern is.
+// Every line within kPromisedWidestLine, and within kPromisedSummaryWidth from the end of the main
+// table (its rows of four scenarios and a bar are the summary's only wider lines) on: the class
+// table, the legend and the patterns' lines, however long a pattern is.
 void ExpectWithinTheWidths(const std::string& summary) {
   std::size_t mainTableEnd = summary.find("\nEach against");
   if (mainTableEnd == std::string::npos) mainTableEnd = summary.find("\nticks: ");
@@ -204,7 +205,7 @@ void ExpectWithinTheWidths(const std::string& summary) {
   std::istringstream lines(summary);
   std::size_t at = 0;
   for (std::string line; std::getline(lines, line); at += line.size() + 1) {
-    EXPECT_LE(line.size(), at < mainTableEnd ? kWidestLine : kSummaryWidth) << line;
+    EXPECT_LE(line.size(), at < mainTableEnd ? kPromisedWidestLine : kPromisedSummaryWidth) << line;
   }
 }
 
@@ -259,14 +260,14 @@ TEST(TableText, WrapsAParagraphToTheSummaryWidth) {
   std::vector<std::string> read;
   std::size_t count = 0;
   for (std::string line; std::getline(lines, line); ++count) {
-    EXPECT_LE(line.size(), kSummaryWidth) << line;
+    EXPECT_LE(line.size(), kPromisedSummaryWidth) << line;
     EXPECT_EQ(line.substr(0, count == 0 ? 2 : 4), count == 0 ? "  " : "    ") << line;
     EXPECT_NE(line[count == 0 ? 2 : 4], ' ') << line;
     std::istringstream in(line);
     for (std::string word; in >> word;) read.push_back(word);
     // Full: the next line's first word would not have fitted on this one.
     if (read.size() < words.size()) {
-      EXPECT_GT(line.size() + 1 + words[read.size()].size(), kSummaryWidth) << line;
+      EXPECT_GT(line.size() + 1 + words[read.size()].size(), kPromisedSummaryWidth) << line;
     }
   }
   EXPECT_GT(count, 2u);
@@ -299,7 +300,7 @@ TEST(TableText, SplitsATableIntoEvenPartsThatFit) {
     const std::size_t perPart = ColumnsPerPart(c.columns, c.labelWidth, c.cellWidth);
     EXPECT_EQ(perPart, c.perPart) << c.columns << " columns beside a label of " << c.labelWidth;
     if (perPart > 1) {
-      EXPECT_LE(c.labelWidth + perPart * c.cellWidth, kSummaryWidth);
+      EXPECT_LE(c.labelWidth + perPart * c.cellWidth, kPromisedSummaryWidth);
     }
   }
 }

@@ -9,6 +9,7 @@
 #include "bench/program/modes.h"
 #include "bench/program/option_hints.h"
 #include "bench/program/options.h"
+#include "tests/promised_widths.h"
 
 namespace {
 
@@ -87,13 +88,19 @@ namespace {
 // is wider than the help's columns.
 TEST(HelpText, NamesEveryOptionInEightyColumns) {
   const std::string help = HelpText();
-  EXPECT_EQ(LinesWiderThan(help, kHelpColumns), std::vector<std::size_t>{}) << help;
+  EXPECT_EQ(LinesWiderThan(help, kPromisedHelpWidth), std::vector<std::size_t>{}) << help;
   for (const bool sweep : {false, true}) {
     for (const std::string& name : KnownOptionNames(sweep)) {
       if (name.rfind("--benchmark_", 0) == 0 || name == "--v") continue;  // Google Benchmark's
       EXPECT_NE(help.find(name), std::string::npos) << name;
     }
   }
+}
+
+// The help names the size of bmbench's text as a reader writes it, its thousands grouped.
+TEST(HelpText, GroupsTheThousandsOfTheTextsSize) {
+  EXPECT_NE(HelpText().find(" scenarios on its own 30,094-byte text.\n"), std::string::npos)
+      << HelpText();
 }
 
 TEST(OptionHints, WrappedHelpBreaksAtSpacesWithinTheColumns) {

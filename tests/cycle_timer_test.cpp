@@ -1,9 +1,10 @@
 // The cycle timer: its arithmetic on counter readings a test scripts, the calls it times, the
 // priority it measures at, and the processor's counter it reads in the program.
 //
-// The timer runs here as the program runs it (cycle_timer_loop.h), with two things swapped in:
-// a counter that returns scripted readings and logs what the timer asks of it, and spy routines
-// that record every call the measured loop makes.
+// The timer runs here as the program runs it (cycle_timer_loop.h), with three things swapped in:
+// a counter that returns scripted readings and logs what the timer asks of it, spy routines
+// that record every call the measured loop makes, and a loop counter that counts the values
+// stored in it, one for each setting and one for each iteration of either loop.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -69,15 +70,31 @@ constexpr std::array<RoutineInfo, kRoutineCount> SpiesOf(
 constexpr std::array<RoutineInfo, kRoutineCount> kSpyRoutines =
     SpiesOf(std::make_integer_sequence<std::uint32_t, kRoutineCount>{});
 
+// Stands in for cycle_timer_state::LoopCounter, read and assigned as the loops do.
+struct CountingLoopCounter {
+  std::uint32_t value;
+  std::uint32_t stores;
+  operator std::uint32_t() const { return value; }
+  CountingLoopCounter& operator=(std::uint32_t stored) {
+    value = stored;
+    ++stores;
+    return *this;
+  }
+};
+
+CountingLoopCounter countingLoopCounter;
+
 constexpr std::size_t kReadCount = 4;
 
 // What the scripted counter returns and what it saw: 'S' for each serialization and 'R' for
-// each read in `log`, and at each read the calls made so far and the process's priority.
+// each read in `log`, and at each read the calls made so far, the stores into the loop counter
+// made so far and the process's priority.
 struct CounterScript {
   std::array<std::uint64_t, kReadCount> readings;
   std::size_t reads;
   std::string log;
   std::array<std::uint32_t, kReadCount> callsAtRead;
+  std::array<std::uint32_t, kReadCount> loopStoresAtRead;
   std::array<ProcessPriority, kReadCount> priorityAtRead;
 };
 
@@ -92,6 +109,7 @@ struct ScriptedCounter {
       return 0;
     }
     script.callsAtRead[script.reads] = spy.calls;
+    script.loopStoresAtRead[script.reads] = countingLoopCounter.stores;
     script.priorityAtRead[script.reads] = CurrentProcessPriority();
     return script.readings[script.reads++];
   }
@@ -103,8 +121,9 @@ class CycleTimer : public ::testing::Test {
   static std::int32_t Measure(const ::Run& run,
                               const std::array<std::uint64_t, kReadCount>& readings) {
     spy = SpyLog{0, {}, true};
-    script = CounterScript{readings, 0, "", {}, {}};
-    return MeasureCyclesWith<ScriptedCounter, kSpyRoutines>(run);
+    script = CounterScript{readings, 0, "", {}, {}, {}};
+    countingLoopCounter = CountingLoopCounter{0, 0};
+    return MeasureCyclesWith<ScriptedCounter, kSpyRoutines, countingLoopCounter>(run);
   }
 
   static std::array<std::uint64_t, kReadCount> SomeReadings() { return {1000, 2000, 3000, 5000}; }
@@ -160,6 +179,16 @@ TEST_F(CycleTimer, TimesTheCallsAloneBetweenSerializedReads) {
   // set the counter, serialize, measured loop, serialize, read.
   EXPECT_EQ(script.log, "SRSSRSRSSR");
   EXPECT_EQ(script.callsAtRead, (std::array<std::uint32_t, kReadCount>{0, 0, 0, 100000}));
+}
+
+// The empty loop cancels the measured loop's own iterations only if it makes as many: each
+// interval holds one setting of the loop counter and 100,000 iterations, each storing once.
+TEST_F(CycleTimer, RunsTheEmptyLoopAsOftenAsTheMeasuredLoop) {
+  Measure(RunTable[0], SomeReadings());
+  const auto& stores = script.loopStoresAtRead;
+  EXPECT_EQ(stores[1] - stores[0], 1u + 100000u) << "stores into the loop counter, empty loop";
+  EXPECT_EQ(stores[3] - stores[2], 1u + 100000u) << "stores into the loop counter, measured loop";
+  EXPECT_EQ(countingLoopCounter.value, 0u);
 }
 
 // What a run's label says it measures: the row of kRoutines whose name opens it and the scenario

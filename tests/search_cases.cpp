@@ -1,8 +1,11 @@
 // The case table every routine shares.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "tests/search_support.h"
 
@@ -47,18 +50,19 @@ const std::string kRunOf33ThenB = Repeat("a", 33) + "b";
 
 const std::string kRunThenPattern = Repeat("a", 200) + "b" + Repeat("a", 39);
 
-// Vector searches test a block of windows at a time and treat the last windows of the text apart.
-// For m of 1, 2 and 5: a 100-byte text in which the pattern begins in its k-th last byte, for
-// every k from m to 31, after a near miss (the pattern with its first byte changed) early on.
-// Each case's text and pattern, kept for the table's views.
-struct TailCase {
+// Cases built by a program, each with its own text and pattern, kept for the table's views.
+struct BuiltCase {
   std::string text;
   std::string pattern;
   std::int32_t expected;
 };
-const std::vector<TailCase> kTailCases = [] {
+
+// Vector searches test a block of windows at a time and treat the last windows of the text apart.
+// For m of 1, 2 and 5: a 100-byte text in which the pattern begins in its k-th last byte, for
+// every k from m to 31, after a near miss (the pattern with its first byte changed) early on.
+const std::vector<BuiltCase> kTailCases = [] {
   constexpr std::size_t kTextLength = 100;
-  std::vector<TailCase> cases;
+  std::vector<BuiltCase> cases;
   for (const std::string_view pattern : {"\xff"sv, "#\0"sv, "q#\0Zq"sv}) {
     std::string nearMiss(pattern);
     nearMiss[0] = 'x';
@@ -68,6 +72,59 @@ const std::vector<TailCase> kTailCases = [] {
       text += pattern;
       text += Repeat("x", kTextLength - text.size());
       cases.push_back({text, std::string(pattern), static_cast<std::int32_t>(kTextLength - k)});
+    }
+  }
+  return cases;
+}();
+
+// Windows that differ from the pattern in one byte, in turn at every position, for every length
+// up to 45 and 59, the longest phrase: 2 to 13 take BMB2's alignment bytes, its Group pass ending
+// in each of its four copies and its single-byte pass at every remainder, and BMFen's zero, one
+// and two middle groups (8, 9, 12, 13); 4 to 40 take BMDor's one to ten groups with tails of 0
+// to 3 bytes; 16, 17, 31, 32 and 33 a vector's full compare ending on a vector or just past one;
+// 41 to 45 a second pass of BMFen's eight-group compare, which 44 ends exactly. The patterns:
+// distinct bytes (DistinctBytes), so the window matches nowhere else, and up to 24 bytes a
+// repetitive one of two letters, where near misses overlap. The wrong byte is one the pattern
+// lacks or one of its own (the next one; up to 13 bytes every one), so moves come from real table
+// entries and a Group differing only in its lowest byte moves by that byte's entry. Each near
+// miss is searched alone, followed by the pattern, and (from 8 bytes, where the end groups are
+// apart) twice before the pattern and once after it, so windows pass both end groups again and
+// again. The runner puts every window at every address remainder and against both guard pages.
+const std::vector<BuiltCase> kOneByteDifferentCases = [] {
+  constexpr std::string_view kTwoLetters = "aabababbabaab";
+  std::vector<std::uint32_t> lengths;
+  for (std::uint32_t m = 1; m <= 45; ++m) lengths.push_back(m);
+  lengths.push_back(59);
+  std::vector<BuiltCase> cases;
+  for (const std::uint32_t m : lengths) {
+    const std::vector<std::uint8_t> distinct = DistinctBytes(m);
+    std::vector<std::string> patterns = {std::string(distinct.begin(), distinct.end())};
+    if (m <= 24) {
+      std::string repetitive;
+      for (std::uint32_t index = 0; index < m; ++index) {
+        repetitive += kTwoLetters[index % kTwoLetters.size()];
+      }
+      patterns.push_back(repetitive);
+    }
+    for (const std::string& pattern : patterns) {
+      constexpr char kAbsent = '\0';  // neither kind of pattern has a NUL
+      for (std::uint32_t position = 0; position < m; ++position) {
+        std::string wrongs = {kAbsent, pattern[(position + 1) % m]};
+        if (m <= 13) wrongs += pattern;
+        std::sort(wrongs.begin(), wrongs.end());
+        wrongs.erase(std::unique(wrongs.begin(), wrongs.end()), wrongs.end());
+        for (const char wrong : wrongs) {
+          if (wrong == pattern[position]) continue;
+          std::string nearMiss = pattern;
+          nearMiss[position] = wrong;
+          std::vector<std::string> texts = {nearMiss, nearMiss + pattern};
+          if (m >= 8) texts.push_back(nearMiss + nearMiss + pattern + nearMiss);
+          for (std::string& text : texts) {
+            const std::int32_t expected = NaiveSearch(Bytes(text), Bytes(pattern), 0);
+            cases.push_back({std::move(text), pattern, expected});
+          }
+        }
+      }
     }
   }
   return cases;
@@ -96,16 +153,17 @@ const std::string kNearMiss32 = NearMissThenPattern(32);
 const std::string kNearMiss33 = NearMissThenPattern(33);
 const std::string kFarThenLong = Repeat("x", 300) + Repeat("a", 256);
 
-// The table's fixed rows, then kTailCases.
-std::vector<SearchCase> WithTailCases(std::vector<SearchCase> cases) {
-  for (const TailCase& tail : kTailCases)
-    cases.push_back({tail.text, tail.pattern, 0, tail.expected});
+// The table's fixed rows, then kTailCases and kOneByteDifferentCases.
+std::vector<SearchCase> WithBuiltCases(std::vector<SearchCase> cases) {
+  for (const std::vector<BuiltCase>* built : {&kTailCases, &kOneByteDifferentCases}) {
+    for (const BuiltCase& c : *built) cases.push_back({c.text, c.pattern, 0, c.expected});
+  }
   return cases;
 }
 
 }  // namespace
 
-const std::vector<SearchCase> kSearchCases = WithTailCases({
+const std::vector<SearchCase> kSearchCases = WithBuiltCases({
     // One window only: n == m.
     {"abc", "abc", 0, 0},
     {"abd", "abc", 0, -1},
@@ -225,7 +283,8 @@ const std::vector<SearchCase> kSearchCases = WithTailCases({
     {"\xff\x00\xff\xff\x00\xff\x00\xff"sv, "\xff\x00\xff\x00"sv, 0, 3},
 
     // Vector searches: the last window, the pair filter's candidates, patterns longer than a
-    // vector or the text, and single bytes (kTailCases adds the block tails).
+    // vector or the text, and single bytes (kTailCases adds the block tails,
+    // kOneByteDifferentCases the windows that differ in one byte).
     {kAlphabetRun, "Xbcdefghij", 0, -1},
     {kAlphabetRun, "abcdeXghij", 0, -1},
     {kAlphabetRun, "abcdefghiX", 0, -1},

@@ -1,8 +1,9 @@
-// Tests every searcher, routine and peer alike, against the shared case table, against a naive
-// search on random inputs, on tables that must be rebuilt in full on every call, on windows that
-// differ in one byte, on moves that end at the text's last byte and on the benchmark's own
-// scenarios, each under its own contract (a floor answers -1 to all of them, and is checked for
-// that and for reading only its text and pattern); and the shift tables that the routines build.
+// Tests every searcher, routine and peer alike, against the shared case table (windows that
+// differ in one byte among them), against a naive search on random inputs, on tables that must
+// be rebuilt in full on every call, on moves that end at the text's last byte and on the
+// benchmark's own scenarios, each under its own contract (a floor answers -1 to all of them, and
+// is checked for that and for reading only its text and pattern); and the shift tables that the
+// routines build.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,62 +91,6 @@ TEST_P(EverySearcher, BuildsItsWholeTableAfreshOnEveryCall) {
       EXPECT_EQ(SearchAgainstUpperGuards(searcher, Bytes(text), Bytes("abcd"), 0),
                 answer(static_cast<std::int32_t>(text.size()) - 4))
           << "text \"" << Printable(Bytes(text)) << "\"";
-    }
-  }
-}
-
-// One byte wrong, in turn at every position of a window, for every length up to 45 and 59, the
-// longest phrase: 2 to 13 take BMB2's alignment bytes and single-byte pass at every remainder and
-// BMFen's zero, one and two middle groups (8, 9, 12, 13); 4 to 40 take BMDor's one to ten groups
-// with tails of 0 to 3 bytes; 41 to 45 a second pass of BMFen's eight-group compare, which 44
-// ends exactly; 16 and more several passes of every unrolled compare. The patterns: distinct
-// bytes, so the window matches nowhere else, and up to 24 bytes a repetitive one of two letters,
-// where near misses overlap. The wrong byte is one the pattern lacks or one of its own (the next
-// one; up to 13 bytes every one), so moves come from real table entries and a Group differing
-// only in its lowest byte moves by that byte's entry. Each near miss is searched alone, before
-// the pattern, and (from 8 bytes, where the end groups are apart) twice before the pattern and
-// once after it, so windows pass both end groups again and again. CheckEverywhere puts every
-// window at every address remainder.
-TEST_P(EverySearcher, NeverReportsAWindowThatDiffersInOneByte) {
-  const Searcher& searcher = GetParam();
-  constexpr std::string_view kTwoLetters = "aabababbabaab";
-  std::vector<std::uint32_t> lengths;
-  for (std::uint32_t m = std::max(searcher.shortestPattern, 2u); m <= 45; ++m) lengths.push_back(m);
-  lengths.push_back(59);
-  for (const std::uint32_t m : lengths) {
-    std::vector<std::vector<std::uint8_t>> patterns = {DistinctBytes(m)};
-    if (m <= 24) {
-      std::vector<std::uint8_t> repetitive(m);
-      for (std::uint32_t index = 0; index < m; ++index) {
-        repetitive[index] = static_cast<std::uint8_t>(kTwoLetters[index % kTwoLetters.size()]);
-      }
-      patterns.push_back(repetitive);
-    }
-    for (const std::vector<std::uint8_t>& pattern : patterns) {
-      const std::uint8_t absent = 0;  // neither family has a NUL
-      for (std::uint32_t position = 0; position < m; ++position) {
-        std::vector<std::uint8_t> wrongs = {absent, pattern[(position + 1) % m]};
-        if (m <= 13) wrongs.insert(wrongs.end(), pattern.begin(), pattern.end());
-        std::sort(wrongs.begin(), wrongs.end());
-        wrongs.erase(std::unique(wrongs.begin(), wrongs.end()), wrongs.end());
-        for (const std::uint8_t wrong : wrongs) {
-          if (wrong == pattern[position]) continue;
-          std::vector<std::uint8_t> nearMiss = pattern;
-          nearMiss[position] = wrong;
-          std::vector<std::vector<std::uint8_t>> texts = {nearMiss, nearMiss};
-          texts[1].insert(texts[1].end(), pattern.begin(), pattern.end());
-          if (m >= 8) {
-            std::vector<std::uint8_t> text = nearMiss;
-            text.insert(text.end(), texts[1].begin(), texts[1].end());
-            text.insert(text.end(), nearMiss.begin(), nearMiss.end());
-            texts.push_back(text);
-          }
-          for (const std::vector<std::uint8_t>& text : texts) {
-            ExpectEverywhere(searcher, text, pattern, 0,
-                             ContractAnswer(searcher, m, NaiveSearch(text, pattern, 0)));
-          }
-        }
-      }
     }
   }
 }

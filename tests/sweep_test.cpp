@@ -501,36 +501,50 @@ std::int32_t CountingSearch(const void* owner, const void* prepared, const std::
 }
 
 // The timed loop divides each pattern's ticks by the calls of its spans: a candidate that
-// counts its own calls must see exactly those, and the one checked call per pattern before
-// them, no call more or less. The calls per span are given, as a first run would have found
-// them, so no calibration call is made.
+// counts its own calls must see exactly those, the one checked call per pattern and the one
+// span per pattern that checks the calls before them, no call more or less. The calls per span
+// are those a first run found; a second run finds them again only when its check span falls
+// short, which takes every try of the first run's calibration interrupted: then it runs again.
 TEST(SweepCell, TheCandidateMakesExactlyTheCallsTheLoopDividesBy) {
   Cell cell = AbsentCell();
   ASSERT_EQ(cell.patterns.size(), 4u);
-  const std::vector<std::uint64_t> callsPerSpan = {5, 3, 7, 2};
-  cell.callsPerSpan["test::counting"] = callsPerSpan;
   const TestSearcher owner{&cell, &FoundInText};
   const RuntimeSearcher searcher{&PatternIndex, &CountingSearch, &ReleaseIndex, &owner, true};
   const Candidate candidate{
       "test::counting", CandidateKind::kLoaded, nullptr, 1,        Scope::kEveryScenario,
       std::nullopt,     &ThroughPointers,       {},      &searcher};
   constexpr std::int64_t kIterations = 3;
-  benchmark::ClearRegisteredBenchmarks();
-  benchmark::RegisterBenchmark("test/counting", [&cell, &candidate](benchmark::State& state) {
-    MeasureCell(state, candidate, cell);
-  })->Iterations(kIterations);
-  RunCollector collector;
-  countedCalls = 0;
-  benchmark::RunSpecifiedBenchmarks(&collector);
-  benchmark::ClearRegisteredBenchmarks();
-  ASSERT_EQ(collector.collected.size(), 1u);
-  const auto& run = collector.collected[0];
-  ASSERT_FALSE(run.error_occurred) << run.error_message;
-  std::uint64_t timed = 0;
-  for (const std::uint64_t calls : callsPerSpan) timed += kIterations * calls;
-  EXPECT_EQ(countedCalls, cell.patterns.size() + timed);
-  // The bytes processed are those of the same calls.
-  EXPECT_EQ(run.counters.count("bytes_per_second"), 1u);
+  const auto run = [&] {
+    benchmark::ClearRegisteredBenchmarks();
+    benchmark::RegisterBenchmark("test/counting", [&cell, &candidate](benchmark::State& state) {
+      MeasureCell(state, candidate, cell);
+    })->Iterations(kIterations);
+    RunCollector collector;
+    countedCalls = 0;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::ClearRegisteredBenchmarks();
+    return collector.collected;
+  };
+  run();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const std::vector<std::uint64_t> callsPerSpan = cell.callsPerSpan.at("test::counting");
+    const auto collected = run();
+    ASSERT_EQ(collected.size(), 1u);
+    ASSERT_FALSE(collected[0].error_occurred) << collected[0].error_message;
+    if (cell.callsPerSpan.at("test::counting") != callsPerSpan) continue;
+    std::uint64_t spans = 0;
+    for (std::size_t k = 0; k < callsPerSpan.size(); ++k) {
+      spans += callsPerSpan[k];
+      // The calls the result file records are the ones divided by.
+      EXPECT_EQ(collected[0].counters.at("pattern" + std::to_string(k) + ".calls_per_span").value,
+                static_cast<double>(callsPerSpan[k]));
+    }
+    EXPECT_EQ(countedCalls, cell.patterns.size() + (kIterations + 1) * spans);
+    // The bytes processed are those of the same calls.
+    EXPECT_EQ(collected[0].counters.count("bytes_per_second"), 1u);
+    return;
+  }
+  ADD_FAILURE() << "the calls were found again in every run";
 }
 
 // A terminal of unknown width, where the line is rewritten in place.

@@ -94,9 +94,9 @@ std::vector<Candidate> PeerCandidates(std::index_sequence<P...>) {
 // "per_call" builds the searcher inside every timed call, "prebuilt" once outside the timing.
 constexpr CandidateKind kLibrary = CandidateKind::kLibrary;
 // The standard searchers: the object itself, whose size the compiler knows, and for the
-// Boyer-Moore searcher a table of one difference_type per pattern byte on the heap (measured
-// with libstdc++ 12, on x86-64 and 32-bit x86 alike: its allocations by pattern length). The
-// per_call candidates build the same state inside every call.
+// Boyer-Moore searcher a table of one difference_type per pattern byte on the heap (libstdc++'s
+// allocations by pattern length, counted as docs/bmcompare.md shows). The per_call candidates
+// build the same state inside every call.
 constexpr StateSize kStdHorspoolState = {sizeof(HorspoolSearcher), 0, "searcher, table inside"};
 constexpr StateSize kStdBoyerMooreState = {sizeof(BoyerMooreSearcher), sizeof(std::ptrdiff_t),
                                            "searcher + heap table of m"};

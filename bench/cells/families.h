@@ -135,7 +135,7 @@ EverySet FamilyEverySet(const Family& family, const CellText& text, std::uint32_
 // families
 // each found pattern with bytes changed (to bytes of the text) until it occurs nowhere; for the
 // repetitive families the case's own patterns. Every expected answer comes from a plain
-// reference search (workload.h).
-// The set is found or absent; FamilyEverySet makes the third.
+// reference search (reference/reference_search.h). The set is found or absent; FamilyEverySet
+// makes the third.
 std::vector<CellPattern> FamilyPatterns(const Family& family, const CellText& text, std::uint32_t m,
                                         PatternSet set, std::uint32_t count, std::uint64_t seed);

@@ -5,7 +5,6 @@
 
 #include "bench/measure/benchmark_filter.h"
 #include "bench/measure/timed_loop.h"
-#include "platform/thread_switches.h"
 
 namespace {
 
@@ -56,8 +55,10 @@ void PairedCell::Prepare(Entrant& entrant) {
     // The check, which also brings the text into the caches before the timing.
     entrant.error = CheckedAnswer(*entrant.search, entrant.candidate->name, cell_, k);
     if (!entrant.error.empty()) return;
-    entrant.callsPerSpan.push_back(FindCallsPerSpan(*entrant.search, cell_, k));
+    entrant.callsPerSpan.push_back(
+        FindCallsPerSpan(*entrant.search, cell_, k, paired_.emptySpan));
   }
+  entrant.recalibrations.assign(cell_.patterns.size(), 0);
   if (cell_.countWindows && entrant.candidate->windowsOf) {
     entrant.windows = MeanWindows(*entrant.candidate, cell_);
   }
@@ -78,10 +79,10 @@ RoundMeasure PairedCell::MeasureOrder(const std::vector<std::size_t>& order) {
       if (!entrant.error.empty()) continue;
       spans[place][k] = SpanWithoutSwitches(
           [&] {
-            return CheckedSpan(*entrant.search, entrant.candidate->name, cell_, k,
-                               entrant.callsPerSpan[k], entrant.error);
+            return NetSpan(*entrant.search, entrant.candidate->name, cell_, k,
+                           entrant.callsPerSpan[k], paired_.emptySpan, entrant.error);
           },
-          InvoluntarySwitches, entrant.spansMeasuredAgain);
+          paired_.switches, entrant.spansMeasuredAgain);
       round.ticks += spans[place][k];
     }
   }
@@ -94,6 +95,7 @@ RoundMeasure PairedCell::MeasureOrder(const std::vector<std::size_t>& order) {
     double ticksSum = 0;
     double bytesSum = 0;
     counters.perByteMin = std::numeric_limits<double>::infinity();
+    counters.spans = spans[place];
     for (std::size_t k = 0; k < patternCount; ++k) {
       const double perCall =
           static_cast<double>(spans[place][k]) / static_cast<double>(entrant.callsPerSpan[k]);
@@ -113,6 +115,34 @@ RoundMeasure PairedCell::MeasureOrder(const std::vector<std::size_t>& order) {
   return round;
 }
 
+RoundMeasure PairedCell::MeasureChecked(const std::vector<std::size_t>& order) {
+  for (;;) {
+    RoundMeasure round = MeasureOrder(order);
+    if (!RecalibrateShortSpans()) return round;
+    // Measured again whole, so that the round's candidates stay paired in time.
+    for (const std::size_t index : timed_) entrants_[index].measurements.pop_back();
+  }
+}
+
+bool PairedCell::RecalibrateShortSpans() {
+  bool recalibrated = false;
+  for (const std::size_t index : timed_) {
+    Entrant& entrant = entrants_[index];
+    if (!entrant.error.empty()) continue;
+    const std::vector<std::uint64_t>& spans = entrant.measurements.back().spans;
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+      if (!SpanFellShort(entrant.callsPerSpan[k], spans[k]) ||
+          entrant.recalibrations[k] == kMostRecalibrations)
+        continue;
+      ++entrant.recalibrations[k];
+      Stage(cell_, k);
+      entrant.callsPerSpan[k] = FindCallsPerSpan(*entrant.search, cell_, k, paired_.emptySpan);
+      recalibrated = true;
+    }
+  }
+  return recalibrated;
+}
+
 bool PairedCell::Prepare(const std::string& filter) {
   for (std::size_t index = 0; index < entrants_.size(); ++index) {
     Entrant& entrant = entrants_[index];
@@ -125,24 +155,35 @@ bool PairedCell::Prepare(const std::string& filter) {
 
 void PairedCell::MeasureRound(std::uint32_t round) {
   MeasureNextRound(rounds_, timed_.size(), round, seed_,
-                   [this](const std::vector<std::size_t>& order) { return MeasureOrder(order); });
+                   [this](const std::vector<std::size_t>& order) { return MeasureChecked(order); });
 }
 
 void PairedCell::Finish(RemeasureBudget& budget) {
   MeasureDisturbedAgain(
       rounds_, timed_.size(), paired_.rounds, seed_, budget,
-      [this](const std::vector<std::size_t>& order) { return MeasureOrder(order); });
+      [this](const std::vector<std::size_t>& order) { return MeasureChecked(order); });
   for (const std::size_t index : timed_) {
     Entrant& entrant = entrants_[index];
     std::vector<double> perByte;
+    std::vector<std::vector<double>> spans(cell_.patterns.size());
     for (const std::size_t measurement : rounds_.measurements) {
-      entrant.rounds.push_back(entrant.measurements[measurement]);
-      entrant.result->rounds.push_back(entrant.measurements[measurement].ticks);
-      perByte.push_back(entrant.measurements[measurement].ticksPerByte);
+      const RoundCounters& counters = entrant.measurements[measurement];
+      entrant.rounds.push_back(counters);
+      entrant.result->rounds.push_back(counters.ticks);
+      perByte.push_back(counters.ticksPerByte);
+      for (std::size_t k = 0; k < spans.size(); ++k) {
+        spans[k].push_back(static_cast<double>(counters.spans[k]));
+      }
+    }
+    for (const std::vector<double>& pattern : spans) {
+      entrant.medianSpans.push_back(static_cast<std::uint64_t>(SpreadOf(pattern).median));
     }
     entrant.perByteSpread = SpreadOf(perByte);
     entrant.result->ticksPerByteSpread = entrant.perByteSpread;
     entrant.result->measuredAgain = rounds_.measuredAgain;
+    for (std::size_t k = 0; k < entrant.medianSpans.size(); ++k) {
+      if (SpanFellShort(entrant.callsPerSpan[k], entrant.medianSpans[k])) ++entrant.result->shortSpans;
+    }
   }
 }
 
@@ -170,6 +211,7 @@ void PairedCell::Report(benchmark::State& state, std::size_t candidate) {
   state.counters["ticks_per_byte_round_max"] = entrant.perByteSpread.max;
   state.counters["rounds_measured_again"] = rounds_.measuredAgain;
   state.counters["spans_measured_again"] = entrant.spansMeasuredAgain;
+  SetSpanCounters(state.counters, entrant.callsPerSpan, entrant.medianSpans, paired_.emptySpan);
   // The rate of the calls in the round's spans, by the tick's measured length: Google
   // Benchmark's own bytes_per_second would divide by the time of this report.
   const double seconds = round.spanTicks * paired_.tickNanoseconds * 1e-9;

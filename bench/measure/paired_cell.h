@@ -31,6 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,12 +41,17 @@
 #include "bench/measure/paired_rounds.h"
 #include "bench/measure/progress.h"
 #include "bench/measure/results.h"
+#include "platform/thread_switches.h"
 
 // How a run measures in paired rounds.
 struct PairedRounds {
   std::uint32_t rounds = 0;
   std::uint64_t seed = 0;      // each cell's orders are drawn from this and the cell's name
   double tickNanoseconds = 0;  // for the benchmarks' manual time and bytes per second
+  std::uint64_t emptySpan = 0;  // the counter reads' own ticks, taken out of every span
+  // The thread's involuntary switches (thread_switches.h): a span during which they moved is
+  // measured again at once (SpanWithoutSwitches).
+  std::function<std::uint64_t()> switches = InvoluntarySwitches;
 };
 
 class PairedCell {
@@ -76,6 +82,7 @@ class PairedCell {
     double perByteMax = 0;
     double spanTicks = 0;     // its K spans' ticks
     std::uint64_t bytes = 0;  // the bytes its calls searched
+    std::vector<std::uint64_t> spans{};  // each pattern's span, net of the empty span
   };
   struct Entrant {
     const Candidate* candidate;
@@ -83,16 +90,24 @@ class PairedCell {
     std::string name;
     std::unique_ptr<PreparedSearch> search{};
     std::vector<std::uint64_t> callsPerSpan{};
+    std::vector<std::uint32_t> recalibrations{};  // per pattern, after a span fell short
     std::string error{};
     double windows = -1;
     std::vector<RoundCounters> measurements{};  // every round measured, in the order run
     std::vector<RoundCounters> rounds{};        // the cell's rounds, a disturbed one replaced
     Spread perByteSpread{};                     // of its rounds' ticks per byte
+    std::vector<std::uint64_t> medianSpans{};   // per pattern, over the cell's rounds
     std::uint32_t reported = 0;                 // repetitions reported
     std::uint32_t spansMeasuredAgain = 0;       // spans another thread interrupted
   };
   void Prepare(Entrant& entrant);
   RoundMeasure MeasureOrder(const std::vector<std::size_t>& order);
+  // A round measured again, with the calls found afresh, while one of its spans fell short of
+  // its length (SpanFellShort), at most kMostRecalibrations times per candidate and pattern.
+  RoundMeasure MeasureChecked(const std::vector<std::size_t>& order);
+  // Finds the calls again for every pattern whose span in the last measure fell short, within
+  // the bound; whether it did for any.
+  bool RecalibrateShortSpans();
 
   const Cell& cell_;
   PairedRounds paired_;

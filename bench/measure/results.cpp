@@ -1,5 +1,7 @@
 #include "bench/measure/results.h"
 
+#include "bench/measure/timed_loop.h"
+
 std::string ResultStore::Add(const Candidate& candidate, const Cell& cell) {
   std::string name = BenchmarkName(candidate, cell);
   const Result& result = byName_[name];
@@ -69,13 +71,27 @@ void Collector::ReportRuns(const std::vector<Run>& runs) {
     result->ticksPerByte = counter("ticks_per_byte");
     result->ticksPerByteMin = counter("ticks_per_byte_min");
     result->ticksPerByteMax = counter("ticks_per_byte_max");
+    result->shortSpans = static_cast<std::uint32_t>(counter(kShortSpansCounter));
     result->measured = true;
   }
   if (display_ != nullptr) {
     if (progress_ != nullptr) progress_->Hide();
-    display_->ReportRuns(runs);
+    display_->ReportRuns(ForDisplay(runs));
     display_->GetOutputStream().flush();
   }
+}
+
+std::vector<Collector::Run> Collector::ForDisplay(const std::vector<Run>& runs) const {
+  // The console's table has a column per counter: each pattern's span counters would make it
+  // many times the width of a terminal. The result file keeps them.
+  if (dynamic_cast<benchmark::ConsoleReporter*>(display_) == nullptr) return runs;
+  std::vector<Run> shown = runs;
+  for (Run& run : shown) {
+    std::erase_if(run.counters, [](const auto& counter) {
+      return counter.first.rfind(kPatternCounterPrefix, 0) == 0;
+    });
+  }
+  return shown;
 }
 
 void Collector::Finalize() {

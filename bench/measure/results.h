@@ -35,6 +35,9 @@ struct Result {
   std::vector<double> rounds;
   Spread ticksPerByteSpread;
   std::uint32_t measuredAgain = 0;
+  // The patterns whose spans fell short of their length even after their calls were found
+  // again (timed_loop.h): the figure carries the counter reads' noise and is never clean.
+  std::uint32_t shortSpans = 0;
 
   bool Usable() const { return measured && !failed; }
 };
@@ -76,6 +79,9 @@ class Collector : public benchmark::BenchmarkReporter {
   void Finalize() override;
 
  private:
+  // The runs as the display shows them.
+  std::vector<Run> ForDisplay(const std::vector<Run>& runs) const;
+
   ResultStore& store_;
   benchmark::BenchmarkReporter* display_;
   ProgressLine* progress_;

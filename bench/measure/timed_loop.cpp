@@ -52,7 +52,8 @@ double MeanWindows(const Candidate& candidate, const Cell& cell) {
 }
 
 std::uint64_t CallsPerSpan(std::uint64_t calls, std::uint64_t ticks) {
-  const std::uint64_t scaled = (kSpanTicks * calls + ticks - 1) / std::max<std::uint64_t>(1, ticks);
+  if (ticks == 0) return kMostCallsPerSpan;  // calls faster than the reads' noise
+  const std::uint64_t scaled = (kSpanTicks * calls + ticks - 1) / ticks;
   return std::clamp<std::uint64_t>(scaled, 1, kMostCallsPerSpan);
 }
 
@@ -66,26 +67,70 @@ std::string CheckedAnswer(const PreparedSearch& search, const char* name, const 
   return answer == cell.patterns[k].expected ? "" : WrongAnswer(name, cell, k, answer);
 }
 
-std::uint64_t CheckedSpan(const PreparedSearch& search, const char* name, const Cell& cell,
-                          std::size_t k, std::uint64_t calls, std::string& wrong) {
+std::uint64_t NetSpan(const PreparedSearch& search, const char* name, const Cell& cell,
+                      std::size_t k, std::uint64_t calls, std::uint64_t emptySpan,
+                      std::string& wrong) {
+  std::uint64_t ticks = 0;
   if (cell.set == PatternSet::kEvery) {
     Occurrences answer;
-    const std::uint64_t ticks = search.SpanEvery(k, calls, answer);
+    ticks = search.SpanEvery(k, calls, answer);
     if (answer != cell.patterns[k].occurrences) wrong = WrongAnswer(name, cell, k, answer);
-    return ticks;
+  } else {
+    std::int32_t answer = 0;
+    ticks = search.Span(k, calls, answer);
+    if (answer != cell.patterns[k].expected) wrong = WrongAnswer(name, cell, k, answer);
   }
-  std::int32_t answer = 0;
-  const std::uint64_t ticks = search.Span(k, calls, answer);
-  if (answer != cell.patterns[k].expected) wrong = WrongAnswer(name, cell, k, answer);
-  return ticks;
+  return ticks > emptySpan ? ticks - emptySpan : 0;
 }
 
-std::uint64_t FindCallsPerSpan(const PreparedSearch& search, const Cell& cell, std::size_t k) {
+std::uint64_t FindCallsPerSpan(const PreparedSearch& search, const Cell& cell, std::size_t k,
+                               std::uint64_t emptySpan) {
   for (std::uint64_t calls = 1;; calls *= 2) {
-    std::string ignored;  // the answers were checked before
-    const std::uint64_t ticks = CheckedSpan(search, "", cell, k, calls, ignored);
-    if (ticks >= kSpanTicks / 4 || calls >= kMostCallsPerSpan) return CallsPerSpan(calls, ticks);
+    std::uint64_t fastest = std::numeric_limits<std::uint64_t>::max();
+    for (std::uint32_t attempt = 0; attempt < kCalibrationTries; ++attempt) {
+      std::string ignored;  // the answers were checked before
+      fastest = std::min(fastest, NetSpan(search, "", cell, k, calls, emptySpan, ignored));
+      if (fastest < kSpanTicks / 4) break;
+    }
+    if (fastest >= kSpanTicks / 4 || calls >= kMostCallsPerSpan) return CallsPerSpan(calls, fastest);
   }
+}
+
+void AddSpanContext() {
+  benchmark::AddCustomContext(kEmptySpanContext, std::to_string(EmptySpan()));
+}
+
+void SetSpanCounters(benchmark::UserCounters& counters, const std::vector<std::uint64_t>& calls,
+                     const std::vector<std::uint64_t>& spans, std::uint64_t emptySpan) {
+  std::uint32_t shortSpans = 0;
+  for (std::size_t k = 0; k < calls.size(); ++k) {
+    const std::string pattern = kPatternCounterPrefix + std::to_string(k);
+    counters[pattern + kCallsPerSpanSuffix] = static_cast<double>(calls[k]);
+    const double gross = static_cast<double>(spans[k] + emptySpan);
+    counters[pattern + kReadsShareSuffix] = gross > 0 ? static_cast<double>(emptySpan) / gross : 0;
+    if (SpanFellShort(calls[k], spans[k])) ++shortSpans;
+  }
+  counters[kShortSpansCounter] = shortSpans;
+}
+
+bool SpanFellShort(std::uint64_t calls, std::uint64_t ticks) {
+  return calls < kMostCallsPerSpan && ticks < kSpanTicks / kShortSpanDivisor;
+}
+
+std::uint64_t EmptySpan() {
+  // Enough tries for the fastest to be the reads' own cost on a busy core; a few milliseconds
+  // where a read traps to the hypervisor.
+  constexpr std::uint32_t kTries = 256;
+  static const std::uint64_t fastest = [] {
+    const auto nothing = [] { return std::int32_t{0}; };
+    std::uint64_t least = std::numeric_limits<std::uint64_t>::max();
+    for (std::uint32_t attempt = 0; attempt < kTries; ++attempt) {
+      std::int32_t answer = 0;
+      least = std::min(least, TimedSpan(nothing, 0, answer));
+    }
+    return least;
+  }();
+  return fastest;
 }
 
 void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell& cell) {
@@ -99,6 +144,7 @@ void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell
     return;
   }
   const std::size_t patternCount = cell.patterns.size();
+  const std::uint64_t emptySpan = EmptySpan();
   std::vector<std::uint64_t>& callsPerSpan = cell.callsPerSpan[candidate.name];
   for (std::size_t k = 0; k < patternCount; ++k) {
     Stage(cell, k);
@@ -108,7 +154,18 @@ void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell
       state.SkipWithError(wrong.c_str());
       return;
     }
-    if (callsPerSpan.size() <= k) callsPerSpan.push_back(FindCallsPerSpan(*search, cell, k));
+    if (callsPerSpan.size() <= k) {
+      callsPerSpan.push_back(FindCallsPerSpan(*search, cell, k, emptySpan));
+    }
+    // One span of the calls found, or given by the candidate's first run in the cell, checks
+    // them before they count.
+    for (std::uint32_t again = 0; again < kMostRecalibrations; ++again) {
+      std::string ignored;  // checked above
+      if (!SpanFellShort(callsPerSpan[k], NetSpan(*search, candidate.name, cell, k,
+                                                  callsPerSpan[k], emptySpan, ignored)))
+        break;
+      callsPerSpan[k] = FindCallsPerSpan(*search, cell, k, emptySpan);
+    }
   }
   std::vector<std::uint64_t> ticks(patternCount, 0);
   std::vector<std::uint64_t> calls(patternCount, 0);
@@ -116,7 +173,7 @@ void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell
     for (std::size_t k = 0; k < patternCount; ++k) {
       Stage(cell, k);
       std::string wrong;
-      ticks[k] += CheckedSpan(*search, candidate.name, cell, k, callsPerSpan[k], wrong);
+      ticks[k] += NetSpan(*search, candidate.name, cell, k, callsPerSpan[k], emptySpan, wrong);
       if (!wrong.empty()) {
         state.SkipWithError(wrong.c_str());
         return;
@@ -125,6 +182,11 @@ void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell
     }
   }
   SetCounters(state, cell, ticks, calls);
+  std::vector<std::uint64_t> meanSpans(patternCount, 0);
+  for (std::size_t k = 0; k < patternCount; ++k) {
+    meanSpans[k] = calls[k] == 0 ? 0 : ticks[k] / (calls[k] / callsPerSpan[k]);
+  }
+  SetSpanCounters(state.counters, callsPerSpan, meanSpans, emptySpan);
   if (cell.countWindows && candidate.windowsOf) {
     state.counters["windows"] = MeanWindows(candidate, cell);
   }

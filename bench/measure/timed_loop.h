@@ -1,11 +1,14 @@
 // The one timed loop: a candidate's run in a cell, as one Google Benchmark run.
 //
 // A cell's figure: every pattern's calls are timed on the time-stamp counter in one span of at
-// least kSpanTicks (as many calls as that takes, at least one), so the serializing reads at the
-// span's ends stay below a percent of it; one checked call per pattern comes first, and warms
-// the caches. The calls of a span are found once, in the candidate's first run in the cell,
-// and kept for its other runs (repetitions). One benchmark iteration is one span per pattern;
-// the counters of a run are
+// least kSpanTicks (as many calls as that takes, at least one); one checked call per pattern
+// comes first, and warms the caches. Every span's ticks are taken net of the empty span (the
+// counter reads around no call, EmptySpan), as bmbench takes out its empty loop. The calls of
+// a span are found in the candidate's first run in the cell (FindCallsPerSpan: the fastest of
+// several tries at each doubling step, so that one interruption cannot shrink them) and kept
+// for its other runs; every run first times one span of them, and finds them again while that
+// span falls short of its length (SpanFellShort). One benchmark iteration is one span per
+// pattern; the counters of a run are
 //   ticks               the mean over the K patterns of the ticks per call,
 //   ticks_per_byte      all K patterns' ticks per call over all the text bytes they must look at,
 //   ticks_per_byte_min  the smallest of the K patterns' ticks per byte,
@@ -15,6 +18,7 @@
 //   occurrences         (the every-occurrence set) the mean over the K patterns of their
 //                       occurrences, and
 //   text_bytes          the bytes of its text, so ticks per occurrence can be read,
+//   pattern<k>.calls_per_span, pattern<k>.reads_share, short_spans   (SetSpanCounters)
 // and the bytes processed are the calls' bytes searched. Google Benchmark's median over the
 // repetitions is the figure.
 //
@@ -38,25 +42,64 @@
 inline constexpr std::uint64_t kSpanTicks = std::uint64_t{1} << 18;
 // A bound on the calls of a span, for a call that the compiler or the processor makes free.
 inline constexpr std::uint64_t kMostCallsPerSpan = std::uint64_t{1} << 20;
+// Spans timed at each doubling step of the calibration that reaches a quarter of kSpanTicks:
+// an interruption only lengthens a span, so the fastest of them is the calls' own time unless
+// every one of them was interrupted.
+inline constexpr std::uint32_t kCalibrationTries = 3;
+// A span whose calls took less than kSpanTicks / kShortSpanDivisor fell short of its length:
+// its calls were found too few (a calibration that every try of one step found slow), and the
+// counter reads' noise weighs on each call by that much more.
+inline constexpr std::uint64_t kShortSpanDivisor = 4;
+// How often a pattern whose span fell short is calibrated again before its figures count;
+// one that still falls short is marked (ShortSpans), never shown as a clean figure.
+inline constexpr std::uint32_t kMostRecalibrations = 2;
 
-// Calls in a span for a pattern whose `calls` calls took `ticks`.
+// Calls in a span for a pattern whose `calls` calls took `ticks` (the empty span taken out).
 std::uint64_t CallsPerSpan(std::uint64_t calls, std::uint64_t ticks);
 
 // One search of pattern k of the cell's kind, checked against the cell's answer: the first
-// occurrence, or in the every-occurrence set every occurrence. The one message of cell.h when
-// the answer is wrong, else empty. Pattern k must be staged.
+// occurrence, or in the every-occurrence set every occurrence. The one message of cell.h naming
+// candidate `name` when the answer is wrong, else empty. Pattern k must be staged.
 std::string CheckedAnswer(const PreparedSearch& search, const char* name, const Cell& cell,
                           std::size_t k);
 
-// A span of `calls` searches of pattern k of the cell's kind: its ticks. When the last answer is
-// wrong, `wrong` is set to the one message of cell.h. Pattern k must be staged.
-std::uint64_t CheckedSpan(const PreparedSearch& search, const char* name, const Cell& cell,
-                          std::size_t k, std::uint64_t calls, std::string& wrong);
+// The ticks of `calls` searches of pattern k of the cell's kind, less `emptySpan` (the reads'
+// own cost, EmptySpan); 0 when the span was faster than that. When the last answer is wrong,
+// `wrong` is set to the one message of cell.h naming candidate `name`. Pattern k must be
+// staged.
+std::uint64_t NetSpan(const PreparedSearch& search, const char* name, const Cell& cell,
+                      std::size_t k, std::uint64_t calls, std::uint64_t emptySpan,
+                      std::string& wrong);
 
-// The calls of a span of pattern k, found by doubling the calls until they fill a quarter of a
-// span and scaling up to a whole one: a single call short enough for the counter reads to
-// dominate would mislead. Pattern k must be staged.
-std::uint64_t FindCallsPerSpan(const PreparedSearch& search, const Cell& cell, std::size_t k);
+// The calls of a span of pattern k: the calls are doubled until the fastest of
+// kCalibrationTries spans of them fills a quarter of a span, and scaled up from it to a whole
+// one; a step whose first try falls below the quarter doubles at once (a try is never faster
+// than its calls). Pattern k must be staged.
+std::uint64_t FindCallsPerSpan(const PreparedSearch& search, const Cell& cell, std::size_t k,
+                               std::uint64_t emptySpan);
+
+// Whether `calls` calls that took `ticks` (net of the empty span) fell short of a span: less
+// than kSpanTicks / kShortSpanDivisor, below the bound on the calls.
+bool SpanFellShort(std::uint64_t calls, std::uint64_t ticks);
+
+// The ticks of an empty span, the counter reads around no call: the fastest of many, measured
+// once per run, taken out of every span.
+std::uint64_t EmptySpan();
+
+// Records the empty span in the run's context ("machine.empty_span_ticks"), for every mode.
+inline constexpr const char* kEmptySpanContext = "machine.empty_span_ticks";
+void AddSpanContext();
+
+// The counters of a candidate's spans in a cell, per pattern k "pattern<k>.calls_per_span" (the
+// calls of its spans) and "pattern<k>.reads_share" (the empty span's share of its spans' ticks),
+// and "short_spans", the patterns whose spans (`spans`, each a span's ticks net of `emptySpan`)
+// fell short (SpanFellShort): a figure with short spans is marked, never shown as clean.
+inline constexpr const char* kPatternCounterPrefix = "pattern";
+inline constexpr const char* kCallsPerSpanSuffix = ".calls_per_span";
+inline constexpr const char* kReadsShareSuffix = ".reads_share";
+inline constexpr const char* kShortSpansCounter = "short_spans";
+void SetSpanCounters(benchmark::UserCounters& counters, const std::vector<std::uint64_t>& calls,
+                     const std::vector<std::uint64_t>& spans, std::uint64_t emptySpan);
 
 // The windows counter of a cell of one pattern for a candidate with a windows counter (the
 // textbook searches and the skip chains): the mean over the patterns of the windows its

@@ -24,6 +24,7 @@
 #include "bench/measure/progress.h"
 #include "bench/measure/results.h"
 #include "bench/measure/run_benchmarks.h"
+#include "bench/measure/timed_loop.h"
 #include "bench/program/modes.h"
 #include "bench/program/options.h"
 #include "bench/report/candidate_list.h"
@@ -125,6 +126,7 @@ int Run(int argc, char** argv) {
   for (const std::string& warning : run->Warnings()) Say(warning);
   AddCandidateContext(mode.name, candidates);
   AddLoadedContext();
+  AddSpanContext();
 
   std::unique_ptr<benchmark::BenchmarkReporter> display;
   if (!options.summaryOnly) display.reset(benchmark::CreateDefaultDisplayReporter());

@@ -121,6 +121,8 @@ constexpr Valued kValued[] = {
      &SetOnce<&Options::corporaFolder>},
     {"--corpora-manifest", Modes::kSweep, "a value", true, &Options::corpusManifest,
      &SetOnce<&Options::corpusManifest>},
+    {"--summary-out", Modes::kSweep, "a file name", true, &Options::summaryFile,
+     &SetOnce<&Options::summaryFile>},
 };
 
 // An argument that begins with the flag's name and a '=': a value given to a flag that takes none.

@@ -27,7 +27,7 @@ struct Options {
   std::string textPath;
   std::vector<PatternSource> patterns;      // in the order given
   std::vector<std::string> candidateFiles;  // --candidate, in the order given
-  // The sweep's values as given (empty: not given), read by the sweep (sweep_mode.h).
+  // The sweep's values as given (empty: not given), read by the sweep (sweep_mode.cpp).
   std::string families;
   std::string lengths;
   std::string patternCount;
@@ -37,6 +37,7 @@ struct Options {
   std::string rounds;
   std::string corporaFolder;   // --corpora: the fetched corpora's folder instead of the cache
   std::string corpusManifest;  // --corpora-manifest: their sizes and hashes instead of the built-in
+  std::string summaryFile;     // --summary-out: the summary file's name (report/summary_file.h)
   // argv[0] and every argument that is not bmcompare's, for Google Benchmark's Initialize.
   std::vector<char*> rest;
 };

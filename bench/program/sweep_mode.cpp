@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "bench/measure/timed_loop.h"
 #include "bench/program/modes.h"
 #include "bench/program/option_hints.h"
+#include "bench/report/summary_file.h"
 #include "bench/report/sweep_summary.h"
 #include "driver/fixture.h"
 #include "platform/cache_sizes.h"
@@ -65,6 +67,8 @@ struct SweepOptions {
   std::string textPath;  // --text: english is this file's text instead of bmbench's corpus
   std::string corporaFolder;
   std::string corpusManifest;
+  // Where the summary file goes (report/summary_file.h); empty: nowhere.
+  std::string summaryFile;
 };
 
 // A decimal number without sign that fits `most`.
@@ -105,16 +109,34 @@ std::string TextSizeName(std::uint64_t bytes) {
   return std::to_string(bytes);
 }
 
+// The value of the last `flag` (as "--benchmark_NAME=") the user gave Google Benchmark, or
+// empty.
+std::string GivenBenchmarkFlag(const Options& given, std::string_view flag) {
+  std::string value;
+  for (std::size_t at = 1; at < given.rest.size(); ++at) {
+    const std::string_view argument = given.rest[at];
+    if (argument.substr(0, flag.size()) == flag) value = argument.substr(flag.size());
+  }
+  return value;
+}
+
 // The repetitions the user gave Google Benchmark (its last --benchmark_repetitions=N), or
 // empty.
 std::string GivenRepetitions(const Options& given) {
-  constexpr std::string_view kFlag = "--benchmark_repetitions=";
-  std::string repetitions;
-  for (std::size_t at = 1; at < given.rest.size(); ++at) {
-    const std::string_view argument = given.rest[at];
-    if (argument.substr(0, kFlag.size()) == kFlag) repetitions = argument.substr(kFlag.size());
+  return GivenBenchmarkFlag(given, "--benchmark_repetitions=");
+}
+
+// The summary file: --summary-out, else beside the result file (--benchmark_out=RUN.json:
+// RUN.summary.json), else none.
+std::string SummaryFileOf(const Options& given) {
+  if (!given.summaryFile.empty()) return given.summaryFile;
+  std::string results = GivenBenchmarkFlag(given, "--benchmark_out=");
+  if (results.empty()) return {};
+  constexpr std::string_view kJson = ".json";
+  if (results.size() > kJson.size() && results.ends_with(kJson)) {
+    results.resize(results.size() - kJson.size());
   }
-  return repetitions;
+  return results + ".summary.json";
 }
 
 // The rounds per cell: --rounds, else Google Benchmark's repetitions when given (they are the
@@ -146,6 +168,7 @@ SweepOptions SweepOptionsFrom(const Options& given) {
   options.textPath = given.textPath;
   options.corporaFolder = given.corporaFolder;
   options.corpusManifest = given.corpusManifest;
+  options.summaryFile = SummaryFileOf(given);
   std::string error;
   options.families =
       FamiliesNamed(given.families.empty() ? FamilyList(quick) : given.families, error);
@@ -286,6 +309,8 @@ std::string SweepUsage() {
          "  --corpora-manifest=FILE  the corpora's sizes and SHA-256 from FILE instead\n"
          "                   of the built-in corpora/manifest.tsv\n"
          "  --summary-only   no Google Benchmark table: a progress line, then the summary\n"
+         "  --summary-out=FILE  the summary as JSON, for tools/bmplot and tools/bmagree\n"
+         "                   (default with --benchmark_out=RUN.json: RUN.summary.json)\n"
          "  --quick          families " +
          FamilyList(true) + ",\n                   lengths " + kQuickLengths + ", K " +
          std::to_string(kQuickPatterns) + ", R " + std::to_string(kQuickRounds) + ", texts of " +
@@ -403,6 +428,11 @@ void AddSweepContext(const SweepOptions& options, const GivenTexts& given) {
   benchmark::AddCustomContext("sweep.slower_than_class", std::to_string(kSlowerThanPeer));
   benchmark::AddCustomContext("sweep.median_bound_rank",
                               std::to_string(MedianBoundRank(options.rounds)));
+  // The summary file as the tools find it: its name as given, which they read beside the
+  // result file when it is not found as it stands.
+  if (!options.summaryFile.empty()) {
+    benchmark::AddCustomContext("sweep.summary_file", options.summaryFile);
+  }
 }
 
 // Every cell of the sweep, family by family, text size by text size, m by m, found, absent,
@@ -484,11 +514,13 @@ double WorkGuess(const Cell& cell, bool worstCaseFamily) {
 
 class SweepRun final : public ModeRun {
  public:
-  explicit SweepRun(const SweepOptions& options) : bySize_(!options.textSizes.empty()) {
+  explicit SweepRun(const SweepOptions& options)
+      : bySize_(!options.textSizes.empty()), summaryFile_(options.summaryFile) {
     tick_ = MeasureTickLength();
     paired_.rounds = options.rounds;
     paired_.seed = options.seed;
     paired_.tickNanoseconds = tick_.nanoseconds;
+    paired_.emptySpan = EmptySpan();
     char tick[32];
     std::snprintf(tick, sizeof tick, "%.4g", tick_.nanoseconds);
     benchmark::AddCustomContext("machine.tick_ns", tick);
@@ -521,14 +553,21 @@ class SweepRun final : public ModeRun {
   }
   void Render(std::ostream& out, const ResultStore& store,
               const std::vector<Candidate>& candidates) const override {
-    PrintSweepSummary(out, store, candidates, cells_, tick_);
-    if (bySize_) PrintSizeTables(out, store, candidates, cells_, ReadCacheSizes());
+    const SweepSummary summary = ComputeSweepSummary(store, candidates, cells_, tick_);
+    PrintSweepSummary(out, summary);
+    if (bySize_) PrintSizeTables(out, summary, ReadCacheSizes());
+    if (summaryFile_.empty()) return;
+    std::ofstream file(summaryFile_, std::ios::binary);
+    WriteSummaryFile(file, summary);
+    file.close();
+    if (!file) throw Refusal("cannot write the summary file " + CLiteral(summaryFile_));
   }
 
   const PairedRounds* Paired() const override { return &paired_; }
 
  private:
   bool bySize_;
+  std::string summaryFile_;
   TickLength tick_;
   PairedRounds paired_;
   std::vector<Cell> cells_;

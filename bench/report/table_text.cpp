@@ -19,6 +19,34 @@ std::string Ratio(double ratio) {
   return text;
 }
 
+std::string FigureText(double value) {
+  char text[32];
+  if (value < 1) {
+    std::snprintf(text, sizeof text, "%.3f", value);
+  } else if (value < 9.995) {
+    std::snprintf(text, sizeof text, "%.2f", value);
+  } else if (value < 99.95) {
+    std::snprintf(text, sizeof text, "%.1f", value);
+  } else if (value < 99999.5) {
+    std::snprintf(text, sizeof text, "%.0f", value);
+  } else {
+    std::snprintf(text, sizeof text, "%.0fk", value / 1000);
+  }
+  return text;
+}
+
+std::string GeometricMeanText(double mean) {
+  char text[32];
+  if (mean < 9999.995) {
+    std::snprintf(text, sizeof text, "%.2f", mean);
+  } else if (mean < 9999999.5) {
+    std::snprintf(text, sizeof text, "%.0f", mean);
+  } else {
+    return ">1e+07";
+  }
+  return text;
+}
+
 namespace {
 
 // Stands for a space inside a word until Wrapped prints it.

@@ -27,6 +27,14 @@ std::string Trimmed(const std::string& row);
 inline constexpr std::size_t kRatioWidth = 5;
 std::string Ratio(double ratio);
 
+// A figure of a sweep table, ticks per byte: three significant digits, in five characters up to
+// 9999k, in six up to 99999k ("0.123", "12.3", "1234k").
+std::string FigureText(double value);
+
+// A rank's geometric mean in the seven columns of its heading: two decimals, none from 10^4,
+// and ">1e+07" for a search ten million times slower than the fastest (only a disturbed run).
+std::string GeometricMeanText(double mean);
+
 // The paragraph in lines of at most kSummaryWidth columns, broken at spaces, each ending in a
 // newline: its own leading spaces open the first line, `indent` opens every later one. A word
 // longer than a line (a file's path) stands alone on its line, whole.
