@@ -48,6 +48,12 @@ class ScriptedSearch final : public PreparedSearch {
     answer = answer_;
     return script_.Span(calls);
   }
+  // The every-occurrence search of a pattern that never occurs: no occurrence, timed alike.
+  Occurrences Every(std::size_t) const override { return {}; }
+  std::uint64_t SpanEvery(std::size_t, std::uint64_t calls, Occurrences& answer) const override {
+    answer = {};
+    return script_.Span(calls);
+  }
 
  private:
   SpanScript& script_;
@@ -56,7 +62,10 @@ class ScriptedSearch final : public PreparedSearch {
 
 std::uint64_t CallsFound(SpanScript& script) {
   const ScriptedSearch search(script, -1);
-  return FindCallsPerSpan(search, 0, script.readTicks);
+  Cell cell;
+  cell.set = PatternSet::kAbsent;
+  cell.patterns.push_back({"bc", -1, 64});
+  return FindCallsPerSpan(search, cell, 0, script.readTicks);
 }
 
 // The first span of the calibration with `calls` calls.
