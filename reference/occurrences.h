@@ -28,8 +28,9 @@ struct Occurrences {
 // for: its first occurrence in those n bytes, or a negative answer for none. Each search starts
 // one byte after the last occurrence, on the rest of the text, whose end stays where it was (a
 // pattern staged behind the text stays behind it); a rest shorter than the pattern is not
-// searched.
-// REQUIRES: m >= 1; firstIn answers within 0 .. n - m or negative.
+// searched. An answer past the rest's last window is wrong: it is counted, as no correct search
+// gives it, and ends the search, so that a wrong searcher cannot run past the text.
+// REQUIRES: m >= 1.
 template <typename FirstIn>
 Occurrences EveryOccurrence(const FirstIn& firstIn, const std::uint8_t* text, std::uint32_t n,
                             std::uint32_t m) {
@@ -38,9 +39,10 @@ Occurrences EveryOccurrence(const FirstIn& firstIn, const std::uint8_t* text, st
   for (std::uint32_t start = 0; n - start >= m;) {
     const std::int32_t at = firstIn(text + start, n - start);
     if (at < 0) break;
-    const std::uint32_t offset = start + static_cast<std::uint32_t>(at);
+    const std::uint64_t offset = std::uint64_t{start} + static_cast<std::uint32_t>(at);
     found.Add(offset);
-    start = offset + 1;
+    if (offset > n - m) break;
+    start = static_cast<std::uint32_t>(offset) + 1;
   }
   return found;
 }

@@ -53,6 +53,19 @@ struct SearchCase {
 // The shared case table: search results every routine must give.
 extern const std::vector<SearchCase> kSearchCases;
 
+// Every occurrence, overlapping ones included, as bmcompare's every-occurrence set finds them:
+// a search, then one more starting one byte after each occurrence (reference/occurrences.h).
+struct EveryCase {
+  std::string_view text;
+  std::string_view pattern;
+  std::vector<std::int32_t> offsets;  // every occurrence, in order
+};
+
+// Its cases: texts where a pattern overlaps itself, or follows itself at once. Every searcher
+// must find them all, and the case table's cases searched this way must give what a naive
+// search gives.
+extern const std::vector<EveryCase> kEveryCases;
+
 std::span<const std::uint8_t> Bytes(std::string_view text);
 
 // A NUL-terminated literal as routine input.

@@ -373,11 +373,23 @@ EOF
       grep -q "test::wrong_on_miss/rand4/m$m/every .*ERROR OCCURRED: 'test::wrong_on_miss in rand4, m $m, every pattern 0 found [0-9]* occurrences (offsets' checksum [0-9]*), expected 1 occurrences" \
         "$work/out" || fail "no error for test::wrong_on_miss in rand4/m$m/every: $(grep ERROR "$work/out")"
     done
-    [ "$(grep -c 'ERROR OCCURRED' "$work/out")" -eq 6 ] ||
+    [ "$(grep -c 'test::wrong_on_miss/.*ERROR OCCURRED' "$work/out")" -eq 6 ] ||
       fail "other cells failed too: $(grep ERROR "$work/out")"
+    # One search that skips the occurrences overlapping a match and one that stops after the
+    # first: right in every found and absent cell, wrong in the every-occurrence cells of the
+    # repetitive text, where every position matches, each named with its cell and pattern.
+    for planted in skips_overlaps stops_after_first; do
+      for m in 8 16; do
+        grep -q "test::$planted/repetitive-last/m$m/every .*ERROR OCCURRED: 'test::$planted in repetitive-last, m $m, every pattern 0 found [0-9]* occurrences (offsets' checksum [0-9]*), expected $((4096 - m + 1)) occurrences" \
+          "$work/out" || fail "no error for test::$planted in repetitive-last/m$m/every: $(grep ERROR "$work/out")"
+      done
+      grep -E "test::$planted/[^ ]*/(found|absent) .*ERROR" "$work/out" &&
+        fail "test::$planted failed where only the first occurrence counts"
+    done
+    errors=$(grep -c 'ERROR OCCURRED' "$work/out")
     grep -Eq '^test::wrong_on_miss/rand4/m16/found .* ticks_per_byte=' "$work/out" ||
       fail "the wrong candidate's found cell was not measured"
-    tr '\r' '\n' <"$work/err" | grep -q '^bmcompare: 6 sweep cell(s) returned a wrong result' ||
+    tr '\r' '\n' <"$work/err" | grep -q "^bmcompare: $errors sweep cell(s) returned a wrong result" ||
       fail "no closing line on standard error: $(tr '\r' '\n' <"$work/err" | tail -3)"
     # With --summary-only there is no table to show the errors in: they come on standard error.
     "$@" --sweep --summary-only --families=rand4 --lengths=16 --patterns=2 --text-size=4096 \
@@ -387,6 +399,6 @@ EOF
     tr '\r' '\n' <"$work/err" | grep -q "^bmcompare: test::wrong_on_miss in rand4, m 16, absent pattern 0" ||
       fail "--summary-only: the error is not on standard error"
     grep -q '^bmcompare sweep summary' "$work/out" || fail "--summary-only: no summary on standard output"
-    echo "bmcompare --sweep with a wrong candidate: its absent cells failed, exit code 1" ;;
+    echo "bmcompare --sweep with wrong candidates: the cells each is wrong in failed, named, exit code 1" ;;
   *) fail "unknown mode" ;;
 esac

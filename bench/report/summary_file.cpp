@@ -176,6 +176,32 @@ void WriteCrossover(std::ostream& out, const SweepSummary& summary) {
   out << "\n  ]},\n";
 }
 
+void WriteMatchCosts(std::ostream& out, const SweepSummary& summary) {
+  const MatchCosts& costs = summary.matchCosts;
+  out << "  \"match_costs\": ";
+  if (!costs.shown) {
+    out << "null,\n";
+    return;
+  }
+  out << "{\"dense\": " << Json(costs.dense) << ", \"sparse\": " << Json(costs.sparse)
+      << ", \"dense_bytes_per_occurrence\": " << Number(costs.denseBytes)
+      << ", \"sparse_bytes_per_occurrence\": " << Number(costs.sparseBytes) << ", \"lengths\": [";
+  for (std::size_t at = 0; at < costs.lengths.size(); ++at) {
+    out << (at == 0 ? "" : ", ") << costs.lengths[at];
+  }
+  out << "], \"rows\": [";
+  for (std::size_t at = 0; at < costs.rows.size(); ++at) {
+    const MatchCostRow& row = costs.rows[at];
+    out << (at == 0 ? "\n" : ",\n") << "    {\"candidate\": "
+        << Json((*summary.candidates)[row.candidate].name) << ", \"ticks_per_occurrence\": [";
+    for (std::size_t length = 0; length < row.ticks.size(); ++length) {
+      out << (length == 0 ? "" : ", ") << Number(row.ticks[length]);
+    }
+    out << "]}";
+  }
+  out << "\n  ]},\n";
+}
+
 }  // namespace
 
 void WriteSummaryFile(std::ostream& out, const SweepSummary& summary) {
@@ -198,6 +224,7 @@ void WriteSummaryFile(std::ostream& out, const SweepSummary& summary) {
   WriteTables(out, summary);
   WriteRank(out, summary);
   WriteCrossover(out, summary);
+  WriteMatchCosts(out, summary);
   const NoiseTally& noise = summary.noise;
   out << "  \"noise\": {\"ratios\": " << noise.ratios << ", \"noisy\": " << noise.noisy
       << ", \"median_reach\": " << Number(noise.medianReach)

@@ -112,6 +112,26 @@ struct CrossoverRow {
   double ratio = 0;               // kFrom only: the routine's ticks over the vector search's
 };
 
+// What an occurrence costs each search, read off the every-occurrence cells of the two planted
+// densities (families.h, PlantedEvery): per m, the difference of a search's ticks per byte in
+// the dense cell and the sparse one over the difference of their occurrences per byte. A
+// search's cost per byte of text is the same in both, as their texts are random bytes alike,
+// and cancels out; what is left is what the search pays when it meets an occurrence and starts
+// again after it, its call included (and a table built in every call).
+struct MatchCostRow {
+  std::size_t candidate = 0;
+  std::vector<double> ticks;  // per length of MatchCosts; NaN where a cell has no figure
+};
+struct MatchCosts {
+  bool shown = false;  // the run has every-occurrence cells of two planted densities
+  std::string dense;   // the two families, by their bytes per occurrence
+  std::string sparse;
+  double denseBytes = 0;  // bytes per occurrence, the mean over the lengths
+  double sparseBytes = 0;
+  std::vector<std::uint32_t> lengths;
+  std::vector<MatchCostRow> rows;  // the searches, in the candidates' order
+};
+
 // What the class ratios' marks came to.
 struct NoiseTally {
   std::uint32_t ratios = 0;
@@ -133,6 +153,7 @@ struct SweepSummary {
   std::uint32_t rankedCells = 0;      // the cells with a measured search
   bool crossoverShown = false;        // the run has a routine and a vector search
   std::vector<CrossoverRow> crossovers;
+  MatchCosts matchCosts;
   NoiseTally noise;
   TickLength tick;
 };

@@ -122,6 +122,44 @@ void PrintClassTable(std::ostream& out, const SweepSummary& summary, const CellG
   });
 }
 
+// Each search's ticks per occurrence at the planted densities, by m.
+void PrintMatchCosts(std::ostream& out, const SweepSummary& summary) {
+  const MatchCosts& costs = summary.matchCosts;
+  if (!costs.shown) return;
+  out << '\n'
+      << Wrapped("What an occurrence costs: each search's ticks per occurrence, from the "
+                 "every-occurrence cells of " + costs.dense + " (an occurrence every " +
+                 FigureText(costs.denseBytes) + " bytes) and " + costs.sparse + " (every " +
+                 FigureText(costs.sparseBytes) +
+                 " bytes): the difference of their ticks per byte over the difference of their "
+                 "occurrences per byte, so that the cost of reading the text cancels out. A "
+                 "search that builds its table in every call pays for it at every occurrence; "
+                 "a prebuilt one (_prebuilt) built it once.");
+  std::vector<std::size_t> columns(costs.lengths.size());
+  for (std::size_t at = 0; at < columns.size(); ++at) columns[at] = at;
+  const std::size_t perTable = ColumnsPerPart(columns.size(), kLabelWidth, kCellWidth);
+  for (std::size_t begin = 0; begin < columns.size(); begin += perTable) {
+    const std::size_t end = std::min(begin + perTable, columns.size());
+    std::string heading = LabelColumn("ticks per occurrence", kLabelWidth);
+    for (std::size_t at = begin; at < end; ++at) {
+      std::string head(1, 'm');
+      head += std::to_string(costs.lengths[at]);
+      heading += TableEntry(head, kNoMark);
+    }
+    out << '\n';
+    PrintLine(out, heading);
+    for (const MatchCostRow& row : costs.rows) {
+      std::string line = Padded((*summary.candidates)[row.candidate].name, kLabelWidth, false);
+      for (std::size_t at = begin; at < end; ++at) {
+        const double ticks = row.ticks[at];
+        line += TableEntry(std::isnan(ticks) ? "-" : ticks < 0 ? "<0" : FigureText(ticks),
+                           kNoMark);
+      }
+      PrintLine(out, line);
+    }
+  }
+}
+
 void PrintRankTable(std::ostream& out, const SweepSummary& summary) {
   out << '\n'
       << Wrapped("Rank over the " + std::to_string(summary.rankedCells) +
@@ -232,6 +270,7 @@ void PrintSweepSummary(std::ostream& out, const SweepSummary& summary) {
   for (const CellGroup& group : summary.groups) PrintClassTable(out, summary, group);
   PrintRankTable(out, summary);
   PrintCrossoverTable(out, summary);
+  PrintMatchCosts(out, summary);
   out << '\n'
       << Wrapped(
              "ticks: time-stamp-counter ticks, a constant-rate clock rather than core "
