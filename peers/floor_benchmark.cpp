@@ -25,20 +25,19 @@
 #include <vector>
 
 #include "driver/fixture.h"
+#include "peers/floor_race.h"
 #include "peers/peers.h"
-#include "platform/cycle_counter.h"
 
 namespace {
 
-constexpr std::uint32_t kRounds = 15;
-// Bytes read per round and candidate: enough calls that the fixed parts of a call vanish.
-constexpr std::uint64_t kBytesPerRound = 64ull << 20;
+constexpr RaceLength kRaceLength = {15, 64ull << 20};
 
-struct Candidate {
-  std::string name;
-  SearchCall call;
-  std::vector<std::uint8_t> pattern;
-};
+void Race(const char* textName, const std::vector<std::uint8_t>& text,
+          const std::vector<FloorCandidate>& candidates) {
+  std::string lines;
+  RaceOnText(lines, textName, text, candidates, kRaceLength);
+  std::fputs(lines.c_str(), stdout);
+}
 
 std::int32_t CallMemchr(std::int32_t, const std::uint8_t* text, std::uint32_t n,
                         const std::uint8_t* pattern, std::uint32_t) {
@@ -78,42 +77,6 @@ std::vector<std::uint8_t> AbsentPattern(const std::vector<std::uint8_t>& text, s
   while (NaiveSearch(text, pattern) >= 0)
     pattern[NextRandom(state) % m] = text[NextRandom(state) % n];
   return pattern;
-}
-
-// Bytes per tick of each candidate: median, slowest and fastest of kRounds rounds.
-void Race(const char* textName, const std::vector<std::uint8_t>& text,
-          const std::vector<Candidate>& candidates) {
-  const auto n = static_cast<std::uint32_t>(text.size());
-  const std::uint64_t calls = std::max<std::uint64_t>(3, kBytesPerRound / n);
-  for (const Candidate& candidate : candidates) {
-    const std::int32_t answer =
-        candidate.call(0, text.data(), n, candidate.pattern.data(),
-                       static_cast<std::uint32_t>(candidate.pattern.size()));
-    if (answer != -1) {
-      std::printf("%s answers %d, not -1, on %s: not timed\n", candidate.name.c_str(), answer,
-                  textName);
-      return;
-    }
-  }
-  std::vector<std::vector<double>> rates(candidates.size());
-  for (std::uint32_t round = 0; round < kRounds; ++round) {
-    for (std::size_t index = 0; index < candidates.size(); ++index) {
-      const Candidate& candidate = candidates[index];
-      const auto m = static_cast<std::uint32_t>(candidate.pattern.size());
-      const std::uint64_t begin = ReadTimeStampCounter();
-      for (std::uint64_t call = 0; call < calls; ++call) {
-        candidate.call(0, text.data(), n, candidate.pattern.data(), m);
-      }
-      const std::uint64_t ticks = ReadTimeStampCounter() - begin;
-      rates[index].push_back(static_cast<double>(calls * n) / static_cast<double>(ticks));
-    }
-  }
-  for (std::size_t index = 0; index < candidates.size(); ++index) {
-    std::vector<double>& rate = rates[index];
-    std::sort(rate.begin(), rate.end());
-    std::printf("%-8s %9u  %-22s %6.1f  (%.1f .. %.1f)\n", textName, n,
-                candidates[index].name.c_str(), rate[rate.size() / 2], rate.front(), rate.back());
-  }
 }
 
 const PeerInfo* PeerNamed(const char* name) {
@@ -157,7 +120,7 @@ int main() {
   for (const auto& [textName, text] :
        {std::pair{"english", &english}, std::pair{"rand256", &fewBytes},
         std::pair{"rand256", &bytes}}) {
-    std::vector<Candidate> candidates = {{"byte_scan", byteScan->call, {'#'}}};
+    std::vector<FloorCandidate> candidates = {{"byte_scan", byteScan->call, {'#'}}};
     for (const std::uint32_t m : {4u, 8u, 16u, 32u}) {
       const std::vector<std::uint8_t> pattern = AbsentPattern(*text, m, state);
       for (const PeerInfo* filter : filters) {

@@ -9,6 +9,10 @@
 //   when it samples the counter. CPUID with leaf 0 serializes, at a cost of its own (on a
 //   virtual machine it traps to the hypervisor, hundreds or thousands of ticks). Both timed
 //   intervals contain the same CPUIDs, so their difference cancels that cost.
+// - LFENCE orders the counter read more cheaply: no later instruction starts until every
+//   earlier one has completed locally (Intel's definition; on AMD where the operating system
+//   makes LFENCE dispatch serializing, as Linux and Windows have since 2018). It does not trap:
+//   a read between two of them costs a few dozen ticks where CPUID costs thousands.
 // The asm statements are volatile and clobber memory, so the compiler moves neither loads nor
 // stores across them.
 #pragma once
@@ -31,6 +35,15 @@
   std::uint32_t low;
   std::uint32_t high;
   asm volatile("rdtsc" : "=a"(low), "=d"(high) : : "memory");
+  return (static_cast<std::uint64_t>(high) << 32) | low;
+}
+
+// The counter read between two LFENCEs: every earlier instruction completed before it samples
+// the counter, and no later one starts before it has.
+[[gnu::always_inline]] inline std::uint64_t ReadTimeStampCounterFenced() {
+  std::uint32_t low;
+  std::uint32_t high;
+  asm volatile("lfence\n\trdtsc\n\tlfence" : "=a"(low), "=d"(high) : : "memory");
   return (static_cast<std::uint64_t>(high) << 32) | low;
 }
 

@@ -1,15 +1,17 @@
 """tools/bmagree and tools/repeat-sweeps: the agreement figures of repeated sweeps.
 
     bmagree_test.py scripted TOOLS
-        sweep files written here to the JSON contract, every figure known: one class ratio moved
-        by exactly 5 % (and a cell of m = 2 moved more, which the class ratios leave out), verdicts
-        that flip between the runs with and without a noise mark, a cell missing from one run,
-        the run's own thresholds, three runs, and the refusals (not JSON, not bmcompare's, a
-        scenario run, runs of other seeds or families): one line and exit code 2; and
+        sweep files written here to the JSON contract, each with its summary file, every figure
+        known: one class ratio moved by exactly 5 % (and a cell of m = 2 moved more, which the
+        class ratios leave out), verdicts that flip between the runs with and without a noise
+        mark, a cell missing from one run, three runs, and the refusals (not JSON, not
+        bmcompare's, a scenario run, a run without its summary file, runs of other seeds or
+        families): one line and exit code 2; and
         tools/repeat-sweeps' refusals of a bad command line, before anything runs
     bmagree_test.py real TOOLS PROGRAM...
         tools/repeat-sweeps running two real --quick sweeps: its files, its log, bmagree's
-        figures present, the marks it recomputes equal to those the summary printed, and a run
+        figures present, the marks it reads from each run's summary file equal to those the
+        terminal printed, and a run
         against itself agreeing exactly
 
 No figure is checked for how fast anything was, nor for how well two real runs agree.
@@ -19,6 +21,7 @@ import importlib.machinery
 import json
 import os
 import re
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -41,12 +44,20 @@ BYTES = 1000.0
 TOOLS = None
 
 
-def sweep(ratios=None, scale=None, drop=(), failed=(), context=None):
+class Sweep(dict):
+    """A sweep file's document, with the summary file bmcompare would write beside it."""
+
+    summary = None
+
+
+def sweep(ratios=None, scale=None, drop=(), failed=(), context=None, marks=None):
     """A sweep file: ratios sets a routine's per-round ratios in a cell, scale multiplies a
     benchmark's ticks in every round, drop leaves benchmarks out, failed reports them failed
-    (their check: a wrong answer), context changes the context."""
-    ratios, scale = ratios or {}, scale or {}
+    (their check: a wrong answer), context changes the context, marks gives the summary's mark
+    of a routine's class ratio in a cell (none where not given)."""
+    ratios, scale, marks = ratios or {}, scale or {}, marks or {}
     benchmarks = []
+    cells = {}
     for family in FAMILIES:
         for m in LENGTHS:
             for pattern_set in ("found", "absent"):
@@ -56,6 +67,17 @@ def sweep(ratios=None, scale=None, drop=(), failed=(), context=None):
                         continue
                     per_round = ratios.get(key, [BASE_RATIO if kind == "routine" else 1.0] *
                                            ROUNDS)
+                    cell = cells.setdefault((family, m, pattern_set), {
+                        "family": family, "m": m, "set": pattern_set, "fastest": None,
+                        "class_ratios": {}})
+                    search = CLASSES.get(candidate)
+                    gone = {(search,) + key[1:], key} & (set(drop) | set(failed))
+                    if search is not None and not gone:
+                        # The search's own ratio is 1 in every round, its ticks scaled alike.
+                        scaled = scale.get(key, 1) / scale.get((search,) + key[1:], 1)
+                        cell["class_ratios"][candidate] = {
+                            "search": search, "median": statistics.median(per_round) * scaled,
+                            "text": "", "mark": marks.get(key, "")}
                     name = "%s/%s/m%d/%s" % key
                     for r in range(ROUNDS):
                         ticks = SEARCH_TICKS * ROUND_LOAD[r] * per_round[r] * scale.get(key, 1)
@@ -78,6 +100,15 @@ def sweep(ratios=None, scale=None, drop=(), failed=(), context=None):
         "sweep.patterns": "4", "sweep.text_size": "1000", "sweep.seed": "7",
         "sweep.rounds": str(ROUNDS)}, "benchmarks": benchmarks}
     document["context"].update(context or {})
+    document = Sweep(document)
+    document.summary = {
+        "format": "bmcompare sweep summary 1",
+        "marks": {"fastest": "*", "slower": "!", "undecided": "?", "noise": "~"},
+        "thresholds": {"noise_mark_share": 0.02, "slower_than_class": 1.02},
+        "candidates": [{"name": c, "kind": k, "routine": k == "routine",
+                        "class_search": CLASSES.get(c)} for c, k in KINDS.items()],
+        "cells": list(cells.values()), "tables": [], "rank": {"cells": 0, "rows": []},
+        "crossover": None, "noise": {}}
     return document
 
 
@@ -95,6 +126,10 @@ class Scripted(unittest.TestCase):
     def write(self, document):
         self.count += 1
         path = os.path.join(self.folder.name, "run-%d.json" % self.count)
+        if getattr(document, "summary", None) is not None:
+            document["context"]["sweep.summary_file"] = "run-%d.summary.json" % self.count
+            with open(path[:-len(".json")] + ".summary.json", "w", encoding="utf-8") as stream:
+                json.dump(document.summary, stream)
         with open(path, "w", encoding="utf-8") as stream:
             if isinstance(document, str):
                 stream.write(document)
@@ -170,26 +205,22 @@ class Scripted(unittest.TestCase):
         self.assertLessEqual(max(len(line) for line in result.stdout.splitlines()), 100)
 
     def test_verdicts_that_flip(self):
+        # Each run's marks are its summary's: how many '!' verdicts differ, and how many of them
+        # have no noise mark in the other run (bmcompare decides the marks; sweep_marks_test).
         cell = ("BMDor", "english", 2, "found")  # a verdict counts in every set and at every m
         slower = {cell: [1.10] * ROUNDS}
-        # (what run B holds there, its context, '!' verdicts differing, of them unmarked)
+        # (run B's ratio there and its mark, '!' verdicts differing, of them unmarked)
         cases = [
-            ("as slower, one round far off", [2.0] + [1.10] * 8, {}, 0, 0),
-            ("no slower (blank mark)", [1.0] * ROUNDS, {}, 1, 1),
-            ("median slower, bound not: ?", [0.95] * 4 + [1.10] * 5, {}, 1, 0),
-            ("median not slower, noisy: ~", [0.9] * 3 + [1.0] * 3 + [1.1] * 3, {}, 1, 0),
-            # The median of 9 is bounded by the 2nd and 8th values: one low round leaves '!'.
-            ("one low round of 9", [0.95] + [1.10] * 8, {}, 0, 0),
-            ("two low rounds of 9", [0.95] * 2 + [1.10] * 7, {}, 1, 0),
-            ("one low round, the run's own rank 1", [0.95] + [1.10] * 8,
-             {"sweep.median_bound_rank": "1"}, 1, 0),
-            ("as slower, but not by the run's own threshold 1.15", [1.10] * ROUNDS,
-             {"sweep.slower_than_class": "1.15"}, 1, 1),
+            ("as slower", 1.10, "!", 0, 0),
+            ("no slower (blank mark)", 1.0, "", 1, 1),
+            ("median slower, bound not: ?", 1.10, "?", 1, 0),
+            ("median not slower, noisy: ~", 1.0, "~", 1, 0),
         ]
-        for name, rounds, context, differ, unmarked in cases:
+        for name, ratio, mark, differ, unmarked in cases:
             with self.subTest(name):
-                pair, = self.agree(sweep(ratios=slower),
-                                   sweep(ratios={cell: rounds}, context=context))["pairs"]
+                pair, = self.agree(sweep(ratios=slower, marks={cell: "!"}),
+                                   sweep(ratios={cell: [ratio] * ROUNDS},
+                                         marks={cell: mark}))["pairs"]
                 verdicts = pair["verdicts"]
                 self.assertEqual(verdicts["slower_a"], 1)
                 self.assertEqual((verdicts["differ"], verdicts["differ_unmarked"]),
@@ -199,11 +230,6 @@ class Scripted(unittest.TestCase):
                     flip, = verdicts["unmarked"]
                     self.assertEqual(flip["ratio"], "BMDor / quick_search english/m2/found")
                     self.assertEqual((flip["mark_a"], flip["mark_b"]), ("!", " "))
-        # The run's own noise share: the noisy ratio above is plain with a share of 20 %.
-        pair, = self.agree(sweep(ratios=slower), sweep(
-            ratios={cell: [0.9] * 3 + [1.0] * 3 + [1.1] * 3},
-            context={"sweep.noise_mark_share": "0.2"}))["pairs"]
-        self.assertEqual(pair["verdicts"]["differ_unmarked"], 1)
 
     def test_missing_and_failed_cells_are_counted_not_compared(self):
         gone, wrong = ("horspool", "rand4", 16, "absent"), ("BMDor", "english", 4, "absent")
@@ -237,6 +263,7 @@ class Scripted(unittest.TestCase):
             ("not JSON", [self.write("{ticks")], "is not a JSON file"),
             ("not Google Benchmark's", [self.write({"results": []})], "no benchmarks list"),
             ("a scenario run", [self.write(scenarios)], "not a sweep"),
+            ("no summary file", [self.write(dict(sweep()))], "no summary file"),
             ("no such file", [os.path.join(self.folder.name, "none.json")], "cannot read"),
             ("another seed", [self.write(sweep(context={"sweep.seed": "8"}))], "sweep.seed"),
             ("other families", [self.write(sweep(context={"sweep.families": "rand4"}))],
@@ -372,7 +399,8 @@ def check_real(tools, program, work):
         text = stream.read()
     if "quiet-machine target" not in text or "loaded-machine target" not in text:
         fail("agree.txt does not evaluate the targets:\n%s" % text)
-    # The marks recomputed from the rounds are the summary's own, in every cell of both runs.
+    # The marks bmagree reads from each run's summary file are those the terminal printed, in
+    # every cell of both runs: the two renderings of the one summary agree.
     bmagree = load_tool(os.path.join(tools, "bmagree"))
     for run in (1, 2):
         recomputed = bmagree.load_run(os.path.join(out, "sweep-%d.json" % run))
@@ -383,10 +411,10 @@ def check_real(tools, program, work):
             fail("only %d of %d class ratios read from the summary" % (len(printed), len(ratios)))
         for (routine, search, family, m, pattern_set), mark in printed.items():
             ratio = ratios.get((routine, search, (family, m, pattern_set)))
-            if ratio is None or bmagree.mark(recomputed, ratio) != mark:
-                fail("sweep %d, %s / %s %s/m%d/%s: the summary marks '%s', bmagree '%s' (%s)"
-                     % (run, routine, search, family, m, pattern_set, mark,
-                        ratio and bmagree.mark(recomputed, ratio), ratio))
+            if ratio is None or bmagree.mark(ratio) != mark:
+                fail("sweep %d, %s / %s %s/m%d/%s: the terminal marks '%s', the summary file"
+                     " '%s' (%s)" % (run, routine, search, family, m, pattern_set, mark,
+                                     ratio and bmagree.mark(ratio), ratio))
     # A run against itself agrees exactly.
     first = os.path.join(out, "sweep-1.json")
     result = run_tool("--format=json", first, first)

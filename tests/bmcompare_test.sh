@@ -325,6 +325,12 @@ for row in listed["candidates"]:
         sys.exit(f"the text shows the state of {row['name']} as {line[0][4:]}, not {shown}")
 if not [row for row in listed["candidates"] if row["kind"] == "routine"]:
     sys.exit("no routine listed")
+# The tables the leaders' files describe: 256 32-bit moves (hash_q), 256 32-bit masks (sbndm_q),
+# none (two_way, the pair filters).
+described = {"hash_q": 1024, "sbndm_q": 1024, "two_way": 0, "simd_pair": 0}
+for row in listed["candidates"]:
+    if row["name"] in described and (row["state_bytes"] or {}).get("constant") != described[row["name"]]:
+        sys.exit(f"{row['name']} lists its state as {row['state_bytes']}, not {described[row['name']]} bytes")
 families = [row["name"] for row in listed["families"]]
 for family in families:
     if not any(l.split()[:1] == [family] for l in text):

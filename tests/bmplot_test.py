@@ -3,8 +3,8 @@ bmplot draws, read back, and the comparisons bmdiff makes of real runs.
 
     bmplot_test.py reading TOOL
         the choice of counters (the median over the mean and the single runs), the modes, the
-        candidates' kinds and classes from the run's context, the class marks from the rounds
-        and the run's thresholds, the crossover's words, the scenarios' order, and the refusals
+        candidates' kinds and classes from the run's context, the summary file found beside the
+        run (and one of another format refused), the scenarios' order, and the refusals
         of bad input: one line on standard error and a non-zero exit code
     bmplot_test.py synthetic TOOL
         sweep files written here to the JSON contract (three families, both sets, repetitions
@@ -19,7 +19,8 @@ bmplot draws, read back, and the comparisons bmdiff makes of real runs.
         read back; the same file in another order draws the same figure
     bmplot_test.py sweep TOOL PROGRAM...
         bmcompare --sweep --quick, its figures and its page read back; the class map's and the
-        page's class tables' ratios and marks are those its summary printed
+        page's class tables' ratios and marks, the overview's winners and the page's rank and
+        crossover rows are those of its summary file
     bmplot_test.py compare TOOL PROGRAM...
         tools/bmdiff (beside TOOL) on real runs of both modes: a run against itself shows no
         change, runs back to back (four rounds a side) are pooled and compared, a copy with one
@@ -30,8 +31,8 @@ one line per candidate per family and set, each with a vertex per pattern length
 rounds' spread through every vertex whose cell records it, bands for the routines and only for
 them, the floors dashed, one style per candidate and one colour per
 candidate in every figure, each legend listing what its panels draw and standing clear of them,
-the footer naming the run, and in the overview each cell's winner and ratio as computed here from
-the file. The kinds of the candidates come from the file's context, as bmplot takes them. No
+the footer naming the run, and in the overview each cell's winner and ratio as the run's summary
+file gives them. The kinds of the candidates come from the file's context, as bmplot takes them. No
 figure is checked for how fast anything was.
 """
 
@@ -121,6 +122,23 @@ class Reading(unittest.TestCase):
                 self.assertEqual(list(results.cells), [("A", "x")])
                 self.assertEqual(results.cells[("A", "x")]["ticks"], ticks)
 
+    def test_interleaved_repetitions_are_told_from_runs_back_to_back(self):
+        # Each case: the benchmarks' (family, instance) indices in the file's order, one entry a
+        # repetition, and whether they were reported out of their registration order.
+        cases = [("each benchmark's repetitions back to back",
+                  [(0, 0), (0, 0), (0, 1), (0, 1), (1, 0), (1, 0)], False),
+                 ("repetitions spread over the run", [(0, 0), (0, 1), (1, 0), (0, 0), (0, 1)],
+                  True),
+                 ("one benchmark after another, once each", [(0, 0), (0, 1), (1, 0)], False),
+                 ("an instance after a later one", [(0, 1), (0, 0)], True)]
+        names = {(0, 0): "A/x", (0, 1): "A/y", (1, 0): "B/x"}
+        for title, indices, interleaved in cases:
+            with self.subTest(title):
+                benchmarks = [entry(names[index], ticks=1.0, family_index=index[0],
+                                    per_family_instance_index=index[1]) for index in indices]
+                results = self.bmplot.parse_results({"context": {}, "benchmarks": benchmarks})
+                self.assertEqual(results.interleaved, interleaved)
+
     def test_a_failed_check_is_left_out_and_reported(self):
         benchmarks = [
             entry("BMB2/end", ticks=5.0),
@@ -196,71 +214,37 @@ class Reading(unittest.TestCase):
             b for b in benchmarks if not b["name"].startswith("r")]})
         self.assertEqual(self.bmplot.candidate_styles(fewer)["lib7"], styles["lib7"])
 
-    def test_class_marks_from_the_rounds_and_the_run(self):
-        # Each case: the run's own context, the routine's and its class search's ticks round by
-        # round (the routine's listed last round first, as a file need not keep them in order),
-        # and the ratio and mark the summary prints for them.
-        five = [100.0] * 5
-        cases = [
-            ("slower beyond the noise: even the least ratio is above 2 %",
-             {}, [110, 111, 112, 113, 114], five, "1.12!"),
-            ("slower by the median alone", {}, [100, 105, 106, 107, 108], five, "1.06?"),
-            ("the run's threshold, not 2 %", {"sweep.slower_than_class": "1.100000"},
-             [100, 105, 106, 107, 108], five, "1.06~"),
-            ("the run's noise share", {"sweep.slower_than_class": "1.100000",
-                                       "sweep.noise_mark_share": "0.100000"},
-             [100, 105, 106, 107, 108], five, "1.06"),
-            ("the run's rank: the 2nd and the 4th ratio bound the median",
-             {"sweep.median_bound_rank": "2"}, [90, 99, 100, 101, 110], five, "1.00"),
-            ("rank 1: the least and the greatest", {"sweep.median_bound_rank": "1"},
-             [90, 99, 100, 101, 110], five, "1.00~"),
-            ("an older file: the rank of 9 rounds is 2, as the summary took it", None,
-             [50, 99, 100, 100, 100, 100, 100, 101, 150], [100.0] * 9, "1.00"),
-            ("round by round: the same round of both, whatever the file's order", {},
-             [110, 220, 330, 110, 110], [100, 200, 300, 100, 100], "1.10!"),
-        ]
-        for title, context, mine, theirs, expected in cases:
-            with self.subTest(title):
-                # None: a file that records none of what the marks are made of.
-                run = {"bmcompare.mode": "sweep",
-                       "bmcompare.kinds": "BMB2=routine,horspool=textbook",
-                       "bmcompare.classes": "BMB2=horspool"}
-                if context is not None:
-                    run.update({"sweep.rounds": str(len(mine)), "sweep.median_bound_rank": "1",
-                                "sweep.noise_mark_share": "0.020000",
-                                "sweep.slower_than_class": "1.020000"})
-                    run.update(context)
-                benchmarks = []
-                for candidate, ticks in (("horspool", theirs), ("BMB2", mine)):
-                    order = list(enumerate(ticks))
-                    if candidate == "BMB2":
-                        order.reverse()
-                    benchmarks += [entry("%s/rand4/m8/absent" % candidate, repetition_index=i,
-                                         ticks=t, ticks_per_byte=t / 64) for i, t in order]
-                results = self.bmplot.parse_results({"context": run, "benchmarks": benchmarks})
-                bmresults = self.bmplot.bmresults
-                marks = bmresults.Marks(results.context)
-                spread = bmresults.ratio_spread(results, "BMB2", "horspool",
-                                                ("rand4", 8, "absent"), marks)
-                self.assertEqual(bmresults.ratio_text(spread.median) +
-                                 bmresults.class_mark(spread, marks), expected)
-
-    def test_crossover_says_what_the_summary_says(self):
-        # Per family: the routine's and the vector search's ticks by m (None: not measured),
-        # and the crossover the summary prints.
-        cases = [("both", {4: (5, 1), 8: (1, 5)}, 8), ("vector", {4: (1, 5), 8: (5, 1)}, "none"),
-                 ("apart", {4: (5, None), 8: (None, 1)}, "-")]
-        benchmarks = []
-        for family, lengths, _ in cases:
-            for m, pair in lengths.items():
-                for candidate, ticks in zip(("BMB2", "simd_pair"), pair):
-                    if ticks is not None:
-                        benchmarks.append(entry("%s/%s/m%d/absent" % (candidate, family, m),
-                                                ticks=ticks, ticks_per_byte=ticks))
-        context = {"bmcompare.mode": "sweep", "bmcompare.kinds": "BMB2=routine,simd_pair=leader"}
-        results = self.bmplot.parse_results({"context": context, "benchmarks": benchmarks})
-        self.assertEqual(self.bmplot.bmresults.crossover(results),
-                         [(family, "absent", since) for family, _, since in cases])
+    def test_the_summary_file_beside_the_run(self):
+        # The sweep's summary is bmcompare's own file: found where the context names it, as
+        # the name stands or beside the run's file; refused when it is not a summary; absent
+        # (None) where the context names none or the file is not there.
+        bmresults = self.bmplot.bmresults
+        with tempfile.TemporaryDirectory() as work:
+            run = {"context": {"bmcompare.mode": "sweep",
+                               "sweep.summary_file": os.path.join("elsewhere", "s.json")},
+                   "benchmarks": [entry("BMB2/rand4/m8/absent", ticks=8, ticks_per_byte=1)]}
+            path = os.path.join(work, "run.json")
+            with open(path, "w", encoding="utf-8") as stream:
+                json.dump(run, stream)
+            self.assertIsNone(bmresults.load_results(path).summary)
+            summary = {"format": bmresults.SUMMARY_FORMAT, "marks": {}, "thresholds": {},
+                       "candidates": [{"name": "BMB2", "routine": True,
+                                       "class_search": "horspool"}],
+                       "cells": [{"family": "rand4", "m": 8, "set": "absent", "fastest": "BMB2",
+                                  "class_ratios": {"BMB2": {"text": "1.12x", "mark": "!",
+                                                            "median": 1.12}}}],
+                       "tables": [], "rank": {"cells": 1, "rows": []}, "crossover": None,
+                       "noise": {}}
+            with open(os.path.join(work, "s.json"), "w", encoding="utf-8") as stream:
+                json.dump(summary, stream)
+            found = bmresults.load_results(path).summary
+            self.assertEqual(found.class_ratio("BMB2", ("rand4", 8, "absent"))["text"], "1.12x")
+            self.assertEqual(found.class_pairs(), [("BMB2", "horspool")])
+            self.assertIsNone(found.class_ratio("BMB2", ("rand4", 16, "absent")))
+            with open(os.path.join(work, "s.json"), "w", encoding="utf-8") as stream:
+                json.dump(dict(summary, format="bmcompare sweep summary 0"), stream)
+            with self.assertRaisesRegex(bmresults.InputError, "not a bmcompare sweep summary"):
+                bmresults.load_results(path)
 
     def test_scenarios_in_the_summary_order(self):
         scenarios, candidates = ["beginning", "middle", "end", "not_found"], ["BMB2", "horspool"]
@@ -488,8 +472,11 @@ def check_legend(elements, path, gid, expected, panels, title=None):
 class Figures:
     """What one run's figures must show, from its JSON document alone."""
 
-    def __init__(self, document, tool):
+    def __init__(self, document, tool, summary=None):
         self.document = document
+        # The run's summary file as JSON, where the run has one: what the maps and the page's
+        # tables must show, as bmcompare decided it.
+        self.summary = summary
         self.context = document.get("context", {})
         self.values = medians(document)
         self.cells, self.counters = {}, {}
@@ -540,7 +527,7 @@ class Figures:
         panels = {gid: e for gid, e in elements.items() if gid.startswith("panel:")}
         rows = {}
         looks = {}
-        for pattern_set in ("absent", "found"):
+        for pattern_set in ("absent", "found", "every"):
             expected = {}
             for (candidate, _, length, s) in in_family:
                 if s == pattern_set:
@@ -644,14 +631,6 @@ class Figures:
         elements = read_svg(path)
         return text_of(elements, "key", path) if "key" in elements else ""
 
-    def winner(self, place):
-        best = None
-        for (candidate, family, length, pattern_set), value in self.cells.items():
-            if (family, length, pattern_set) == place and self.kinds[candidate] != "floor":
-                if best is None or value < best[1]:
-                    best = (candidate, value)
-        return best
-
     def check_overview(self, path):
         check_png(path[:-4] + ".png")
         elements = read_svg(path)
@@ -664,18 +643,16 @@ class Figures:
                 winners[(family, int(length), pattern_set)] = candidate
         if set(winners) != places:
             fail("%s: cells %s drawn for places %s" % (path, sorted(winners), sorted(places)))
+        summary = {(c["family"], c["m"], c["set"]): c for c in self.summary["cells"]}
         for place, candidate in winners.items():
-            best, best_value = self.winner(place)
+            best = summary[place]["fastest"]
             if candidate != best:
-                fail("%s: %s won %s, the file says %s" % (path, candidate, place, best))
-            routine_values = [v for k, v in self.cells.items()
-                              if k[1:] == place and self.kinds[k[0]] == "routine"]
+                fail("%s: %s won %s, the summary says %s" % (path, candidate, place, best))
             text = text_of(elements, "ratio:%s:%s:%d" % (place[2], place[0], place[1]), path)
-            if routine_values:
-                ratio = min(routine_values) / best_value
-                if abs(float(text) - ratio) > 0.0051 * max(1.0, ratio):
-                    fail("%s, %s: the ratio reads %s, the file gives %.3f"
-                         % (path, place, text, ratio))
+            expected = summary[place]["routine_over_fastest_text"] or "–"
+            if text != expected:
+                fail("%s, %s: the ratio reads %s, the summary gives %s"
+                     % (path, place, text, expected))
             gid = "winner:%s:%s:%d:%s" % (place[2], place[0], place[1], candidate)
             if candidate in self.colours and style_of(elements[gid], "fill") != \
                     self.colours[candidate]:
@@ -692,36 +669,9 @@ class Figures:
         return len(winners)
 
     def crossover(self):
-        """Per family and set, FAMILY/SET:M with M the smallest length from which the best
-        routine is faster than every vector search (simd_pair*) at every longer length, or
-        none, or - where no length has both; [] when the run has no vector search."""
-        vectors = [c for c in self.kinds if c.startswith("simd_pair")]
-        if not vectors:
-            return []
-        rows = []
-        families = []
-        for key in self.cells:
-            if key[1] not in families:
-                families.append(key[1])
-        for family in families:
-            for pattern_set in ("absent", "found", "every"):
-                lengths = sorted({k[2] for k in self.cells if k[1:2] == (family,) and
-                                  k[3] == pattern_set})
-                since, met = "none", False
-                for length in reversed(lengths):
-                    here = {k[0]: v for k, v in self.cells.items()
-                            if k[1:] == (family, length, pattern_set)}
-                    routine = [v for c, v in here.items() if self.kinds[c] == "routine"]
-                    vector = [v for c, v in here.items() if c in vectors]
-                    if not routine or not vector:
-                        continue
-                    met = True
-                    if min(routine) >= min(vector):
-                        break
-                    since = str(length)
-                if lengths:
-                    rows.append("%s/%s:%s" % (family, pattern_set, since if met else "-"))
-        return rows
+        """The summary's crossover rows as the page keys them: FAMILY/SET:TEXT."""
+        rows = (self.summary or {}).get("crossover") or {"rows": []}
+        return ["%s/%s:%s" % (r["family"], r["set"], r["text"]) for r in rows["rows"]]
 
     def check_class_map(self, path):
         elements = read_svg(path)
@@ -739,34 +689,18 @@ class Figures:
         return len(drawn)
 
 
-_CLASS_HEADER = re.compile(
-    r"^(?P<family>.+), (?P<set>absent|found|every)\s+(?P<lengths>(?:m[0-9]+\s*)+)$")
+def summary_class_ratios(summary):
+    """The summary file's class ratios of the routines: per (set, family, m, routine) the text
+    and mark the terminal prints, as the page and the class map must show them."""
+    routines = {c["name"] for c in summary["candidates"] if c["routine"]}
+    return {(cell["set"], cell["family"], str(cell["m"]), routine): ratio["text"] + ratio["mark"]
+            for cell in summary["cells"] for routine, ratio in cell["class_ratios"].items()
+            if routine in routines and "median" in ratio}
 
 
-def summary_class_ratios(stdout):
-    """The summary's class table from bmcompare's standard output: per (set, family, m,
-    candidate) the ratio and mark as printed, without the x."""
-    ratios, lengths, place = {}, None, None
-    section = stdout.split("Each against the textbook search of its class", 1)[-1]
-    section = section.split("\nRank over", 1)[0]
-    for line in section.splitlines():
-        header = _CLASS_HEADER.match(line)
-        if header:
-            place = (header["set"], header["family"])
-            lengths = [int(m[1:]) for m in header["lengths"].split()]
-            continue
-        words = line.split()
-        if place is None or len(words) != 3 + len(lengths) or words[1] != "/":
-            continue
-        for m, word in zip(lengths, words[3:]):
-            if "x" in word:
-                ratios[place + (str(m), words[0])] = word.replace("x", "")
-    return ratios
-
-
-def check_class_tables_against_summary(stdout, page):
+def check_class_tables_against_summary(summary, page):
     """The page's class tables give the summary's ratios and marks, cell by cell."""
-    printed = summary_class_ratios(stdout)
+    printed = summary_class_ratios(summary)
     shown = {}
     for name, rows in page.texts.items():
         if name.startswith("class:"):
@@ -776,7 +710,6 @@ def check_class_tables_against_summary(stdout, page):
                 for m, text in zip(lengths, cells[1:]):
                     if text != "n/a":
                         shown[(pattern_set, family, m, routine)] = text
-    printed = {k: v for k, v in printed.items() if k[3] in {key[3] for key in shown}}
     if not shown or shown != printed:
         differing = sorted(k for k in set(shown) | set(printed) if shown.get(k) != printed.get(k))
         fail("the page's class tables and the summary differ in %d of %d cells, e.g. %s" % (
@@ -784,15 +717,13 @@ def check_class_tables_against_summary(stdout, page):
             [(k, shown.get(k), printed.get(k)) for k in differing[:5]]))
 
 
-def check_class_map_against_summary(stdout, out):
+def check_class_map_against_summary(summary, out):
     """The class map's ratios and marks are the summary's, cell by cell."""
     path = os.path.join(out, "overview-classes.svg")
     elements = read_svg(path)
     drawn = {tuple(gid.split(":", 4)[1:]): text_of(elements, gid, path)
              for gid in elements if gid.startswith("classratio:")}
-    printed = summary_class_ratios(stdout)
-    printed = {key: text for key, text in printed.items() if key in drawn or key[3] in
-               {k[3] for k in drawn}}
+    printed = summary_class_ratios(summary)
     if not drawn or drawn != printed:
         differing = sorted(k for k in set(drawn) | set(printed) if drawn.get(k) != printed.get(k))
         fail("%s: the class map and the summary differ in %d of %d cells, e.g. %s" % (
@@ -803,12 +734,22 @@ def check_class_map_against_summary(stdout, out):
           % (len(drawn), " ".join(sorted(marks)) or "none"))
 
 
+def summary_beside(document, path):
+    """The summary file the run's context names, read beside the run's file; None for none."""
+    name = document.get("context", {}).get("sweep.summary_file")
+    if not name:
+        return None
+    with open(os.path.join(os.path.dirname(path), os.path.basename(name)),
+              encoding="utf-8") as stream:
+        return json.load(stream)
+
+
 def ET_tostring(element):
     return ElementTree.tostring(element)
 
 
-def check_sweep_figures(document, out, tool):
-    figures = Figures(document, tool)
+def check_sweep_figures(document, out, tool, summary):
+    figures = Figures(document, tool, summary)
     families = []
     for key in figures.cells:
         if key[1] not in families:
@@ -816,16 +757,19 @@ def check_sweep_figures(document, out, tool):
     if not families:
         fail("the sweep file holds no cell to draw")
     present = sorted(name for name in os.listdir(out) if name.endswith(".svg"))
-    wanted = sorted(["overview.svg"] + (["overview-classes.svg"] if figures.classes else []) +
-                    ["sweep-%s.svg" % family for family in families])
+    # The maps show the summary's decisions: drawn only from a run with its summary file.
+    maps = (["overview.svg"] + (["overview-classes.svg"] if figures.classes else [])
+            if summary else [])
+    wanted = sorted(maps + ["sweep-%s.svg" % tool._file_stem(family) for family in families])
     if present != wanted:
         fail("figures %s, expected %s" % (present, wanted))
     if not any(kind == "floor" for kind in figures.kinds.values()):
         fail("the sweep has no floor to see dashed")
-    rows = [figures.check_family(os.path.join(out, "sweep-%s.svg" % f), f) for f in families]
-    cells = figures.check_overview(os.path.join(out, "overview.svg"))
+    rows = [figures.check_family(os.path.join(out, "sweep-%s.svg" % tool._file_stem(f)), f)
+            for f in families]
+    cells = figures.check_overview(os.path.join(out, "overview.svg")) if summary else 0
     classes = (figures.check_class_map(os.path.join(out, "overview-classes.svg"))
-               if figures.classes else 0)
+               if figures.classes and summary else 0)
     print("bmplot: %d family figures read back (%s rows), the overview's %d cells and %d class"
           " cells, every line, band, legend, label, footer and title in place"
           % (len(families), "/".join(map(str, rows)), cells, classes))
@@ -945,7 +889,13 @@ class _Page(html.parser.HTMLParser):
         super().__init__()
         self.tables, self.figures, self.fetches, self.scripts = {}, [], [], 0
         self.texts, self.headers = {}, {}
+        # The run's context as the page lists it: each <dt>'s text and its <dd>'s.
+        self.context, self._term, self._definition = {}, None, None
+        # The cells' texts of each table's rows that name no candidate, in the page's order (the
+        # header's row among them, without cells).
+        self.unnamed_rows = {}
         self._table = self._row = self._cell = None
+        self._unnamed = None
 
     def handle_starttag(self, tag, attributes):
         attributes = dict(attributes)
@@ -963,28 +913,45 @@ class _Page(html.parser.HTMLParser):
             self.tables[self._table] = []
             self.headers[self._table] = []
         elif tag == "tr" and self._table is not None:
-            self._row = None
+            self._row = self._unnamed = None
             for key in ("data-candidate", "data-crossover"):
                 if key in attributes:
                     self.tables[self._table].append(attributes[key])
                     self._row = attributes[key]
                     self.texts.setdefault(self._table, {})[self._row] = []
-        elif tag == "td" and self._row is not None:
+            if self._row is None:
+                self._unnamed = []
+                self.unnamed_rows.setdefault(self._table, []).append(self._unnamed)
+        elif tag == "td" and (self._row is not None or self._unnamed is not None):
             self._cell = []
         elif tag == "th" and self._table is not None:
             self._cell = []
         elif tag == "figure":
             self.figures.append(attributes.get("data-figure"))
+        elif tag in ("dt", "dd"):
+            self._definition = []
+
+    def handle_startendtag(self, tag, attributes):
+        self.handle_starttag(tag, attributes)
 
     def handle_data(self, data):
         if self._cell is not None:
             self._cell.append(data)
+        if self._definition is not None:
+            self._definition.append(data)
 
     def handle_endtag(self, tag):
-        if tag == "table":
+        if tag == "dt" and self._definition is not None:
+            self._term, self._definition = "".join(self._definition), None
+        elif tag == "dd" and self._definition is not None:
+            self.context[self._term], self._definition = "".join(self._definition), None
+        elif tag == "table":
             self._table = self._row = None
         elif tag == "td" and self._cell is not None:
-            self.texts[self._table][self._row].append("".join(self._cell))
+            if self._row is not None:
+                self.texts[self._table][self._row].append("".join(self._cell))
+            else:
+                self._unnamed.append("".join(self._cell))
             self._cell = None
         elif tag == "th" and self._cell is not None:
             self.headers[self._table].append("".join(self._cell))
@@ -1002,24 +969,26 @@ def read_page(path):
     return text, page
 
 
-def check_page(document, page_dir, figures_dir):
+def check_page(document, page_dir, figures_dir, summary=None):
     path = os.path.join(page_dir, "index.html")
     if sorted(os.listdir(page_dir)) != ["index.html"]:
         fail("the page folder holds %s, not index.html alone" % os.listdir(page_dir))
     text, page = read_page(path)
-    figures = Figures(document, types.SimpleNamespace(LEGEND_LIMIT=0))
+    figures = Figures(document, types.SimpleNamespace(LEGEND_LIMIT=0), summary)
     searches = [c for c, k in figures.kinds.items() if k != "floor"]
     stems = sorted(name[:-4] for name in os.listdir(figures_dir) if name.endswith(".svg"))
     if sorted(page.figures) != stems:
         fail("%s shows figures %s, the run has %s" % (path, sorted(page.figures), stems))
-    if "sweep.seed" in figures.context:
-        if sorted(page.tables.get("rank", [])) != sorted(searches):
-            fail("%s: rank table rows %s, expected one per search %s"
-                 % (path, page.tables.get("rank"), searches))
+    if "sweep.seed" in figures.context and summary is not None:
+        rank = [row["candidate"] for row in summary["rank"]["rows"]]
+        if page.tables.get("rank", []) != rank or sorted(rank) != sorted(searches):
+            fail("%s: rank table rows %s, expected the summary's %s, one per search %s"
+                 % (path, page.tables.get("rank"), rank, searches))
         crossover = figures.crossover()
         if page.tables.get("crossover", []) != crossover:
             fail("%s: crossover rows %s, expected %s" % (path, page.tables.get("crossover"),
                                                          crossover))
+    if "sweep.seed" in figures.context:
         for name, rows in page.tables.items():
             if name.startswith("class:") and sorted(rows) != sorted(figures.classes):
                 fail("%s: %s rows %s, expected the routines with a class %s"
@@ -1033,6 +1002,33 @@ def check_page(document, page_dir, figures_dir):
         for name, rows in noise.items():
             if page.tables.get(name) != [c for c in figures.kinds if c in rows]:
                 fail("%s: %s rows %s, expected %s" % (path, name, page.tables.get(name), rows))
+        # Its last row: how many of each cell's rounds were measured again, as the run records
+        # it for that cell (each candidate of a cell alike), or n/a where it does not.
+        again, spacing = {}, {}
+        for run in document["benchmarks"]:
+            match = SWEEP_NAME.match(run.get("run_name", run["name"]))
+            if match and run.get("run_type") == "iteration" and "rounds_measured_again" in run:
+                _, family, m, pattern_set = match.groups()
+                again["noise:%s:%s" % (family, pattern_set), int(m)] = run["rounds_measured_again"]
+                if pattern_set == "every":
+                    spacing["noise:%s:%s" % (family, pattern_set), int(m)] = (
+                        run["text_bytes"] / run["occurrences"])
+        for name in noise:
+            lengths = [int(header.split()[1]) for header in page.headers[name][1:]]
+            expected = [["rounds measured again"] +
+                        ["%d" % again[name, m] if (name, m) in again else "n/a" for m in lengths]]
+            read = [row for row in page.unnamed_rows.get(name, []) if row]  # not the header's
+            # An every-occurrence table says first how often its patterns occur: the bytes of
+            # text per occurrence, to the page's three digits.
+            if name.endswith(":every"):
+                density, read = (read[0] if read else []), read[1:]
+                if density[:1] != ["bytes per occurrence"] or len(density) != len(lengths) + 1 or \
+                        any(abs(float(text) - spacing[name, m]) > 0.01 * spacing[name, m]
+                            for text, m in zip(density[1:], lengths)):
+                    fail("%s: %s says %s of its density, the run %s" % (
+                        path, name, density, [spacing.get((name, m)) for m in lengths]))
+            if read != expected:
+                fail("%s: %s reads %s, expected %s" % (path, name, read, expected))
     else:
         if page.tables.get("scenarios") != list(figures.kinds):
             fail("%s: summary rows %s, expected %s" % (path, page.tables.get("scenarios"),
@@ -1058,6 +1054,46 @@ def run_checked(command, **options):
 
 def draw(tool, document_path, out, *more):
     return run_checked([sys.executable, tool, document_path, "--out", out, *more])
+
+
+def measured_again(families, family, length, pattern_set):
+    """How many of a synthetic cell's rounds were measured again: one count per cell, shared by
+    its candidates as bmcompare records it, and no two cells of a family alike."""
+    return (1 + [2, 4, 8, 16].index(length) + 4 * (pattern_set == "absent") +
+            8 * list(families).index(family))
+
+
+# A name of the user's own, as a sweep of --text FILE names its family after the file: it holds
+# the characters that end an attribute value (" and '), open an element (<) and an entity (&).
+USERS_NAME = "we\"ird<b>&amp;'name"
+
+
+def check_users_names_escaped(tool, module, work):
+    """A sweep whose family, text file and pattern hold USERS_NAME: the page shows each as it
+    is, in the attributes that name the family's table and figure and in the run's context."""
+    document = synthetic_sweep(False)
+    for run in document["benchmarks"]:
+        for key in ("name", "run_name"):
+            run[key] = run[key].replace("/english/", "/%s/" % USERS_NAME)
+    context = document["context"]
+    context["sweep.families"] = context["sweep.families"].replace("english", USERS_NAME)
+    del context["sweep.family.english"]
+    context["sweep.family." + USERS_NAME] = "the file %s.txt, 4096 bytes" % USERS_NAME
+    context["bmcompare_pattern_p1"] = USERS_NAME
+    folder = os.path.join(work, "users-names")
+    os.mkdir(folder)
+    path = os.path.join(folder, "sweep.json")
+    with open(path, "w", encoding="utf-8") as stream:
+        json.dump(document, stream)
+    draw_and_check(tool, module, document, path, folder)
+    _, page = read_page(os.path.join(folder, "page", "index.html"))
+    for table in ("noise:%s:found" % USERS_NAME, "noise:%s:absent" % USERS_NAME):
+        if table not in page.tables:
+            fail("the page has no table %r: its tables are %s" % (table, sorted(page.tables)))
+    for key in ("sweep.family." + USERS_NAME, "bmcompare_pattern_p1"):
+        if page.context.get(key) != context[key]:
+            fail("the page shows %r as %r, not %r" % (key, page.context.get(key), context[key]))
+    print("bmplot: a family, file name and pattern holding %s shown as they are" % USERS_NAME)
 
 
 def synthetic_sweep(crowded=True):
@@ -1102,7 +1138,8 @@ def synthetic_sweep(crowded=True):
                         counters.update(ticks_per_byte_cv=0.03,
                                         ticks_per_byte_round_min=value * 0.9,
                                         ticks_per_byte_round_max=value * 1.2,
-                                        rounds_measured_again=index % 2)
+                                        rounds_measured_again=measured_again(
+                                            families, family, length, pattern_set))
                     for repetition in range(3):
                         benchmarks.append(entry(name, repetition_index=repetition, **counters))
                     for which in ("mean", "median", "stddev", "cv"):
@@ -1191,12 +1228,13 @@ def run_bmcompare(program, work, arguments, name="run.json", output=None):
 def draw_and_check(tool, module, document, path, work):
     out, page_dir = os.path.join(work, "figures"), os.path.join(work, "page")
     result = draw(tool, path, out, "--html", page_dir)
+    summary = summary_beside(document, path)
     if document.get("context", {}).get("bmcompare.mode") == "scenarios" or \
             not any(SWEEP_NAME.match(b["name"]) for b in document["benchmarks"]):
         check_scenario_figure(document, out, module)
     else:
-        check_sweep_figures(document, out, module)
-    check_page(document, page_dir, out)
+        check_sweep_figures(document, out, module, summary)
+    check_page(document, page_dir, out, summary)
     return result
 
 
@@ -1420,6 +1458,7 @@ def main(argv):
                     "series:%s:BMDor" % name]
                 if line.find(SVG + "path").get("d").count("M") != 2:
                     fail("the line of BMDor is drawn across its failed cell at m = 8")
+            check_users_names_escaped(tool, module, work)
         elif mode == "sizes":
             document, candidates = sized_sweep()
             path = os.path.join(work, "sizes.json")
@@ -1438,9 +1477,12 @@ def main(argv):
             output = []
             path, document = run_bmcompare(program, work, ["--sweep", "--quick"], output=output)
             draw_and_check(tool, module, document, path, work)
-            check_class_map_against_summary(output[0], os.path.join(work, "figures"))
+            summary = summary_beside(document, path)
+            if summary is None:
+                fail("bmcompare --sweep --benchmark_out=run.json wrote no run.summary.json")
+            check_class_map_against_summary(summary, os.path.join(work, "figures"))
             check_class_tables_against_summary(
-                output[0], read_page(os.path.join(work, "page", "index.html"))[1])
+                summary, read_page(os.path.join(work, "page", "index.html"))[1])
         elif mode == "compare":
             diff = os.path.join(os.path.dirname(tool), "bmdiff")
             check_compare(tool, diff, program, work)

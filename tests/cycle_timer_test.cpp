@@ -277,31 +277,44 @@ TEST_F(CycleTimer, MeasuresAtHighPriorityAndLeavesTheProcessAtNormal) {
   EXPECT_EQ(CurrentProcessPriority(), ProcessPriority::kNormal);
 }
 
-// The counter the program reads, across a sleep: it must advance, by at least the sleep at the
-// slowest rate any processor's counter runs at, and by no more than the wall time around both
-// reads at the fastest. Both bounds lie ten times and more beyond the rates of real counters
-// (half a gigahertz to a few); a counter read with its halves exchanged moves by some 2^32
-// times too much, or backwards. Descheduling between the reads widens both intervals alike.
+// The counter the programs read, across a sleep, both ways: bmbench's read after CPUID and
+// bmcompare's read between LFENCEs. It must advance, by at least the sleep at the slowest rate
+// any processor's counter runs at, and by no more than the wall time around both reads at the
+// fastest. Both bounds lie ten times and more beyond the rates of real counters (half a
+// gigahertz to a few); a counter read with its halves exchanged moves by some 2^32 times too
+// much, or backwards. Descheduling between the reads widens both intervals alike.
 TEST(TimeStampCounter, AdvancesAtAProcessorsRateAcrossASleep) {
   using Clock = std::chrono::steady_clock;
   constexpr double kSlowestTicksPerSecond = 5e7;
   constexpr double kFastestTicksPerSecond = 5e11;
-  const Clock::time_point before = Clock::now();
-  SerializeExecution();
-  const std::uint64_t first = ReadTimeStampCounter();
-  const Clock::time_point sleepStart = Clock::now();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  const Clock::time_point sleepEnd = Clock::now();
-  SerializeExecution();
-  const std::uint64_t second = ReadTimeStampCounter();
-  const Clock::time_point after = Clock::now();
+  struct Read {
+    const char* name;
+    std::uint64_t (*read)();
+  };
+  const Read reads[] = {{"after CPUID",
+                         [] {
+                           SerializeExecution();
+                           return ReadTimeStampCounter();
+                         }},
+                        {"between LFENCEs", [] { return ReadTimeStampCounterFenced(); }}};
+  for (const Read& read : reads) {
+    const Clock::time_point before = Clock::now();
+    const std::uint64_t first = read.read();
+    const Clock::time_point sleepStart = Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const Clock::time_point sleepEnd = Clock::now();
+    const std::uint64_t second = read.read();
+    const Clock::time_point after = Clock::now();
 
-  ASSERT_GT(second, first);
-  const auto ticks = static_cast<double>(second - first);
-  const std::chrono::duration<double> slept = sleepEnd - sleepStart;
-  const std::chrono::duration<double> around = after - before;
-  EXPECT_GE(ticks, slept.count() * kSlowestTicksPerSecond) << "over " << slept.count() << " s";
-  EXPECT_LE(ticks, around.count() * kFastestTicksPerSecond) << "over " << around.count() << " s";
+    ASSERT_GT(second, first) << read.name;
+    const auto ticks = static_cast<double>(second - first);
+    const std::chrono::duration<double> slept = sleepEnd - sleepStart;
+    const std::chrono::duration<double> around = after - before;
+    EXPECT_GE(ticks, slept.count() * kSlowestTicksPerSecond)
+        << read.name << " over " << slept.count() << " s";
+    EXPECT_LE(ticks, around.count() * kFastestTicksPerSecond)
+        << read.name << " over " << around.count() << " s";
+  }
 }
 
 }  // namespace

@@ -248,7 +248,10 @@ TEST(FilterSelects, ReadsTheFilterAsGoogleBenchmarkDoes) {
                         {"m(2|64)/absent$", "BMDor/rand2/m64/absent", true},
                         {"m(2|64)/absent$", "BMDor/rand2/m4/absent", false},
                         {"-^BMB2/", "BMB2/rand4/m64/absent", false},
-                        {"-^BMB2/", "horspool/rand4/m64/absent", true}};
+                        {"-^BMB2/", "horspool/rand4/m64/absent", true},
+                        // All but m = 2: the whole expression after the '-', "m2/", not "2/".
+                        {"-m2/", "BMB2/rand4/m64/absent", true},
+                        {"-m2/", "BMB2/rand4/m2/absent", false}};
   for (const Case& c : cases) EXPECT_EQ(FilterSelects(c.filter, c.name), c.selected) << c.filter;
 }
 

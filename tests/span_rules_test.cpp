@@ -60,12 +60,15 @@ class ScriptedSearch final : public PreparedSearch {
   std::int32_t answer_;
 };
 
+// The calls found after the answer's check, a span of one call, as the runs find them.
 std::uint64_t CallsFound(SpanScript& script) {
   const ScriptedSearch search(script, -1);
   Cell cell;
   cell.set = PatternSet::kAbsent;
   cell.patterns.push_back({"bc", -1, 64});
-  return FindCallsPerSpan(search, cell, 0, script.readTicks);
+  Answer answer;
+  const std::uint64_t oneCall = CheckedSpan(search, cell, 0, script.readTicks, answer);
+  return FindCallsPerSpan(search, cell, 0, script.readTicks, oneCall);
 }
 
 // The first span of the calibration with `calls` calls.
@@ -88,14 +91,11 @@ TEST(FindCallsPerSpan, OneInterruptionCannotShrinkTheCalls) {
                                 SpanWithCalls(quiet.callsOfSpan, 8),
                                 SpanWithCalls(quiet.callsOfSpan, quiet.callsOfSpan.back())};
   for (const std::size_t place : places) {
-    for (const std::size_t also : {std::size_t{0}, std::size_t{1}}) {
-      SpanScript disturbed;
-      // The interrupted span, and with `also` the try after it: kCalibrationTries of 3 bear two.
-      disturbed.interrupted = {place, place + also};
-      const auto calls = static_cast<double>(CallsFound(disturbed));
-      EXPECT_NEAR(calls, static_cast<double>(undisturbed), 0.03 * static_cast<double>(undisturbed))
-          << "interrupted at span " << place << " (" << quiet.callsOfSpan[place] << " calls)";
-    }
+    SpanScript disturbed;
+    disturbed.interrupted = {place};
+    const auto calls = static_cast<double>(CallsFound(disturbed));
+    EXPECT_NEAR(calls, static_cast<double>(undisturbed), 0.03 * static_cast<double>(undisturbed))
+        << "interrupted at span " << place << " (" << quiet.callsOfSpan[place] << " calls)";
   }
 }
 

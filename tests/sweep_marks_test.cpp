@@ -93,6 +93,36 @@ TEST(SweepMarks, ComeFromTheRoundsRatios) {
   EXPECT_EQ(out.str().find("a tick is"), std::string::npos);
 }
 
+// A figure whose spans fell short after every new calibration is never shown clean: its cell
+// figure and its class ratio carry the noise mark, and the legend says why; a fastest figure
+// keeps its *.
+TEST(SweepMarks, ShortSpansAreNeverClean) {
+  const std::vector<Candidate> candidates = {Row("BMX", CandidateKind::kRoutine, "textbook"),
+                                             Row("textbook", CandidateKind::kTextbook, nullptr)};
+  const std::vector<Cell> cells = Cells(3);
+  ResultStore store;
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    Put(store, candidates[0], cells[c], std::vector<double>(9, 90));
+    Put(store, candidates[1], cells[c], std::vector<double>(9, 100));
+  }
+  std::ostringstream clean;
+  PrintSweepSummary(clean, store, candidates, cells, TickLength{});
+  EXPECT_EQ(clean.str().find("shorter than their length"), std::string::npos);
+  store.Named("textbook/family/m2/absent")->shortSpans = 1;
+  store.Named("BMX/family/m3/absent")->shortSpans = 2;
+  std::ostringstream out;
+  PrintSweepSummary(out, store, candidates, cells, TickLength{});
+  EXPECT_EQ(ClassRow(out.str()), "BMX / textbook                          0.90x   0.90x~  0.90x~");
+  const std::size_t row = out.str().find("\ntextbook ");
+  ASSERT_NE(row, std::string::npos) << out.str();
+  EXPECT_EQ(out.str().substr(row + 1, out.str().find('\n', row + 1) - row - 1),
+            "textbook                  1.56    1.56~   1.56");
+  std::string text = out.str();
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  EXPECT_NE(text.find("~ a figure whose timed spans stayed far shorter than their length"),
+            std::string::npos) << out.str();
+}
+
 TEST(SweepMarks, AdviseWhenMostRatiosAreNoisy) {
   const std::vector<Candidate> candidates = {Row("BMX", CandidateKind::kRoutine, "textbook"),
                                              Row("textbook", CandidateKind::kTextbook, nullptr)};

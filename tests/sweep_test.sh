@@ -14,9 +14,10 @@
 #   text-file  --text FILE with a double quote and a line end in the file's name (where the
 #              system allows them): the english cells search the file, and the JSON context
 #              names it as a C literal on one line
-#   docs       what docs/sweep.md promises of a default sweep: the defaults in its table of options
-#              (the seed among them) as the JSON context records them, and the repetitive texts'
-#              size rule as the texts measured have it (three cells of a default run, filtered)
+#   docs       what docs/sweep.md and --help promise of a default sweep: the defaults in the
+#              docs' table of options (the seed among them) and in the help as the JSON context
+#              records them, and the repetitive texts' size rule as the texts measured have it
+#              (three cells of a default run, filtered)
 #   corpora    corpus families on small corpora made here, with a manifest of their own
 #              (--corpora, --corpora-manifest): measured with every answer checked and named
 #              with package and hash in the context; then a corpus changed (a byte, the length),
@@ -145,6 +146,9 @@ for run in result["benchmarks"]:
     if pattern_set == "every":
         # The every-occurrence cells say how often their patterns occur, in a text of their own.
         assert run["occurrences"] >= 1 and run["text_bytes"] >= int(m), run["run_name"]
+    # The spread of the cell's rounds, whose median the figure is.
+    round_low, round_high = run["ticks_per_byte_round_min"], run["ticks_per_byte_round_max"]
+    assert 0 < round_low <= mid <= round_high and run["ticks_per_byte_cv"] >= 0, run
     seen.setdefault((family, m, pattern_set), set()).add(candidate)
 for family in families:
     for m in lengths:
@@ -239,11 +243,30 @@ EOF
       --benchmark_repetitions=1 --benchmark_format=json >"$work/out.json" 2>"$work/err"
     status=$?
     [ "$status" -eq 0 ] || fail "exit code $status: $(tr '\r' '\n' <"$work/err" | tail -3)"
-    "$python" - "$work/out.json" "$(dirname "$0")/../docs/sweep.md" <<'EOF' || fail "docs/sweep.md and the program disagree"
+    "$@" --sweep --help >"$work/help" 2>&1 || fail "--sweep --help: exit code $?"
+    "$python" - "$work/out.json" "$(dirname "$0")/../docs/sweep.md" "$work/help" <<'EOF' || fail "docs/sweep.md, --help and the program disagree"
 import json, re, sys
 result = json.load(open(sys.argv[1]))
 context = result["context"]
 docs = open(sys.argv[2], encoding="utf-8").read()
+# The help's defaults ("  --option=VALUE  ... default X", X up to a space, ';' or ':', on the
+# next line where it is too long for this one) against
+# the run's record of what it did.
+help_text = open(sys.argv[3], encoding="utf-8").read()
+said = {option: re.search(r"default\s+([^\s;:]+)", text).group(1)
+        for option, text in re.findall(r"^  (--[a-z-]+)=[A-Z]+ (.*(?:\n {19}.*)*)", help_text, re.M)
+        if re.search(r"default\s", text)}
+groups = dict(re.findall(r"([a-z]+) \(= ([a-z0-9, -]+?)(?:, fetched[^)]*)?\)", re.sub(r"\s+", " ", help_text)))
+families = []
+for name in said["--families"].split(","):
+    families += [member.strip() for member in groups[name].split(",")] if name in groups else [name]
+assert ",".join(families) == context["sweep.families"], (
+    "--help says the families default to %s, the program ran %s" % (
+        said["--families"], context["sweep.families"]))
+for option, key in {"--lengths": "sweep.lengths", "--patterns": "sweep.patterns",
+                    "--text-size": "sweep.text_size"}.items():
+    assert said.get(option) == context[key], "%s: --help says %r, the program records %r" % (
+        option, said.get(option), context[key])
 # The table of options: | `--option=VALUE` | default | meaning |
 defaults = dict(re.findall(r"^\| `(--[a-z-]+)=[A-Z]+` \| `?([^|`]*?)`? \|", docs, re.M))
 recorded = {"--seed": "sweep.seed", "--lengths": "sweep.lengths", "--patterns": "sweep.patterns",
@@ -271,7 +294,7 @@ for m, n in sorted(measured.items()):
     assert n == want, "repetitive-first at m = %d: a text of %d bytes, docs/sweep.md says %d" % (
         m, n, want)
 EOF
-    echo "bmcompare --sweep docs: the defaults and the repetitive texts' sizes as docs/sweep.md says" ;;
+    echo "bmcompare --sweep docs: the defaults as --help and docs/sweep.md say, the repetitive texts' sizes as docs/sweep.md says" ;;
   corpora)
     "$python" - "$work" <<'EOF' || fail "cannot make the small corpora"
 import hashlib, os, random, sys

@@ -122,11 +122,12 @@ def _median_cv(results, candidate):
 
 def _rank_table(results):
     rows = []
-    for position, (candidate, geomean, won, places) in enumerate(bmresults.rank(results), 1):
+    for position, row in enumerate(results.summary.rank, 1):
+        candidate = row["candidate"]
         cv = _median_cv(results, candidate)
         rows.append((candidate, [(str(position), None), (candidate, None),
-                                 (results.kind(candidate), None), ("%.2f" % geomean, None),
-                                 ("%d of %d" % (won, places), None),
+                                 (results.kind(candidate), None), (row["text"], None),
+                                 ("%d of %d" % (row["won"], row["cells"]), None),
                                  ("n/a" if cv is None else _percent(cv), None)]))
     return _table("rank", ["rank", "candidate", "kind", "geomean", "cells won",
                            "noise: median cv of its rounds"], rows)
@@ -134,16 +135,17 @@ def _rank_table(results):
 
 def _crossover_table(results):
     rows = []
-    for family, pattern_set, since in bmresults.crossover(results):
-        text = since if isinstance(since, str) else "m ≥ %d" % since
-        rows.append(("%s/%s:%s" % (family, pattern_set, since),
-                     [(family, None), (pattern_set, None), (text, None)]))
+    for row in results.summary.crossover:
+        text = row["text"] if row["from_m"] is None else "m ≥ %d" % row["from_m"]
+        rows.append(("%s/%s:%s" % (row["family"], row["set"], row["text"]),
+                     [(row["family"], None), (row["set"], None), (text, None)]))
     return _table("crossover", ["family", "set", "best routine faster than every vector search"],
                   rows, key="crossover")
 
 
-_MARK_CLASSES = {bmresults.SLOWER_MARK: "slower", bmresults.UNDECIDED_MARK: "undecided",
-                 bmresults.NOISE_MARK: "noisy"}
+def _mark_classes(summary):
+    marks = summary.marks
+    return {marks["slower"]: "slower", marks["undecided"]: "undecided", marks["noise"]: "noisy"}
 
 
 def _noise_tables(results):
@@ -193,9 +195,10 @@ def _noise_tables(results):
 
 
 def _class_tables(results):
-    marks = bmresults.Marks(results.context)
+    summary = results.summary
+    classes = _mark_classes(summary)
     out = []
-    pairs = [(r, results.classes[r]) for r in results.routines if r in results.classes]
+    pairs = summary.class_pairs()
     for family in results.families():
         for pattern_set in bmresults.SET_ORDER:
             lengths = sorted({k[2] for k in results.cells
@@ -206,14 +209,11 @@ def _class_tables(results):
             for routine, peer in pairs:
                 cells = [("%s / %s" % (routine, peer), None)]
                 for m in lengths:
-                    place = (family, m, pattern_set)
-                    spread = bmresults.ratio_spread(results, routine, peer, place, marks)
-                    if spread is None:
+                    ratio = summary.class_ratio(routine, (family, m, pattern_set))
+                    if ratio is None:
                         cells.append(("n/a", None))
                         continue
-                    mark = bmresults.class_mark(spread, marks)
-                    cells.append((bmresults.ratio_text(spread.median) + mark,
-                                  _MARK_CLASSES.get(mark)))
+                    cells.append((ratio["text"] + ratio["mark"], classes.get(ratio["mark"])))
                 rows.append((routine, cells))
             out.append("<h3>%s, %s</h3>\n" % (_e(family), _e(pattern_set)))
             out.append(_table("class:%s:%s" % (family, pattern_set),
@@ -287,15 +287,22 @@ def page(results, figures, marks_key, old=None, comparison=None):
     if comparison is not None:
         out.append(comparison_section(comparison, old, results))
     if results.mode == "sweep":
-        out.append("<h2>Who wins where</h2>\n")
-        out.append(_figure("overview", svg["overview"],
-                           "Each cell in the colour of its fastest search; the number is the "
-                           "best routine's ticks over the winner's."))
-        out.append("<h2>The rank</h2>\n")
-        out.append('<p class="note">Each search\'s geometric mean of its ratio to the fastest '
-                   "search of each cell, with the cells it won; floors are not ranked.</p>\n")
-        out.append(_rank_table(results))
-        if bmresults.crossover(results):
+        if results.summary is None:
+            out.append('<p class="note">No summary file was found beside the run (bmcompare '
+                       "--sweep writes RUN.summary.json with --benchmark_out=RUN.json): who wins "
+                       "where, the rank, the crossover and the class ratios are left out.</p>\n")
+        if "overview" in svg:
+            out.append("<h2>Who wins where</h2>\n")
+            out.append(_figure("overview", svg["overview"],
+                               "Each cell in the colour of its fastest search; the number is the "
+                               "best routine's ticks over the winner's."))
+        if results.summary is not None:
+            out.append("<h2>The rank</h2>\n")
+            out.append('<p class="note">Each search\'s geometric mean over the cells it ran in of '
+                       "the median over the rounds of its ticks over the fastest search's, with "
+                       "the cells it won; floors are not ranked.</p>\n")
+            out.append(_rank_table(results))
+        if results.summary is not None and results.summary.crossover:
             out.append("<h2>Where skipping beats scanning</h2>\n")
             out.append(_crossover_table(results))
         if "overview-classes" in svg:

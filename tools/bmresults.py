@@ -9,6 +9,7 @@ added to bmcompare is read, drawn and compared without a change to these tools.
 
 import json
 import math
+import os
 import re
 import statistics
 
@@ -69,6 +70,8 @@ class Results:
         self.kinds = kinds
         self.classes = classes
         self.rounds = {}
+        # A sweep's summary as bmcompare computed it (Summary), where its file was found.
+        self.summary = None
 
     def candidates(self):
         """Every candidate in the file: in the run's summary order, then in the file's order."""
@@ -297,138 +300,110 @@ def parse_results(document):
     return results
 
 
-def load_results(path):
+def load_results(path, summary=None):
+    """The run in the file; a sweep's summary (Results.summary) read from `summary` when given,
+    else from the file its context names, else None."""
+    results = _load_run(path)
+    results.summary = None
+    if summary is not None:
+        results.summary = read_summary(summary)
+    elif results.mode == "sweep":
+        results.summary = find_summary(results, path)
+    return results
+
+
+def _read_json(path, what=""):
+    """The parsed file; InputError naming it (as `what` the path) when it cannot be read."""
     try:
         with open(path, "rb") as stream:
             raw = stream.read()
     except OSError as error:
-        raise InputError("cannot read %s: %s" % (path, error.strerror or error))
+        raise InputError("cannot read %s%s: %s" % (what, path, error.strerror or error))
     try:
-        document = json.loads(raw.decode("utf-8"))
+        return json.loads(raw.decode("utf-8"))
     except (UnicodeDecodeError, ValueError) as error:
         raise InputError("%s is not a JSON file: %s" % (path, error))
+
+
+def _load_run(path):
+    document = _read_json(path)
     try:
         return parse_results(document)
     except InputError as error:
         raise InputError("%s: %s" % (path, error))
 
 
-def winner(results, place):
-    """The fastest search of a place and its figure, or (None, None) when no search ran there."""
-    best = None
-    for candidate in results.candidates():
-        if not results.is_search(candidate):
-            continue
-        value = results.value(candidate, place)
-        if value is not None and (best is None or value < best[1]):
-            best = (candidate, value)
-    return best or (None, None)
-
-
-def best_routine(results, place):
-    best = None
-    for candidate in results.routines:
-        value = results.value(candidate, place)
-        if value is not None and (best is None or value < best[1]):
-            best = (candidate, value)
-    return best or (None, None)
-
-
 # ---------------------------------------------------------------------------------------------
-# The summary's marks, as the run made them
+# The sweep's summary, as bmcompare computed it
 
-NOISE_MARK, SLOWER_MARK, UNDECIDED_MARK = "~", "!", "?"
-# What a run that does not record its marks' makings (sweep.noise_mark_share,
-# sweep.slower_than_class, sweep.median_bound_rank) made them of.
-_OLDER_NOISE_MARK_SHARE = 0.02
-_OLDER_SLOWER_THAN_CLASS = 1.02
-_OLDER_MEDIAN_CONFIDENCE = 0.90
+# What a summary file's "format" must say (bench/report/summary_file.h).
+SUMMARY_FORMAT = "bmcompare sweep summary 1"
 
 
-def _context_number(context, key, fallback):
-    try:
-        return float(context[key])
-    except (KeyError, TypeError, ValueError):
-        return fallback
+class Summary:
+    """A sweep's summary file (bmcompare --summary-out; by default RUN.summary.json beside
+    RUN.json): every figure's text, each cell's fastest search, each class ratio with its bounds,
+    mark and text, the rank rows, the crossover rows and the noise tally, as the terminal's
+    summary shows them. Nothing here decides a mark: the tools lay out what the file says.
+
+    marks: the mark characters by meaning (fastest, slower, undecided, noise); thresholds: what
+    they are made of; roles: per candidate its roles (search, floor, vector_search, routine,
+    class_search); cells: per place (family, m, set) the file's cell; rank: its rows, fastest
+    first; ranked_cells; crossover: its rows, or None when the run had no routine or no vector
+    search; noise: the tally of the class ratios' marks."""
+
+    def __init__(self, document, path):
+        if not isinstance(document, dict) or document.get("format") != SUMMARY_FORMAT:
+            raise InputError("%s is not a bmcompare sweep summary (its format is not '%s')"
+                             % (path, SUMMARY_FORMAT))
+        try:
+            self.path = path
+            self.marks = dict(document["marks"])
+            self.thresholds = dict(document["thresholds"])
+            self.roles = {c["name"]: c for c in document["candidates"]}
+            self.candidates = [c["name"] for c in document["candidates"]]
+            self.cells = {(c["family"], int(c["m"]), c["set"]): c for c in document["cells"]}
+            self.tables = list(document["tables"])
+            self.rank = list(document["rank"]["rows"])
+            self.ranked_cells = int(document["rank"]["cells"])
+            crossover = document["crossover"]
+            self.crossover = None if crossover is None else list(crossover["rows"])
+            self.noise = dict(document["noise"])
+        except (KeyError, TypeError, ValueError) as error:
+            raise InputError("%s: a bmcompare sweep summary without %s" % (path, error))
+
+    def class_pairs(self):
+        """Each routine with a class search: [(routine, class search)], in the run's order."""
+        return [(name, role["class_search"]) for name, role in self.roles.items()
+                if role.get("routine") and role.get("class_search")]
+
+    def class_ratio(self, candidate, place):
+        """The candidate's class ratio in the place as the summary gives it (text, mark,
+        median, low, high...), or None where the summary shows no ratio."""
+        cell = self.cells.get(tuple(place))
+        ratio = None if cell is None else cell["class_ratios"].get(candidate)
+        return ratio if ratio is not None and "median" in ratio else None
+
+    def fastest(self, place):
+        """The fastest search of the place, or None where no search ran there."""
+        cell = self.cells.get(tuple(place))
+        return None if cell is None else cell["fastest"]
 
 
-def _older_bound_rank(count):
-    # The ranks from each end whose pair holds the median with the older runs' confidence
-    # (the count of values below it is binomial with p = 1/2).
-    def chance_at_most(below):
-        return sum(math.comb(count, j) for j in range(below + 1)) / 2 ** count
-    rank = 1
-    while 2 * rank <= count and 1 - 2 * chance_at_most(rank) >= _OLDER_MEDIAN_CONFIDENCE:
-        rank += 1
-    return rank
+def read_summary(path):
+    return Summary(_read_json(path, "the summary file "), path)
 
 
-class Marks:
-    """What the summary's marks are made of, from the run's context: noise_share (a ratio whose
-    median's bounds lie farther from it than this share carries ~), slower_than_class (the
-    ratio beyond which a routine is slower than its class's search) and the rank of the order
-    statistics that bound the median of the run's rounds."""
-
-    def __init__(self, context):
-        self.noise_share = _context_number(context, "sweep.noise_mark_share",
-                                           _OLDER_NOISE_MARK_SHARE)
-        self.slower_than_class = _context_number(context, "sweep.slower_than_class",
-                                                 _OLDER_SLOWER_THAN_CLASS)
-        self._rounds = int(_context_number(context, "sweep.rounds", 0))
-        self._rank = int(_context_number(context, "sweep.median_bound_rank", 0))
-
-    def bound_rank(self, count):
-        if self._rank > 0 and count == self._rounds:
-            return self._rank
-        return _older_bound_rank(count)
-
-
-class RatioSpread:
-    """One candidate's ticks over another's in a place, round by round: the median of the
-    rounds' ratios, their least and greatest, and the bounds of the median (low, high)."""
-
-    def __init__(self, ratios, rank):
-        ratios = sorted(ratios)
-        self.count = len(ratios)
-        self.median = statistics.median(ratios)
-        self.min, self.max = ratios[0], ratios[-1]
-        rank = min(rank, self.count)
-        self.low, self.high = ratios[rank - 1], ratios[self.count - rank]
-
-
-def ratio_spread(results, candidate, base, place, marks):
-    """candidate's ticks over base's in place as the summary takes it: round by round where both
-    have the same rounds, else the ratio of their medians; None where either has no figure."""
-    key, base_key = (candidate,) + tuple(place), (base,) + tuple(place)
-    mine, theirs = results.cells.get(key), results.cells.get(base_key)
-    if mine is None or theirs is None:
+def find_summary(results, run_path):
+    """The summary file a sweep's context names (sweep.summary_file), as it stands or beside the
+    run's file; None when the context names none or it is not there."""
+    named = results.context.get("sweep.summary_file")
+    if not isinstance(named, str) or not named:
         return None
-    a, b = results.rounds.get(key, {}), results.rounds.get(base_key, {})
-    if a and sorted(a) == sorted(b):
-        ratios = [a[r] / b[r] for r in sorted(a) if b[r] > 0]
-        if ratios:
-            return RatioSpread(ratios, marks.bound_rank(len(ratios)))
-    denominator = theirs.get("ticks", theirs[results.figure])
-    if not denominator or denominator <= 0:
-        return None
-    return RatioSpread([mine.get("ticks", mine[results.figure]) / denominator], 1)
-
-
-def class_mark(spread, marks, search=True):
-    """The summary's mark beside a ratio to a class's search: ! where the median's lower bound
-    is above the threshold (slower beyond the noise), ? where only the median is, else ~ where
-    either bound lies farther than the share from the median, else none."""
-    if search and spread.median > marks.slower_than_class:
-        return SLOWER_MARK if spread.low > marks.slower_than_class else UNDECIDED_MARK
-    reach = max(spread.high - spread.median, spread.median - spread.low)
-    return NOISE_MARK if reach > marks.noise_share * spread.median else ""
-
-
-def ratio_text(ratio):
-    """A ratio as the summary prints it, without its x: three significant digits."""
-    if ratio >= 999.5:
-        return ">999"
-    return ("%.2f" if ratio < 9.995 else "%.1f" if ratio < 99.95 else "%.0f") % ratio
+    for path in (named, os.path.join(os.path.dirname(run_path), os.path.basename(named))):
+        if os.path.isfile(path):
+            return read_summary(path)
+    return None
 
 
 def round_noise(counters):
@@ -528,6 +503,7 @@ def load_rounds(paths):
             continue
         merged.cells[key][first.figure] = statistics.median(merged.repetitions[key])
     merged.interleaved = all(r.interleaved for r in rounds)
+    merged.summary = first.summary
     return merged
 
 
@@ -623,63 +599,3 @@ def compare(old, new, reference=None, common=False):
             "drift_range": [min(drifts), max(drifts)] if drifts else None,
             "cells": cells, "only_old": only_old, "only_new": only_new,
             "geomean": geomean, "changes": changes}
-
-
-# ---------------------------------------------------------------------------------------------
-# The tables of a run
-
-
-def rank(results):
-    """Each search's geometric mean of its ratio to the fastest search of each place it ran in,
-    fastest first, with the places it won: [(candidate, geomean, won, places)]."""
-    logs, won = {}, {}
-    places = results.places()
-    for place in places:
-        best, best_value = winner(results, place)
-        if best is None:
-            continue
-        won[best] = won.get(best, 0) + 1
-        for candidate in results.candidates():
-            value = results.value(candidate, place)
-            if results.is_search(candidate) and value is not None:
-                logs.setdefault(candidate, []).append(math.log(value / best_value))
-    table = [(c, math.exp(statistics.fmean(v)), won.get(c, 0), len(v)) for c, v in logs.items()]
-    return sorted(table, key=lambda row: row[1])
-
-
-# The vector searches the crossover table sets the routines against, by their name's start.
-VECTOR_PREFIX = "simd_pair"
-
-
-# What the crossover table says where no length qualifies, as bmcompare's summary says it.
-NO_CROSSOVER = "none"  # the vector search is faster at the longest m
-NO_MEETING = "-"  # no m with figures of both
-
-
-def crossover(results):
-    """Per family and set, the smallest m from which the best routine beats the best vector
-    search at every longer m as well, else NO_CROSSOVER, or NO_MEETING where no m has figures
-    of both: [(family, set, m or one of those)]; [] when the run has no vector search."""
-    vectors = [c for c in results.candidates() if c.startswith(VECTOR_PREFIX)]
-    if not vectors or not results.routines:
-        return []
-    table = []
-    for family in results.families():
-        for pattern_set in SET_ORDER:
-            lengths = sorted({k[2] for k in results.cells
-                              if k[1] == family and k[3] == pattern_set})
-            since, met = NO_CROSSOVER, False
-            for m in reversed(lengths):
-                place = (family, m, pattern_set)
-                _, routine = best_routine(results, place)
-                vector = min((v for v in (results.value(c, place) for c in vectors)
-                              if v is not None), default=None)
-                if routine is None or vector is None:
-                    continue
-                met = True
-                if routine >= vector:
-                    break
-                since = m
-            if lengths:
-                table.append((family, pattern_set, since if met else NO_MEETING))
-    return table

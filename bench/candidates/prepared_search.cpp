@@ -42,3 +42,13 @@ std::unique_ptr<PreparedSearch> ThroughPointers(const Cell& cell, const void* co
   return std::make_unique<SearchThrough<PointerCalls>>(
       PointerCalls{searcher, std::move(states), cell.m}, cell);
 }
+
+void PreparedSearch::Counted(std::size_t k, std::uint64_t calls, EventCounter& counter,
+                             std::int32_t& answer) const {
+  CountedSpan([this, k] { return Call(k); }, calls, counter, answer);
+}
+
+void PreparedSearch::CountedEvery(std::size_t k, std::uint64_t calls, EventCounter& counter,
+                                  Occurrences& answer) const {
+  CountedSpan([this, k] { return Every(k); }, calls, counter, answer);
+}

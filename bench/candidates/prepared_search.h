@@ -18,6 +18,7 @@
 
 #include "bench/cells/cell.h"
 #include "platform/cycle_counter.h"
+#include "platform/event_counter.h"
 #include "reference/occurrences.h"
 #include "search/routines.h"
 
@@ -29,21 +30,32 @@ class PreparedSearch {
   // Every occurrence of pattern k, staged, by one call and one more after each occurrence
   // (reference/occurrences.h): one every-occurrence search.
   virtual Occurrences Every(std::size_t k) const = 0;
-  // `calls` calls on pattern k, staged, between two serializing reads of the time-stamp counter:
-  // the ticks they took. `answer` is set to the last call's answer.
+  // `calls` calls on pattern k, staged, between two fenced reads of the time-stamp counter: the
+  // ticks they took. `answer` is set to the last call's answer.
   virtual std::uint64_t Span(std::size_t k, std::uint64_t calls, std::int32_t& answer) const = 0;
   // The same for `calls` every-occurrence searches.
   virtual std::uint64_t SpanEvery(std::size_t k, std::uint64_t calls,
                                   Occurrences& answer) const = 0;
+  // `calls` calls on pattern k, staged, between the counter's Start() and Pause(): what they
+  // did adds to what the counter reads next. Here through Call(k); the candidates' own searches
+  // (SearchThrough) make the calls directly, as their timed spans do.
+  virtual void Counted(std::size_t k, std::uint64_t calls, EventCounter& counter,
+                       std::int32_t& answer) const;
+  // The same for `calls` every-occurrence searches, here through Every(k).
+  virtual void CountedEvery(std::size_t k, std::uint64_t calls, EventCounter& counter,
+                            Occurrences& answer) const;
 };
 
-// The span: the counter read once on each side of all the calls, between serializing
-// instructions; the loop's own counter and branch stay in the figure.
+// The span: the counter read once on each side of all the calls, each read between LFENCEs
+// (ReadTimeStampCounterFenced): the calls start after the first read and have completed
+// before the second. bmcompare is not bound to bmbench's CPUID, which traps to the hypervisor
+// on a virtual machine: the reads, the empty span that every span's ticks are taken net of,
+// cost 40 to 60 ticks here against 2,200 to 8,000 with CPUID (docs/sweep.md). The loop's own
+// counter and branch stay in the figure.
 template <typename Search, typename Answer>
 std::uint64_t TimedSpan(const Search& search, std::uint64_t calls, Answer& answer) {
   Answer last{};
-  SerializeExecution();
-  const std::uint64_t before = ReadTimeStampCounter();
+  const std::uint64_t before = ReadTimeStampCounterFenced();
   for (std::uint64_t call = 0; call < calls; ++call) {
     // Through a const: with GCC, Google Benchmark 1.7's DoNotOptimize of a writable value (an
     // asm operand "+m,r") lost the calls' result in the -O1 sanitizer build, and the check
@@ -52,10 +64,25 @@ std::uint64_t TimedSpan(const Search& search, std::uint64_t calls, Answer& answe
     benchmark::DoNotOptimize(result);
     last = result;
   }
-  SerializeExecution();
-  const std::uint64_t after = ReadTimeStampCounter();
+  const std::uint64_t after = ReadTimeStampCounterFenced();
   answer = last;
   return after - before;
+}
+
+// The counted span: the same loop as the timed one, with the counter's start and stop where
+// the counter reads are. A template of its own, so that no timed span holds a client request.
+template <typename Search, typename Answer>
+void CountedSpan(const Search& search, std::uint64_t calls, EventCounter& counter,
+                 Answer& answer) {
+  Answer last{};
+  counter.Start();
+  for (std::uint64_t call = 0; call < calls; ++call) {
+    const Answer result = search();
+    benchmark::DoNotOptimize(result);
+    last = result;
+  }
+  counter.Pause();
+  answer = last;
 }
 
 // A PreparedSearch from `calls.For(k)`, a callable `(text, n)` that searches those n bytes for
@@ -70,21 +97,34 @@ class SearchThrough final : public PreparedSearch {
     return EveryOccurrence(calls_.For(k), text_, n_, m_);
   }
   std::uint64_t Span(std::size_t k, std::uint64_t calls, std::int32_t& answer) const override {
-    // Every value captured by copy, so that the compiler keeps them in registers across the
-    // span's barriers, as it would for a call written out in place.
-    return TimedSpan([search = calls_.For(k), text = text_, n = n_] { return search(text, n); },
-                     calls, answer);
+    return TimedSpan(First(k), calls, answer);
   }
   std::uint64_t SpanEvery(std::size_t k, std::uint64_t calls,
                           Occurrences& answer) const override {
-    return TimedSpan(
-        [search = calls_.For(k), text = text_, n = n_, m = m_] {
-          return EveryOccurrence(search, text, n, m);
-        },
-        calls, answer);
+    return TimedSpan(All(k), calls, answer);
+  }
+  void Counted(std::size_t k, std::uint64_t calls, EventCounter& counter,
+               std::int32_t& answer) const override {
+    CountedSpan(First(k), calls, counter, answer);
+  }
+  void CountedEvery(std::size_t k, std::uint64_t calls, EventCounter& counter,
+                    Occurrences& answer) const override {
+    CountedSpan(All(k), calls, counter, answer);
   }
 
  private:
+  // One call on the whole text, and one every-occurrence search: every value captured by copy,
+  // so that the compiler keeps them in registers across the span's barriers, as it would for a
+  // call written out in place.
+  auto First(std::size_t k) const {
+    return [search = calls_.For(k), text = text_, n = n_] { return search(text, n); };
+  }
+  auto All(std::size_t k) const {
+    return [search = calls_.For(k), text = text_, n = n_, m = m_] {
+      return EveryOccurrence(search, text, n, m);
+    };
+  }
+
   Calls calls_;
   const std::uint8_t* text_;
   std::uint32_t n_;

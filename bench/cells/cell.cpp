@@ -82,9 +82,15 @@ std::string WrongAnswer(const char* candidateName, const Cell& cell, std::size_t
 }
 
 std::string WrongAnswer(const char* candidateName, const Cell& cell, std::size_t k,
-                        const Occurrences& answer) {
-  return Answerer(candidateName, cell, k) + " found " + OccurrencesText(answer) + ", expected " +
-         OccurrencesText(cell.patterns[k].occurrences);
+                        const Answer& answer) {
+  if (cell.set != PatternSet::kEvery) return WrongAnswer(candidateName, cell, k, answer.first);
+  return Answerer(candidateName, cell, k) + " found " + OccurrencesText(answer.every) +
+         ", expected " + OccurrencesText(cell.patterns[k].occurrences);
+}
+
+bool Expected(const Cell& cell, std::size_t k, const Answer& answer) {
+  return cell.set == PatternSet::kEvery ? answer.every == cell.patterns[k].occurrences
+                                        : answer.first == cell.patterns[k].expected;
 }
 
 void NameSweepCell(Cell& cell) {

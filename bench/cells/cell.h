@@ -99,12 +99,23 @@ void Plant(CellText& text, std::uint32_t every, const std::string& bytes);
 // its patterns, to every planted place. Outside any timing.
 void Stage(const Cell& cell, std::size_t k);
 
+// A search's answer on a pattern of a cell: the first occurrence in the found and absent sets,
+// every occurrence (its count and checksum) in the every-occurrence set.
+struct Answer {
+  std::int32_t first = 0;
+  Occurrences every{};
+};
+
+// Whether the answer is the cell's for pattern k, in the cell's set.
+bool Expected(const Cell& cell, std::size_t k, const Answer& answer);
+
 // The one message of a wrong answer: candidate, cell, pattern (in a set), answer, expected.
 std::string WrongAnswer(const char* candidateName, const Cell& cell, std::size_t k,
                         std::int32_t answer);
-// The same for the every-occurrence set: the occurrences found and the offsets' checksum.
+// The same for the cell's set: the first occurrence, or the occurrences found and the offsets'
+// checksum.
 std::string WrongAnswer(const char* candidateName, const Cell& cell, std::size_t k,
-                        const Occurrences& answer);
+                        const Answer& answer);
 
 // A sweep cell's name and place: "rand4/m64/absent" and "rand4, m 64, absent".
 void NameSweepCell(Cell& cell);

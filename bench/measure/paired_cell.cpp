@@ -52,11 +52,15 @@ void PairedCell::Prepare(Entrant& entrant) {
   }
   for (std::size_t k = 0; k < cell_.patterns.size(); ++k) {
     Stage(cell_, k);
-    // The check, which also brings the text into the caches before the timing.
-    entrant.error = CheckedAnswer(*entrant.search, entrant.candidate->name, cell_, k);
-    if (!entrant.error.empty()) return;
+    Answer answer;
+    const std::uint64_t oneCall =
+        CheckedSpan(*entrant.search, cell_, k, paired_.emptySpan, answer);
+    if (!Expected(cell_, k, answer)) {
+      entrant.error = WrongAnswer(entrant.candidate->name, cell_, k, answer);
+      return;
+    }
     entrant.callsPerSpan.push_back(
-        FindCallsPerSpan(*entrant.search, cell_, k, paired_.emptySpan));
+        FindCallsPerSpan(*entrant.search, cell_, k, paired_.emptySpan, oneCall));
   }
   entrant.recalibrations.assign(cell_.patterns.size(), 0);
   if (cell_.countWindows && entrant.candidate->windowsOf) {
@@ -77,13 +81,17 @@ RoundMeasure PairedCell::MeasureOrder(const std::vector<std::size_t>& order) {
     for (const std::size_t place : order) {
       Entrant& entrant = entrants_[timed_[place]];
       if (!entrant.error.empty()) continue;
+      Answer answer;
       spans[place][k] = SpanWithoutSwitches(
           [&] {
-            return NetSpan(*entrant.search, entrant.candidate->name, cell_, k,
-                           entrant.callsPerSpan[k], paired_.emptySpan, entrant.error);
+            return NetSpan(*entrant.search, cell_, k, entrant.callsPerSpan[k], paired_.emptySpan,
+                           answer);
           },
           paired_.switches, entrant.spansMeasuredAgain);
       round.ticks += spans[place][k];
+      if (!Expected(cell_, k, answer)) {
+        entrant.error = WrongAnswer(entrant.candidate->name, cell_, k, answer);
+      }
     }
   }
   // Each candidate's counters over its K spans, appended to its measurements; the round's

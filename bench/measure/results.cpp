@@ -1,5 +1,6 @@
 #include "bench/measure/results.h"
 
+#include "bench/measure/counted_loop.h"
 #include "bench/measure/timed_loop.h"
 
 std::string ResultStore::Add(const Candidate& candidate, const Cell& cell) {
@@ -67,11 +68,23 @@ void Collector::ReportRuns(const std::vector<Run>& runs) {
     // Benchmark reports after the runs, replaces it.
     const bool single = run.run_type == Run::RT_Iteration && !result->measured;
     if (!single && !(run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")) continue;
-    result->ticks = counter("ticks");
-    result->ticksPerByte = counter("ticks_per_byte");
-    result->ticksPerByteMin = counter("ticks_per_byte_min");
-    result->ticksPerByteMax = counter("ticks_per_byte_max");
-    result->shortSpans = static_cast<std::uint32_t>(counter(kShortSpansCounter));
+    if (run.counters.count(kEstimatePerByteCounter) != 0) {
+      result->ticks = counter(kEstimateCounter);
+      result->ticksPerByte = counter(kEstimatePerByteCounter);
+      // One read for all the patterns: no pattern's own figure.
+      result->ticksPerByteMin = result->ticksPerByteMax = result->ticksPerByte;
+      result->counts.instructions = counter(kInstructionsCounter);
+      result->counts.instructionsPerByte = counter(kInstructionsPerByteCounter);
+      result->counts.level1MissesPerByte = counter(kLevel1MissesPerByteCounter);
+      result->counts.lastLevelMissesPerByte = counter(kLastLevelMissesPerByteCounter);
+      result->counts.cyclesPerByte = counter(kCyclesPerByteCounter);
+    } else {
+      result->ticks = counter("ticks");
+      result->ticksPerByte = counter("ticks_per_byte");
+      result->ticksPerByteMin = counter("ticks_per_byte_min");
+      result->ticksPerByteMax = counter("ticks_per_byte_max");
+      result->shortSpans = static_cast<std::uint32_t>(counter(kShortSpansCounter));
+    }
     result->measured = true;
   }
   if (display_ != nullptr) {

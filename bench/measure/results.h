@@ -15,9 +15,21 @@
 #include "bench/measure/paired_rounds.h"
 #include "bench/measure/progress.h"
 
+// A counted run's counts of one candidate in one cell (measure/counted_loop.h); 0 for an event
+// the backend does not count.
+struct CountedFigures {
+  double instructions = 0;  // per call, the mean over the patterns
+  double instructionsPerByte = 0;
+  double level1MissesPerByte = 0;
+  double lastLevelMissesPerByte = 0;
+  double cyclesPerByte = 0;
+};
+
 // One candidate's figures in one cell: the medians over the repetitions of its counters
 // (Google Benchmark's "median" aggregate, or the single run's values without repetitions), the
-// coefficient of variation of its ticks, and any check failure.
+// coefficient of variation of its ticks, and any check failure. In a counted run (the store's
+// Counted()) the figure the summaries rank by, `ticks` and the `ticksPerByte` three, holds the
+// cost model's estimate instead (measure/cost_model.h), and `counts` the counts.
 struct Result {
   bool reported = false;  // Google Benchmark reported the benchmark (it was not filtered out)
   bool measured = false;
@@ -38,6 +50,7 @@ struct Result {
   // The patterns whose spans fell short of their length even after their calls were found
   // again (timed_loop.h): the figure carries the counter reads' noise and is never clean.
   std::uint32_t shortSpans = 0;
+  CountedFigures counts;
 
   bool Usable() const { return measured && !failed; }
 };
@@ -54,8 +67,19 @@ class ResultStore {
   // Every result, by benchmark name.
   const std::map<std::string, Result>& ByName() const { return byName_; }
   std::uint32_t Failures() const;
+  // A counted run: its figures are counts, `backend` and `model` say which and how they become
+  // the estimate ("callgrind callgrind-3.19.0", "instructions + 10 x L1 misses + ...").
+  void SetCounted(std::string backend, std::string model) {
+    countedBackend_ = std::move(backend);
+    costModel_ = std::move(model);
+  }
+  bool Counted() const { return !countedBackend_.empty(); }
+  const std::string& CountedBackend() const { return countedBackend_; }
+  const std::string& CostModel() const { return costModel_; }
 
  private:
+  std::string countedBackend_;
+  std::string costModel_;
   std::map<std::string, Result> byName_;
   std::map<const Cell*, std::map<std::string, const Result*>> byCell_;
 };

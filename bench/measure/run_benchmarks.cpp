@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bench/measure/counted_loop.h"
 #include "bench/measure/timed_loop.h"
 
 #include "platform/stack_placement.h"
@@ -22,16 +23,20 @@ std::size_t RunBenchmarksWithStackPlaced(benchmark::BenchmarkReporter& reporter)
 }
 
 void RegisterCells(const std::vector<Cell>& cells, const std::vector<Candidate>& candidates,
-                   ResultStore& store, ProgressLine* progress) {
+                   ResultStore& store, ProgressLine* progress, CountingSession* counting) {
   for (const Cell& cell : cells) {
     for (const Candidate& candidate : candidates) {
       if (!RunsIn(candidate, cell)) continue;
       const std::string name = store.Add(candidate, cell);
-      benchmark::RegisterBenchmark(name.c_str(),
-                                   [&candidate, &cell, progress, name](benchmark::State& state) {
-                                     if (progress != nullptr) progress->Started(name);
-                                     MeasureCell(state, candidate, cell);
-                                   });
+      benchmark::RegisterBenchmark(
+          name.c_str(), [&candidate, &cell, progress, name, counting](benchmark::State& state) {
+            if (progress != nullptr) progress->Started(name);
+            if (counting != nullptr) {
+              CountCell(state, candidate, cell, *counting);
+            } else {
+              MeasureCell(state, candidate, cell);
+            }
+          });
     }
   }
 }

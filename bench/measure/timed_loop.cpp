@@ -57,40 +57,23 @@ std::uint64_t CallsPerSpan(std::uint64_t calls, std::uint64_t ticks) {
   return std::clamp<std::uint64_t>(scaled, 1, kMostCallsPerSpan);
 }
 
-std::string CheckedAnswer(const PreparedSearch& search, const char* name, const Cell& cell,
-                          std::size_t k) {
-  if (cell.set == PatternSet::kEvery) {
-    const Occurrences answer = search.Every(k);
-    return answer == cell.patterns[k].occurrences ? "" : WrongAnswer(name, cell, k, answer);
-  }
-  const std::int32_t answer = search.Call(k);
-  return answer == cell.patterns[k].expected ? "" : WrongAnswer(name, cell, k, answer);
-}
-
-std::uint64_t NetSpan(const PreparedSearch& search, const char* name, const Cell& cell,
-                      std::size_t k, std::uint64_t calls, std::uint64_t emptySpan,
-                      std::string& wrong) {
-  std::uint64_t ticks = 0;
-  if (cell.set == PatternSet::kEvery) {
-    Occurrences answer;
-    ticks = search.SpanEvery(k, calls, answer);
-    if (answer != cell.patterns[k].occurrences) wrong = WrongAnswer(name, cell, k, answer);
-  } else {
-    std::int32_t answer = 0;
-    ticks = search.Span(k, calls, answer);
-    if (answer != cell.patterns[k].expected) wrong = WrongAnswer(name, cell, k, answer);
-  }
+std::uint64_t NetSpan(const PreparedSearch& search, const Cell& cell, std::size_t k,
+                      std::uint64_t calls, std::uint64_t emptySpan, Answer& answer) {
+  const std::uint64_t ticks = cell.set == PatternSet::kEvery
+                                  ? search.SpanEvery(k, calls, answer.every)
+                                  : search.Span(k, calls, answer.first);
   return ticks > emptySpan ? ticks - emptySpan : 0;
 }
 
 std::uint64_t FindCallsPerSpan(const PreparedSearch& search, const Cell& cell, std::size_t k,
-                               std::uint64_t emptySpan) {
+                               std::uint64_t emptySpan, std::uint64_t oneCall) {
   for (std::uint64_t calls = 1;; calls *= 2) {
-    std::uint64_t fastest = std::numeric_limits<std::uint64_t>::max();
-    for (std::uint32_t attempt = 0; attempt < kCalibrationTries; ++attempt) {
-      std::string ignored;  // the answers were checked before
-      fastest = std::min(fastest, NetSpan(search, "", cell, k, calls, emptySpan, ignored));
-      if (fastest < kSpanTicks / 4) break;
+    const bool timed = calls == 1 && oneCall != kNotTimed;
+    std::uint64_t fastest = timed ? oneCall : kNotTimed;
+    for (std::uint32_t tries = timed ? 1 : 0;
+         tries < kCalibrationTries && fastest >= kSpanTicks / 4; ++tries) {
+      Answer answer;
+      fastest = std::min(fastest, NetSpan(search, cell, k, calls, emptySpan, answer));
     }
     if (fastest >= kSpanTicks / 4 || calls >= kMostCallsPerSpan) return CallsPerSpan(calls, fastest);
   }
@@ -113,6 +96,11 @@ void SetSpanCounters(benchmark::UserCounters& counters, const std::vector<std::u
   counters[kShortSpansCounter] = shortSpans;
 }
 
+std::uint64_t CheckedSpan(const PreparedSearch& search, const Cell& cell, std::size_t k,
+                          std::uint64_t emptySpan, Answer& answer) {
+  return NetSpan(search, cell, k, 1, emptySpan, answer);
+}
+
 bool SpanFellShort(std::uint64_t calls, std::uint64_t ticks) {
   return calls < kMostCallsPerSpan && ticks < kSpanTicks / kShortSpanDivisor;
 }
@@ -133,49 +121,64 @@ std::uint64_t EmptySpan() {
   return fastest;
 }
 
-void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell& cell) {
-  std::unique_ptr<PreparedSearch> search;
+std::unique_ptr<PreparedSearch> PreparedOrSkipped(benchmark::State& state,
+                                                  const Candidate& candidate, const Cell& cell) {
   try {
-    search = candidate.prepare(cell, candidate.context);
+    return candidate.prepare(cell, candidate.context);
   } catch (const PrepareFailed& failed) {
     std::string message = std::string(candidate.name) + " in " + cell.where;
     if (cell.numberedPatterns) message += " pattern " + std::to_string(failed.pattern);
     state.SkipWithError((message + ": bmcompare_prepare returned null").c_str());
-    return;
+    return nullptr;
   }
+}
+
+bool CheckedEveryPattern(benchmark::State& state, const PreparedSearch& search,
+                         const Candidate& candidate, const Cell& cell,
+                         const std::function<void(std::size_t, std::uint64_t)>& afterCheck) {
+  for (std::size_t k = 0; k < cell.patterns.size(); ++k) {
+    Stage(cell, k);
+    Answer answer;
+    const std::uint64_t oneCall = CheckedSpan(search, cell, k, EmptySpan(), answer);
+    if (!Expected(cell, k, answer)) {
+      state.SkipWithError(WrongAnswer(candidate.name, cell, k, answer).c_str());
+      return false;
+    }
+    if (afterCheck) afterCheck(k, oneCall);
+  }
+  return true;
+}
+
+void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell& cell) {
+  const std::unique_ptr<PreparedSearch> search = PreparedOrSkipped(state, candidate, cell);
+  if (search == nullptr) return;
   const std::size_t patternCount = cell.patterns.size();
   const std::uint64_t emptySpan = EmptySpan();
   std::vector<std::uint64_t>& callsPerSpan = cell.callsPerSpan[candidate.name];
-  for (std::size_t k = 0; k < patternCount; ++k) {
-    Stage(cell, k);
-    // The check, which also brings the text into the caches before the timing.
-    const std::string wrong = CheckedAnswer(*search, candidate.name, cell, k);
-    if (!wrong.empty()) {
-      state.SkipWithError(wrong.c_str());
-      return;
-    }
+  const auto findCalls = [&](std::size_t k, std::uint64_t oneCall) {
     if (callsPerSpan.size() <= k) {
-      callsPerSpan.push_back(FindCallsPerSpan(*search, cell, k, emptySpan));
+      callsPerSpan.push_back(FindCallsPerSpan(*search, cell, k, emptySpan, oneCall));
     }
     // One span of the calls found, or given by the candidate's first run in the cell, checks
     // them before they count.
     for (std::uint32_t again = 0; again < kMostRecalibrations; ++again) {
-      std::string ignored;  // checked above
-      if (!SpanFellShort(callsPerSpan[k], NetSpan(*search, candidate.name, cell, k,
-                                                  callsPerSpan[k], emptySpan, ignored)))
+      Answer spanAnswer;
+      if (!SpanFellShort(callsPerSpan[k],
+                         NetSpan(*search, cell, k, callsPerSpan[k], emptySpan, spanAnswer)))
         break;
       callsPerSpan[k] = FindCallsPerSpan(*search, cell, k, emptySpan);
     }
-  }
+  };
+  if (!CheckedEveryPattern(state, *search, candidate, cell, findCalls)) return;
   std::vector<std::uint64_t> ticks(patternCount, 0);
   std::vector<std::uint64_t> calls(patternCount, 0);
   for (auto _ : state) {
     for (std::size_t k = 0; k < patternCount; ++k) {
       Stage(cell, k);
-      std::string wrong;
-      ticks[k] += NetSpan(*search, candidate.name, cell, k, callsPerSpan[k], emptySpan, wrong);
-      if (!wrong.empty()) {
-        state.SkipWithError(wrong.c_str());
+      Answer answer;
+      ticks[k] += NetSpan(*search, cell, k, callsPerSpan[k], emptySpan, answer);
+      if (!Expected(cell, k, answer)) {
+        state.SkipWithError(WrongAnswer(candidate.name, cell, k, answer).c_str());
         return;
       }
       calls[k] += callsPerSpan[k];

@@ -30,7 +30,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <string>
+#include <functional>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include "bench/candidates/candidates.h"
@@ -43,9 +45,11 @@ inline constexpr std::uint64_t kSpanTicks = std::uint64_t{1} << 18;
 // A bound on the calls of a span, for a call that the compiler or the processor makes free.
 inline constexpr std::uint64_t kMostCallsPerSpan = std::uint64_t{1} << 20;
 // Spans timed at each doubling step of the calibration that reaches a quarter of kSpanTicks:
-// an interruption only lengthens a span, so the fastest of them is the calls' own time unless
-// every one of them was interrupted.
-inline constexpr std::uint32_t kCalibrationTries = 3;
+// an interruption only lengthens a span, so the faster of two is the calls' own time unless
+// both were interrupted, and then the rounds' check finds the calls again (SpanFellShort). A
+// third try would cost a sweep a tenth more time: a pattern whose one call fills a span pays a
+// whole call for each try.
+inline constexpr std::uint32_t kCalibrationTries = 2;
 // A span whose calls took less than kSpanTicks / kShortSpanDivisor fell short of its length:
 // its calls were found too few (a calibration that every try of one step found slow), and the
 // counter reads' noise weighs on each call by that much more.
@@ -57,26 +61,27 @@ inline constexpr std::uint32_t kMostRecalibrations = 2;
 // Calls in a span for a pattern whose `calls` calls took `ticks` (the empty span taken out).
 std::uint64_t CallsPerSpan(std::uint64_t calls, std::uint64_t ticks);
 
-// One search of pattern k of the cell's kind, checked against the cell's answer: the first
-// occurrence, or in the every-occurrence set every occurrence. The one message of cell.h naming
-// candidate `name` when the answer is wrong, else empty. Pattern k must be staged.
-std::string CheckedAnswer(const PreparedSearch& search, const char* name, const Cell& cell,
-                          std::size_t k);
-
-// The ticks of `calls` searches of pattern k of the cell's kind, less `emptySpan` (the reads'
-// own cost, EmptySpan); 0 when the span was faster than that. When the last answer is wrong,
-// `wrong` is set to the one message of cell.h naming candidate `name`. Pattern k must be
-// staged.
-std::uint64_t NetSpan(const PreparedSearch& search, const char* name, const Cell& cell,
-                      std::size_t k, std::uint64_t calls, std::uint64_t emptySpan,
-                      std::string& wrong);
+// The ticks of `calls` searches of pattern k of the cell's kind (a call for the first
+// occurrence, or in the every-occurrence set an every-occurrence search), less `emptySpan` (the
+// reads' own cost, EmptySpan); 0 when the span was faster than that. `answer` is the last
+// search's.
+std::uint64_t NetSpan(const PreparedSearch& search, const Cell& cell, std::size_t k,
+                      std::uint64_t calls, std::uint64_t emptySpan, Answer& answer);
 
 // The calls of a span of pattern k: the calls are doubled until the fastest of
 // kCalibrationTries spans of them fills a quarter of a span, and scaled up from it to a whole
 // one; a step whose first try falls below the quarter doubles at once (a try is never faster
-// than its calls). Pattern k must be staged.
+// than its calls). `oneCall`, when given, is a span of one call already timed (the answer's
+// check, CheckedSpan), the first step's first try: a pattern whose one call fills a span then
+// costs one call more, not two. Pattern k must be staged.
+inline constexpr std::uint64_t kNotTimed = std::numeric_limits<std::uint64_t>::max();
 std::uint64_t FindCallsPerSpan(const PreparedSearch& search, const Cell& cell, std::size_t k,
-                               std::uint64_t emptySpan);
+                               std::uint64_t emptySpan, std::uint64_t oneCall = kNotTimed);
+
+// The check of pattern k's answer before any timing, made as a span of one call: its ticks
+// (net of `emptySpan`), `answer` the call's. It also brings the text into the caches.
+std::uint64_t CheckedSpan(const PreparedSearch& search, const Cell& cell, std::size_t k,
+                          std::uint64_t emptySpan, Answer& answer);
 
 // Whether `calls` calls that took `ticks` (net of the empty span) fell short of a span: less
 // than kSpanTicks / kShortSpanDivisor, below the bound on the calls.
@@ -105,6 +110,18 @@ void SetSpanCounters(benchmark::UserCounters& counters, const std::vector<std::u
 // textbook searches and the skip chains): the mean over the patterns of the windows its
 // class's chain of moves visits, so that ticks per window can be read. Stages every pattern.
 double MeanWindows(const Candidate& candidate, const Cell& cell);
+
+// The candidate made ready for the cell; null when its prepare failed, the run then ended
+// through SkipWithError with the failing pattern.
+std::unique_ptr<PreparedSearch> PreparedOrSkipped(benchmark::State& state,
+                                                  const Candidate& candidate, const Cell& cell);
+
+// Every pattern staged and its answer checked (CheckedSpan), `afterCheck(k, oneCall)` (when
+// given) after each with the check's ticks; false on a wrong answer, the run then ended
+// through SkipWithError with the one message of cell.h.
+bool CheckedEveryPattern(benchmark::State& state, const PreparedSearch& search,
+                         const Candidate& candidate, const Cell& cell,
+                         const std::function<void(std::size_t, std::uint64_t)>& afterCheck = {});
 
 // The every-occurrence set's counters, occurrences and text_bytes; none in the other sets.
 void SetOccurrenceCounters(benchmark::State& state, const Cell& cell);

@@ -8,8 +8,8 @@
 // benchmark per cell and candidate timed by the one loop (measure/), one result store, and the
 // mode's renderer (report/).
 //
-// Exit codes: 0 when every timed result was right, 1 when a check failed, 2 for bad input
-// (a filter that matches no benchmark included).
+// Exit codes: 0 when every timed or counted result was right, 1 when a check failed, 2 for bad
+// input (a filter that matches no benchmark included) and for --counts where no counter serves.
 #include <benchmark/benchmark.h>
 
 #include <iostream>
@@ -26,6 +26,7 @@
 #include "bench/measure/run_benchmarks.h"
 #include "bench/measure/timed_loop.h"
 #include "bench/program/modes.h"
+#include "bench/program/counted_run.h"
 #include "bench/program/options.h"
 #include "bench/report/candidate_list.h"
 
@@ -96,11 +97,17 @@ int Run(int argc, char** argv) {
     PrintHelp();
     return 0;
   }
+  std::unique_ptr<EventCounter> counter;
+  if (!options.counts.empty() && !options.list) counter = OpenCounter(options, argc, argv);
 
   std::vector<char*> arguments{options.rest.front()};
   for (const char* flag : mode.defaultFlags) arguments.push_back(const_cast<char*>(flag));
   std::string repetitions = options.sweep ? SweepRepetitionsFlag(options) : std::string();
   if (!repetitions.empty()) arguments.push_back(repetitions.data());
+  // A count repeats exactly: one call of each benchmark is its figure.
+  if (counter) {
+    for (const char* flag : kCountedFlags) arguments.push_back(const_cast<char*>(flag));
+  }
   arguments.insert(arguments.end(), options.rest.begin() + 1, options.rest.end());
   int count = static_cast<int>(arguments.size());
   // Google Benchmark writes its own complaint about a flag value it cannot parse and leaves the
@@ -126,7 +133,13 @@ int Run(int argc, char** argv) {
   for (const std::string& warning : run->Warnings()) Say(warning);
   AddCandidateContext(mode.name, candidates);
   AddLoadedContext();
-  AddSpanContext();
+  ResultStore store;
+  if (counter) {
+    AddCountedContext(*counter, store);
+    Say(CountsNotTimeLine(store));
+  } else {
+    AddSpanContext();
+  }
 
   std::unique_ptr<benchmark::BenchmarkReporter> display;
   if (!options.summaryOnly) display.reset(benchmark::CreateDefaultDisplayReporter());
@@ -153,8 +166,11 @@ int Run(int argc, char** argv) {
     }
     progress = std::make_unique<ProgressLine>(std::cerr, StandardErrorTarget(), total, totalWork);
   }
-  ResultStore store;
-  if (const PairedRounds* paired = run->Paired()) {
+  std::unique_ptr<CountingSession> counting;
+  if (counter) {
+    counting = std::make_unique<CountingSession>(CountingSession{*counter});
+    RegisterCells(run->cells(), candidates, store, progress.get(), counting.get());
+  } else if (const PairedRounds* paired = run->Paired()) {
     RegisterPairedCells(run->cells(), candidates, *paired, store, progress.get());
   } else {
     RegisterCells(run->cells(), candidates, store, progress.get());
@@ -169,6 +185,10 @@ int Run(int argc, char** argv) {
   collector.SetErrorStream(&runErrors);
   if (display) display->SetErrorStream(&runErrors);
   collector.OnContext([&heldErrors] { heldErrors.Release(); });
+  if (counter) {
+    std::string why;
+    if (!counter->Begin(why)) throw Refusal("--counts: " + why);
+  }
   const std::size_t ran = RunBenchmarksWithStackPlaced(collector);
   benchmark::Shutdown();
   if (ran == 0) {

@@ -146,6 +146,19 @@ Options ReadOptions(int argc, char** argv) {
       ++at;
       continue;
     }
+    if (argument == kCountsFlag || FlagWithValue(argument, kCountsFlag)) {
+      if (!options.counts.empty()) throw Refusal("--counts given twice");
+      const std::string_view value =
+          argument == kCountsFlag ? "auto" : argument.substr(kCountsFlag.size() + 1);
+      for (const char* backend : kCountBackends) {
+        if (value == backend) options.counts = backend;
+      }
+      if (options.counts.empty()) {
+        throw Refusal("--counts takes auto, perf or callgrind, not '" + std::string(value) + "'");
+      }
+      ++at;
+      continue;
+    }
     bool taken = false;
     for (const Flag& flag : kFlags) {
       if (!InMode(flag.modes, options.sweep)) continue;
@@ -182,7 +195,7 @@ Options ReadOptions(int argc, char** argv) {
 }
 
 std::vector<std::string> KnownOptionNames(bool sweep) {
-  std::vector<std::string> names = {std::string(kSweepFlag)};
+  std::vector<std::string> names = {std::string(kSweepFlag), std::string(kCountsFlag)};
   for (const Flag& flag : kFlags) {
     if (InMode(flag.modes, sweep)) names.emplace_back(flag.name);
   }

@@ -16,6 +16,12 @@
 #include "bench/cells/scenarios.h"
 
 inline constexpr std::string_view kSweepFlag = "--sweep";
+// The counted measure, in both modes: `--counts` alone (or `=auto`) takes the processor's
+// counters where the kernel has them, else callgrind when already under it; `--counts=perf` the
+// processor's alone; `--counts=callgrind` starts the program again under callgrind (or counts,
+// when already under it).
+inline constexpr std::string_view kCountsFlag = "--counts";
+inline constexpr const char* kCountBackends[] = {"auto", "perf", "callgrind"};
 
 struct Options {
   bool sweep = false;  // --sweep anywhere: the sweep's cells and renderer
@@ -39,6 +45,7 @@ struct Options {
   std::string corporaFolder;   // --corpora: the fetched corpora's folder instead of the cache
   std::string corpusManifest;  // --corpora-manifest: their sizes and hashes instead of the built-in
   std::string summaryFile;     // --summary-out: the summary file's name (report/summary_file.h)
+  std::string counts;          // --counts: one of kCountBackends; empty: the ticks, timed
   // argv[0] and every argument that is not bmcompare's, for Google Benchmark's Initialize.
   std::vector<char*> rest;
 };

@@ -4,6 +4,7 @@
 #include "bench/candidates/loaded_candidates.h"
 #include "bench/cells/escape.h"
 #include "bench/cells/scenarios.h"
+#include "bench/program/counted_run.h"
 #include "bench/program/modes.h"
 #include "bench/report/scenario_summary.h"
 #include "driver/fixture.h"
@@ -54,6 +55,7 @@ std::string ScenarioUsage() {
       "  -h, --help           this help\n"
       "  Bad input ends the program with one line on standard error and exit code 2;\n"
       "  a wrong result of any candidate with exit code 1.\n";
+  usage += CountsUsage();
   usage += LoadedCandidateUsage();
   usage += CLibraryLeftOut();
   return usage;

@@ -19,6 +19,7 @@
 #include "bench/measure/paired_rounds.h"
 #include "bench/measure/tick_length.h"
 #include "bench/measure/timed_loop.h"
+#include "bench/program/counted_run.h"
 #include "bench/program/modes.h"
 #include "bench/program/option_hints.h"
 #include "bench/report/summary_file.h"
@@ -283,7 +284,8 @@ std::string SweepUsage() {
              "  pattern sets (found: the first occurrence; absent; every: every occurrence,\n"
              "  overlapping ones included), K patterns each; every answer checked before\n"
              "  timing; a cell's candidates measured together in R rounds.\n") +
-         WrappedHelp("  --families=LIST  default all: " + std::string(FamilyNamesUsage()),
+         WrappedHelp("  --families=LIST  default " + FamilyList(false) +
+                         "; the families: " + FamilyNamesUsage(),
                      "                   ") +
          "  --lengths=LIST   default " + kDefaultLengths +
          "\n"
@@ -318,7 +320,7 @@ std::string SweepUsage() {
          " bytes,\n"
          "                   each unless given\n"
          "  Bad input ends the program with one line on standard error and exit code 2.\n" +
-         LoadedCandidateUsage();
+         CountsUsage() + LoadedCandidateUsage();
 }
 
 // The name a --text file gives the family it stands in for: the file's name without its

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/report/figure_words.h"
 #include "bench/report/table_text.h"
 
 namespace {
@@ -47,7 +48,8 @@ void PrintCrossoverTable(std::ostream& out, const SweepSummary& summary) {
                              "search (") +
                  kVectorSearchPrefix +
                  "*) at that m and every longer one, those two searches there and the ratio of "
-                 "their ticks.")
+                 "their " +
+                 FigureWord(summary.counted) + ".")
       << Wrapped("none: the vector search wins at the longest m. -: no m with figures of both.")
       << '\n'
       << Padded("family, set", labelWidth, false) << ' ' << Padded("from m", kLengthWidth, true)

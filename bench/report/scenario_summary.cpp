@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "bench/cells/escape.h"
+#include "bench/report/figure_words.h"
 #include "bench/report/table_text.h"
 
 namespace {
@@ -47,7 +48,9 @@ std::string Multiple(double times) {
 
 bool Measured(const Result* result) { return result != nullptr && result->Usable(); }
 
-bool Noisy(const Result& result) { return result.cv > kNoisyCv; }
+// Spans that fell short of their length (timed_loop.h) leave a figure no cleaner than a
+// spread one.
+bool Noisy(const Result& result) { return result.cv > kNoisyCv || result.shortSpans != 0; }
 
 SummaryCell ComputeCell(const ResultStore& store, const Candidate& candidate,
                         const Candidate* baseline, const Cell& workload) {
@@ -137,7 +140,7 @@ std::string Bar(const SummaryCell& cell) {
   return std::string(static_cast<std::size_t>(std::max(1.0, steps)), '#');
 }
 
-void PrintMainTable(std::ostream& out, const SummaryFigures& figures,
+void PrintMainTable(std::ostream& out, const char* figureWord, const SummaryFigures& figures,
                     const std::vector<Cell>& workloads) {
   const std::vector<std::size_t>& columns = figures.columns;
   // The bar stands beside the last column of times that can be compared, which is the last
@@ -158,7 +161,7 @@ void PrintMainTable(std::ostream& out, const SummaryFigures& figures,
     std::string units = Padded("candidate", kLabelWidth, false);
     for (std::size_t at = begin; at < end; ++at) {
       names += Padded(workloads[columns[at]].name, kCellWidth - 1, true) + ' ';
-      units += Padded("ticks", kTicksWidth, true) + ' ' +
+      units += Padded(figureWord, kTicksWidth, true) + ' ' +
                (figures.referenceRan ? Padded("ratio", kRatioWidth, true) : std::string(5, ' ')) +
                ' ';
     }
@@ -208,10 +211,17 @@ void PrintClassTable(std::ostream& out, const SummaryFigures& figures,
 
 void PrintLegend(std::ostream& out, const ResultStore& store, const ScenarioCells& set,
                  const std::vector<std::size_t>& columns) {
+  if (store.Counted()) {
+    out << Wrapped(CountedLegend(store.CountedBackend(), store.CostModel()), "  ");
+  }
+  const std::string figure = FigureWord(store.Counted());
   out << Wrapped(
-      "ticks: time-stamp-counter ticks per call, a constant-rate clock rather than "
-      "core cycles; median over the repetitions. ratio: ticks / the reference's (or "
-      "the class baseline's) ticks in the same scenario. ~: the coefficient of "
+      (store.Counted() ? std::string()
+                       : std::string("ticks: time-stamp-counter ticks per call, a constant-rate "
+                                     "clock rather than core cycles; median over the "
+                                     "repetitions. ")) +
+      "ratio: " + figure + " / the reference's (or the class baseline's) " + figure +
+      " in the same scenario. ~: the coefficient of "
       "variation of either side's ticks is above " +
           Percent(kNoisyCv) + ", so the ratio may be off by more than " + Percent(kRepeatsWithin) +
           ". bar: the ratio of the last column of times, one # per " + Multiple(kBarStep) +
@@ -318,13 +328,14 @@ SummaryFigures ComputeSummary(const ResultStore& store, const std::vector<Candid
 void PrintSummary(std::ostream& out, const ResultStore& store,
                   const std::vector<Candidate>& candidates, const ScenarioCells& set) {
   const SummaryFigures figures = ComputeSummary(store, candidates, set);
-  out << "\nbmcompare summary: median ticks per call";
+  out << (store.Counted() ? "\nbmcompare summary, counted: the estimated cost per call"
+                          : "\nbmcompare summary: median ticks per call");
   if (figures.referenceRan) {
     out << ", and the ratio to " << kReferenceName << '\n';
   } else {
     out << "; " << kReferenceName << " did not run, so there are no ratios\n";
   }
-  PrintMainTable(out, figures, set.cells);
+  PrintMainTable(out, FigureWord(store.Counted()), figures, set.cells);
   if (!figures.classRows.empty()) {
     out << "\nEach against the textbook search of its class\n";
     PrintClassTable(out, figures, set.cells);

@@ -47,6 +47,13 @@ std::string Number(double value) {
 
 std::string Number(std::uint64_t value) { return std::to_string(value); }
 
+// The overview map's ratio: "1.00".
+std::string TwoDecimals(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
 std::string Bool(bool value) { return value ? "true" : "false"; }
 
 std::string Mark(char mark) { return mark == kNoMark ? "\"\"" : Json(std::string(1, mark)); }
@@ -86,6 +93,14 @@ void WriteCell(std::ostream& out, const SweepSummary& summary, const CellSummary
   }
   out << ",\n     \"fastest\": "
       << (shown.fastest < 0 ? "null" : Json(candidates[static_cast<std::size_t>(shown.fastest)].name))
+      << ",\n     \"fastest_routine\": "
+      << (shown.fastestRoutine < 0
+              ? "null"
+              : Json(candidates[static_cast<std::size_t>(shown.fastestRoutine)].name))
+      << ", \"routine_over_fastest\": "
+      << (shown.fastestRoutine < 0 || shown.fastest < 0 ? "null" : Number(shown.routineOverFastest))
+      << ", \"routine_over_fastest_text\": "
+      << (shown.fastestRoutine < 0 || shown.fastest < 0 ? "null" : Json(TwoDecimals(shown.routineOverFastest)))
       << ",\n     \"figures\": {";
   for (std::size_t index = 0; index < candidates.size(); ++index) {
     const CellFigure& figure = shown.figures[index];
@@ -93,7 +108,8 @@ void WriteCell(std::ostream& out, const SweepSummary& summary, const CellSummary
     if (figure.entry == Entry::kFigure) {
       out << "\"text\": " << Json(FigureText(figure.ticksPerByte))
           << ", \"ticks_per_byte\": " << Number(figure.ticksPerByte)
-          << ", \"ticks\": " << Number(figure.ticks) << ", \"fastest\": " << Bool(figure.fastest);
+          << ", \"ticks\": " << Number(figure.ticks) << ", \"fastest\": " << Bool(figure.fastest)
+          << ", \"short_spans\": " << Bool(figure.shortSpans);
     } else {
       out << "\"text\": " << Json(EntryText(figure.entry));
     }

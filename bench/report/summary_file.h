@@ -10,7 +10,8 @@
 //   thresholds    noise_mark_share, slower_than_class, median_confidence, noisy_run_share
 //   tick_ns       the tick's measured length (0: not measured)
 //   candidates    [{name, kind, search, floor, vector_search, routine, class_search}]
-//   cells         [{name, family, base_family, text_size, m, set, fastest,
+//   cells         [{name, family, base_family, text_size, m, set, fastest, fastest_routine,
+//                   routine_over_fastest, routine_over_fastest_text,
 //                   figures: {candidate: {text, ticks_per_byte, ticks, fastest}},
 //                   class_ratios: {candidate: {search, text, mark, median, low, high, min, max,
 //                                              rounds}}}]

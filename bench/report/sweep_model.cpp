@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string_view>
 
@@ -70,6 +71,7 @@ CellSummary SummarizeCell(const ResultStore& store, const std::vector<Candidate>
       figure.entry = Entry::kFigure;
       figure.ticksPerByte = result->ticksPerByte;
       figure.ticks = result->ticks;
+      figure.shortSpans = result->shortSpans != 0;
       if (roles[summary.figures.size()].search && (fastest == 0 || result->ticks < fastest)) {
         fastest = result->ticks;
       }
@@ -84,6 +86,18 @@ CellSummary SummarizeCell(const ResultStore& store, const std::vector<Candidate>
     if (figure.fastest) summary.fastest = static_cast<std::int32_t>(index);
   }
   for (std::size_t index = 0; index < candidates.size(); ++index) {
+    const CellFigure& figure = summary.figures[index];
+    if (!roles[index].routine || figure.entry != Entry::kFigure) continue;
+    if (summary.fastestRoutine < 0 ||
+        figure.ticks < summary.figures[static_cast<std::size_t>(summary.fastestRoutine)].ticks) {
+      summary.fastestRoutine = static_cast<std::int32_t>(index);
+    }
+  }
+  if (summary.fastestRoutine >= 0 && fastest > 0) {
+    summary.routineOverFastest =
+        summary.figures[static_cast<std::size_t>(summary.fastestRoutine)].ticks / fastest;
+  }
+  for (std::size_t index = 0; index < candidates.size(); ++index) {
     ClassRatio ratio;
     const char* classSearch = roles[index].classSearch;
     if (classSearch != nullptr) {
@@ -96,6 +110,9 @@ CellSummary SummarizeCell(const ResultStore& store, const std::vector<Candidate>
         ratio.entry = Entry::kFigure;
         ratio.ratio = RatioOf(*result, *baseResult);
         ratio.mark = RatioMark(ratio.ratio, roles[index].search);
+        if (ratio.mark == kNoMark && (result->shortSpans != 0 || baseResult->shortSpans != 0)) {
+          ratio.mark = kNoiseMark;
+        }
       }
     }
     summary.classes.push_back(ratio);
@@ -372,6 +389,9 @@ SweepSummary ComputeSweepSummary(const ResultStore& store, const std::vector<Can
   SweepSummary summary;
   summary.candidates = &candidates;
   summary.tick = tick;
+  summary.counted = store.Counted();
+  summary.countedBackend = store.CountedBackend();
+  summary.costModel = store.CostModel();
   for (const Candidate& candidate : candidates) summary.roles.push_back(RolesOf(candidate));
   for (const Cell& cell : cells) {
     summary.cells.push_back(SummarizeCell(store, candidates, summary.roles, cell));

@@ -58,6 +58,9 @@ struct CellFigure {
   double ticksPerByte = 0;
   double ticks = 0;
   bool fastest = false;  // a search whose ticks are the cell's least (ties all marked)
+  // Some pattern's spans fell short of their length after every new calibration
+  // (timed_loop.h): the figure carries the counter reads' noise, shown with the noise mark.
+  bool shortSpans = false;
 };
 
 // One candidate's ticks over its class search's in one cell, round by round.
@@ -74,6 +77,8 @@ struct CellSummary {
   std::int32_t fastest = -1;         // the index of the cell's fastest search; -1 for none
   // The every-occurrence set: the bytes of text per occurrence of its patterns; 0 elsewhere.
   double bytesPerOccurrence = 0;
+  std::int32_t fastestRoutine = -1;  // the index of the cell's fastest routine; -1 for none
+  double routineOverFastest = 0;     // its ticks over the fastest search's (1: a routine won)
 };
 
 // One family's cells of one set, by m, in run order: one family table and one class table.
@@ -156,6 +161,11 @@ struct SweepSummary {
   MatchCosts matchCosts;
   NoiseTally noise;
   TickLength tick;
+  // A counted run (the store's Counted()): its figures are the cost model's estimate, counted
+  // by `countedBackend`, from `costModel`.
+  bool counted = false;
+  std::string countedBackend;
+  std::string costModel;
 };
 
 SweepSummary ComputeSweepSummary(const ResultStore& store, const std::vector<Candidate>& candidates,

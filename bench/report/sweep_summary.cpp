@@ -7,6 +7,7 @@
 
 #include "bench/measure/paired_rounds.h"
 #include "bench/report/crossover_table.h"
+#include "bench/report/figure_words.h"
 #include "bench/report/table_text.h"
 
 namespace {
@@ -63,7 +64,8 @@ void InTables(const SweepSummary& summary, const std::vector<std::size_t>& cells
   }
 }
 
-// A candidate's ticks per byte in the columns, `*` on the fastest search of each.
+// A candidate's ticks per byte in the columns, `*` on the fastest search of each, `~` on a
+// figure whose spans fell short.
 std::string FigureRow(const SweepSummary& summary, std::size_t candidate,
                       const std::vector<std::size_t>& columns) {
   std::string row = Padded((*summary.candidates)[candidate].name, kLabelWidth, false);
@@ -73,7 +75,10 @@ std::string FigureRow(const SweepSummary& summary, std::size_t candidate,
       row += TableEntry(EntryText(figure.entry), kNoMark);
       continue;
     }
-    row += TableEntry(FigureText(figure.ticksPerByte), figure.fastest ? kFastestMark : kNoMark);
+    row += TableEntry(FigureText(figure.ticksPerByte),
+                      figure.fastest      ? kFastestMark
+                      : figure.shortSpans ? kNoiseMark
+                                          : kNoMark);
   }
   return row;
 }
@@ -163,9 +168,10 @@ void PrintMatchCosts(std::ostream& out, const SweepSummary& summary) {
 void PrintRankTable(std::ostream& out, const SweepSummary& summary) {
   out << '\n'
       << Wrapped("Rank over the " + std::to_string(summary.rankedCells) +
-                 " cells of this run: the geometric mean of each search's ticks over the fastest "
-                 "search's in the same cell (1.00: fastest everywhere), and the cells it was "
-                 "fastest in")
+                 " cells of this run: the geometric mean of each search's " +
+                 FigureWord(summary.counted) +
+                 " over the fastest search's in the same cell (1.00: fastest everywhere), and "
+                 "the cells it was fastest in")
       << "\nrank  " << Padded("candidate", kLabelWidth, false) << "  geomean  cells won\n";
   for (std::size_t index = 0; index < summary.ranks.size(); ++index) {
     const RankRow& rank = summary.ranks[index];
@@ -207,7 +213,9 @@ std::string FloorsSentence(const std::vector<Candidate>& candidates) {
 void PrintSizeTables(std::ostream& out, const SweepSummary& summary, const CacheSizes& caches) {
   out << '\n'
       << Wrapped(
-             "By text size: median ticks per byte of the absent patterns, per family and m; "
+             std::string(summary.counted ? "By text size: the estimated cost per byte"
+                                         : "By text size: median ticks per byte") +
+             " of the absent patterns, per family and m; "
              "the data caches of this machine's first processor: " +
              Unbroken("L1d " + Bytes(caches.level1Data)) + ", " +
              Unbroken("L2 " + Bytes(caches.level2)) + ", " +
@@ -252,15 +260,29 @@ void PrintSweepSummary(std::ostream& out, const SweepSummary& summary) {
   const std::vector<Candidate>& candidates = *summary.candidates;
   const std::string noise = Percent(kNoiseMarkShare);
   const std::string confidence = Percent(kMedianConfidence);
+  bool shortSpans = false;
+  for (const CellSummary& cell : summary.cells) {
+    for (const CellFigure& figure : cell.figures) shortSpans = shortSpans || figure.shortSpans;
+  }
   out << '\n'
-      << Wrapped(std::string("bmcompare sweep summary: median ticks per byte the search must look "
-                             "at, by pattern length m; ") +
-                 kFastestMark + " marks the fastest search of each m");
+      << Wrapped(std::string(summary.counted
+                                 ? "bmcompare sweep summary, counted: the estimated cost per byte "
+                                   "the search must look at"
+                                 : "bmcompare sweep summary: median ticks per byte the search "
+                                   "must look at") +
+                 ", by pattern length m; " + kFastestMark + " marks the fastest search of each m" +
+                 (shortSpans ? std::string("; ") + kNoiseMark +
+                                   " a figure whose timed spans stayed far shorter than their "
+                                   "length, so the counter's reads weigh on it"
+                             : std::string()));
   for (const CellGroup& group : summary.groups) PrintFamilyTable(out, summary, group);
   const std::string slower = Percent(kSlowerThanPeer - 1);
   out << '\n'
-      << Wrapped(std::string("Each against the textbook search of its class: the median over the "
-                             "rounds of the ratio of their ticks in a round. ") +
+      << Wrapped((summary.counted
+                      ? std::string("Each against the textbook search of its class: the ratio of "
+                                    "their estimates. ")
+                      : std::string("Each against the textbook search of its class: the median "
+                                    "over the rounds of the ratio of their ticks in a round. ")) +
                  kSlowerMark + " marks a routine slower than its class's search by more than " +
                  slower + " beyond the noise (the ratio's " + confidence + " lower bound is), " +
                  kUndecidedMark +
@@ -271,20 +293,28 @@ void PrintSweepSummary(std::ostream& out, const SweepSummary& summary) {
   PrintRankTable(out, summary);
   PrintCrossoverTable(out, summary);
   PrintMatchCosts(out, summary);
-  out << '\n'
-      << Wrapped(
-             "ticks: time-stamp-counter ticks, a constant-rate clock rather than core "
-             "cycles. A cell's figure is the median over its rounds of all K patterns' ticks "
-             "per call over the bytes they must look at (the text up to the first "
-             "occurrence's end, or all of it; all of it for every occurrence, each search "
-             "starting again one byte after the last occurrence, with the bytes of text per "
-             "occurrence below). n/a: no pattern of the set at that m, a "
+  out << '\n';
+  if (summary.counted) {
+    out << Wrapped(CountedLegend(summary.countedBackend, summary.costModel), "  ");
+  }
+  out << Wrapped(
+             std::string(summary.counted
+                             ? "A cell's figure is all K patterns' estimate per call over the "
+                               "bytes they must look at"
+                             : "ticks: time-stamp-counter ticks, a constant-rate clock rather "
+                               "than core cycles. A cell's figure is the median over its rounds "
+                               "of all K patterns' ticks per call over the bytes they must look "
+                               "at") +
+                 " (the text up to the first occurrence's end, or all of it; all of it for "
+                 "every occurrence, each search starting again one byte after the last "
+                 "occurrence, with the bytes of text per occurrence below). n/a: no pattern "
+                 "of the set at that m, a "
              "pattern too short for the candidate's contract, or a floor outside absent. "
              "FAILED: a wrong result, see the error above. -: not run." +
                  FloorsSentence(candidates),
              "  ");
   const TickLength& tick = summary.tick;
-  if (tick.nanoseconds > 0) {
+  if (tick.nanoseconds > 0 && !summary.counted) {
     out << Wrapped("  " + TickLengthLine(tick) + "; 1 tick per byte is " +
                        RateText(BytesPerSecond(1, tick.nanoseconds)) +
                        ", and the result file's bytes_per_second is each cell's rate.",

@@ -1,0 +1,61 @@
+// The counted measure: a candidate's calls in a cell counted rather than timed, as one Google
+// Benchmark run of one iteration.
+//
+// Every pattern's answer is checked first, as the timed loop checks it. Then every pattern's
+// calls are counted in a span of their own (prepared_search.h's CountedSpan) twice over: the
+// first round warms the caches, simulated or real, and its counts are dropped unread; the
+// second is the count. (Measured: with the check as the only warm-up, or the warm round alone,
+// some cells' L1 misses moved between two runs of the quick sweep; with both, none did.) The warm round runs exactly what the counted one runs, so the counted
+// round finds in the caches what the warm round left there, whatever ran before it: the
+// program's own work between cells, whose path depends on the times it measures, changes no
+// count. The K spans of a round are read at once (a read under callgrind is a file written and
+// read back), and the instructions of K empty spans, the counter's own start and pause, counted
+// once per candidate, are taken off. The counters of a run:
+//   instructions             the mean over the K patterns of the instructions per call,
+//   instructions_per_byte    all K patterns' instructions per call over all the bytes they must
+//                            look at (as ticks_per_byte is for the ticks),
+//   l1_misses_per_byte       first-level misses (instruction and data) per byte, where the
+//   ll_misses_per_byte       backend simulates caches, and the last level's,
+//   cycles_per_byte          the processor's cycles per byte, where it counts them,
+//   estimate, estimate_per_byte
+//                            the cost model's figure (cost_model.h), the mean over the
+//                            patterns per call, and per byte: what the summaries rank by in a
+//                            counted run.
+// A wrong answer, before or after the counting, ends the run as the timed loop's does.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "bench/candidates/candidates.h"
+#include "bench/cells/cell.h"
+#include "platform/event_counter.h"
+
+// The counters' names, which the result store, the result file's readers and the guard read.
+inline constexpr char kInstructionsCounter[] = "instructions";
+inline constexpr char kInstructionsPerByteCounter[] = "instructions_per_byte";
+inline constexpr char kLevel1MissesPerByteCounter[] = "l1_misses_per_byte";
+inline constexpr char kLastLevelMissesPerByteCounter[] = "ll_misses_per_byte";
+inline constexpr char kCyclesPerByteCounter[] = "cycles_per_byte";
+inline constexpr char kEstimateCounter[] = "estimate";
+inline constexpr char kEstimatePerByteCounter[] = "estimate_per_byte";
+
+// Calls in a counted span. An exact backend needs one; the processor's counters, which an
+// interrupt's return can move by an instruction or two, take the fewest of kNearExactSpans
+// rounds of the cell's spans.
+inline constexpr std::uint64_t kCountedCalls = 1;
+inline constexpr std::uint32_t kNearExactSpans = 5;
+
+// A counted run's counter, and each candidate's empty span.
+struct CountingSession {
+  EventCounter& counter;
+  // By candidate: the instructions of one empty span, counted at its first cell.
+  std::map<std::string, std::uint64_t> emptySpanInstructions{};
+};
+
+// The candidate's check and counts in the cell, and its counters.
+void CountCell(benchmark::State& state, const Candidate& candidate, const Cell& cell,
+               CountingSession& session);
