@@ -384,6 +384,10 @@ def check_real(tools, program, work):
               if b["run_name"].endswith("/absent") and not b.get("error_occurred")}
     if pair["absent_cells"]["count"] != len(absent):
         fail("%d absent cells compared of %d" % (pair["absent_cells"]["count"], len(absent)))
+    every = {b["run_name"] for b in document["benchmarks"]
+             if b["run_name"].endswith("/every") and not b.get("error_occurred")}
+    if not every or pair["every_cells"]["count"] != len(every):
+        fail("%d every-occurrence cells compared of %d" % (pair["every_cells"]["count"], len(every)))
     for figure in ("median", "p95", "largest", "within_3"):
         if not isinstance(pair["absent_cells"][figure], float):
             fail("no %s of the absent cells' moves" % figure)
