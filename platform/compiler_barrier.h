@@ -1,5 +1,5 @@
 // Compiler barriers: ways to keep the optimiser from rewriting code whose shape matters for
-// speed, with no instruction of their own.
+// speed, with no instruction of their own (and one instruction of a known count).
 //
 // Used, for example, to keep two uses of one sum apart so that the compiler cannot compute the
 // sum once and put it back on a loop-carried dependency chain, or to keep a rarely run step
@@ -29,6 +29,11 @@ template <typename Pointer>
   asm("" : "+b"(pointer));
 #endif
 }
+
+// Exactly one instruction that does nothing (a NOP) and that the compiler keeps where it stands:
+// work of a known count, such as the tests' planted extra instruction per window, which the
+// counted measure must see to the instruction.
+[[gnu::always_inline]] inline void OneInstruction() { asm volatile("nop"); }
 
 // For a function that runs rarely beside a hot loop: never inlined, and (with GCC) called as
 // written, with no clone that takes its arguments' fields as separate values. Passed a struct

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,14 @@
 namespace {
 
 struct Parsed {
-  Options line;
+  Options line;  // its `rest` points into arguments gone when Parse returns
   std::string error;              // the refusal's one line; empty when accepted
   std::vector<std::string> rest;  // what is left for Google Benchmark, argv[0] left out
+  std::string command;            // CommandLine of the options
+  std::string shown;              // Shown: every field
 };
+
+std::string Shown(const Options& options);
 
 Parsed Parse(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "bmcompare");
@@ -34,6 +39,10 @@ Parsed Parse(std::vector<std::string> arguments) {
   }
   for (std::size_t at = 1; at < parsed.line.rest.size(); ++at) {
     parsed.rest.emplace_back(parsed.line.rest[at]);
+  }
+  if (parsed.error.empty()) {
+    parsed.command = CommandLine(parsed.line);
+    parsed.shown = Shown(parsed.line);
   }
   return parsed;
 }
@@ -109,6 +118,99 @@ TEST(CommandLineTest, AcceptedSpellings) {
     EXPECT_EQ(parsed.rest, row.rest);
     EXPECT_EQ(parsed.line.summaryOnly, row.summaryOnly);
     EXPECT_EQ(parsed.line.help, row.help);
+  }
+}
+
+// Every field of the options, to compare two readings.
+std::string Shown(const Options& options) {
+  std::string shown = std::to_string(options.sweep) + std::to_string(options.help) +
+                      std::to_string(options.list) + std::to_string(options.summaryOnly) +
+                      std::to_string(options.quick) + std::to_string(options.every) +
+                      std::to_string(options.haveText);
+  for (const std::string* value :
+       {&options.textPath, &options.families, &options.lengths, &options.patternCount,
+        &options.textSize, &options.textSizes, &options.seed, &options.rounds,
+        &options.corporaFolder, &options.corpusManifest, &options.summaryFile, &options.counts}) {
+    shown += "|" + *value;
+  }
+  for (const PatternSource& pattern : options.patterns) {
+    shown += (pattern.fromFile ? "|file:" : "|") + pattern.value;
+  }
+  for (const std::string& file : options.candidateFiles) shown += "|candidate:" + file;
+  for (std::size_t at = 1; at < options.rest.size(); ++at) shown += "|rest:" + std::string(options.rest[at]);
+  return shown;
+}
+
+// The words of a line as a POSIX shell splits them, for lines of plain words, single quotes and
+// backslashes.
+std::vector<std::string> ShellSplit(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  bool quoted = false;
+  bool escaped = false;
+  for (const char byte : line) {
+    if (escaped) {
+      word += byte;
+      escaped = false;
+    } else if (quoted) {
+      if (byte == '\'') {
+        quoted = false;
+      } else {
+        word += byte;
+      }
+    } else if (byte == '\'' || byte == '\\') {
+      quoted = byte == '\'';
+      escaped = byte == '\\';
+      inWord = true;
+    } else if (byte == ' ') {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += byte;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+TEST(CommandLineTest, TheRecordedCommandReadsBackAsTheSameOptions) {
+  // Together the rows give every option of both modes, in spellings that need quoting.
+  const std::vector<std::vector<std::string>> table = {
+      {"--text", "my text.txt", "--pattern", "it's \\x01", "--pattern-file", "p",
+       "--pattern", "--quick", "--every", "--candidate", "a.so", "--candidate", "b c.so",
+       "--summary-only",
+       "--benchmark_filter=^BMB2/", "--benchmark_repetitions=3"},
+      {"--sweep", "--quick", "--families=rand4,english", "--lengths", "2,4", "--patterns=3",
+       "--text-size=4096", "--seed=7", "--rounds=5", "--text=t.txt", "--corpora", "dir",
+       "--corpora-manifest=m.tsv", "--summary-out", "s.json", "--list",
+       "--benchmark_out=o.json"},
+      {"--sweep", "--text-sizes=1KiB,4096", "-h", "--counts"},
+      {"--counts=callgrind"},
+      {"--help"},
+  };
+  std::set<std::string> given;
+  for (const std::vector<std::string>& arguments : table) {
+    const Parsed first = Parse(arguments);
+    ASSERT_EQ(first.error, "");
+    for (const std::string& argument : arguments) given.insert(argument.substr(0, argument.find('=')));
+    const std::string& line = first.command;
+    SCOPED_TRACE(line);
+    std::vector<std::string> words = ShellSplit(line);
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words.front(), "bmcompare");
+    words.erase(words.begin());
+    const Parsed again = Parse(words);
+    ASSERT_EQ(again.error, "");
+    EXPECT_EQ(again.shown, first.shown);
+  }
+  for (const bool sweep : {false, true}) {
+    for (const std::string& name : KnownOptionNames(sweep)) {
+      if (name.starts_with("--benchmark_") || name == "--v") continue;
+      EXPECT_TRUE(given.count(name)) << name << " is in no row: the table must give every option";
+    }
   }
 }
 

@@ -8,9 +8,12 @@ MODE:
   terminal  standard error is a pseudo-terminal 50 columns wide: the line is rewritten in place
             (carriage returns) and no rewrite is 50 columns or wider, so the terminal never wraps
   pipe      standard error is a pipe: not one carriage return
+  scenarios the scenario mode at a terminal wide enough for the whole line: the repetitions
+            counted as they end, out of every benchmark's, while no benchmark is reported yet,
+            never counted back, and an estimate of the time left
 
-PROGRAM is run as `PROGRAM --sweep --quick --summary-only`, its standard output thrown away.
-No timing is checked.
+PROGRAM is run as `PROGRAM --sweep --quick --summary-only` (scenarios: `PROGRAM --summary-only`
+with short repetitions), its standard output thrown away. No timing is checked.
 
 at-terminal runs PROGRAM (with its arguments) with standard error at a pseudo-terminal whose
 output processing is off (a line feed stays a line feed) and everything it writes there
@@ -21,6 +24,7 @@ the other whole-program tests run the program this way where they read its progr
 import fcntl
 import os
 import pty
+import re
 import struct
 import subprocess
 import sys
@@ -71,6 +75,38 @@ def at_terminal(program):
         fail("%d rewrites of %d columns or more, the first: %r" % (len(wide), COLUMNS, wide[0]))
 
 
+REPETITIONS = 12
+SCENARIOS = ["--summary-only", "--benchmark_repetitions=%d" % REPETITIONS,
+             "--benchmark_min_time=0.002"]
+SCENARIO_LINE = re.compile(r"bmcompare: (\d+) of (\d+) repetitions done, \d+ s(, about \d+ s left)?; "
+                           r"(\d+) of (\d+) benchmarks reported; running \S+")
+
+
+def scenarios_at_terminal(program):
+    status, written = run_at_terminal(program + SCENARIOS, subprocess.DEVNULL, 400)
+    if status != 0:
+        fail("exit code %d; standard error: %r" % (status, written[-400:]))
+    rewrites = [piece.rstrip(" ") for piece in written.decode("utf-8", "replace").split("\r")]
+    shown = [SCENARIO_LINE.fullmatch(piece) for piece in rewrites if piece.startswith("bmcompare: ")]
+    if not shown or None in shown:
+        fail("a progress line not of the scenario mode's form: %r" % rewrites[:6])
+    benchmarks = int(shown[0].group(5))
+    for line in shown:
+        if int(line.group(2)) != REPETITIONS * benchmarks:
+            fail("%s repetitions in all, not %d of each of %d benchmarks" % (
+                line.group(2), REPETITIONS, benchmarks))
+    counts = [(int(line.group(1)), int(line.group(4))) for line in shown]
+    if any(repetitions > REPETITIONS * benchmarks for repetitions, _ in counts):
+        fail("more repetitions done than there are: %s" % counts)
+    if counts != sorted(counts):
+        fail("a count went back: %s" % counts)
+    if not any(0 < repetitions < REPETITIONS * benchmarks and reported == 0
+               for repetitions, reported in counts):
+        fail("no line counted repetitions while none of the benchmarks was reported: %s" % counts)
+    if not any(line.group(3) for line in shown):
+        fail("no estimate of the time left: %r" % rewrites[:6])
+
+
 def in_pipe(program):
     done = subprocess.run(program + SWEEP, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                           stderr=subprocess.PIPE)
@@ -87,7 +123,7 @@ def main():
         with open(sys.argv[2], "wb") as copy:
             copy.write(written)
         sys.exit(status)
-    {"terminal": at_terminal, "pipe": in_pipe}[mode](sys.argv[2:])
+    {"terminal": at_terminal, "pipe": in_pipe, "scenarios": scenarios_at_terminal}[mode](sys.argv[2:])
     print("ok " + mode)
 
 

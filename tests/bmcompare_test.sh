@@ -112,6 +112,9 @@ case $mode in
     [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err") $(grep -i error "$work/out")"
     grep -q 'ERROR OCCURRED' "$work/out" && fail "a check failed: $(grep 'ERROR' "$work/out")"
     grep -q '^bmcompare summary' "$work/out" || fail "no summary on standard output"
+    # An iteration of Google Benchmark's table is one span of many calls: its columns say so.
+    grep -Eq '^Benchmark +Span time +Span CPU +Iterations' "$work/out" ||
+      fail "the table's time columns are not named for a span: $(grep -m 1 '^Benchmark' "$work/out")"
     # The console's context, on standard error, names the scenarios as the JSON's does.
     if [ "$mode" = fixture ]; then scenarios=beginning,middle,end,not_found; else scenarios=p1,p2,p3,p4,p5,p6; fi
     grep -qx "bmcompare_scenarios: $scenarios" "$work/err" || fail "no context line names the scenarios"
@@ -190,13 +193,11 @@ case $mode in
     grep -Eq '^-{20}|Iterations|ERROR' "$work/out" && fail "Google Benchmark's table is on standard output"
     # Standard error holds the progress line's states, each after a carriage return, and the
     # blanks that clear it: nothing else.
-    tr '\r' '\n' <"$work/err" | grep -Ev '^ *$|^bmcompare: [0-9]+( of [0-9]+)? benchmarks done, [0-9]+ s(; [0-9]+ timed runs)?(; running [^ ]+)? *$' >"$work/rest"
+    tr '\r' '\n' <"$work/err" | grep -Ev '^ *$|^bmcompare: [0-9]+( of [0-9]+)? repetitions done, [0-9]+ s(, about [0-9]+ s left)?; [0-9]+( of [0-9]+)? benchmarks reported(; running [^ ]+)? *$' >"$work/rest"
     [ ! -s "$work/rest" ] || fail "standard error holds more than the progress line: $(cat "$work/rest")"
     if [ "$program_words" -eq 1 ]; then
-      grep -q 'bmcompare: [0-9]* of [0-9]* benchmarks done' "$work/err" || fail "no progress line"
-      # The count moves while the interleaved repetitions run, not only at the end.
-      tr '\r' '\n' <"$work/err" | grep -q '^bmcompare: [0-9]* of [0-9]* benchmarks done, [0-9]* s; [1-9][0-9]* timed runs' ||
-        fail "the progress line does not count the timed runs"
+      # (that the count moves while the interleaved repetitions run: bmcompare.progress.scenarios)
+      grep -q 'bmcompare: [0-9]* of [0-9]* repetitions done' "$work/err" || fail "no progress line"
     else
       grep -q $'\r' "$work/err.raw" && fail "a carriage return on standard error, which is no terminal"
     fi
@@ -277,7 +278,7 @@ if not {"BMBinS/p1", "BMFen/p2", "string_view::find/p3"} <= names:
     sys.exit(f"benchmarks missing: {sorted(names)}")
 PYTHON
     if [ "$program_words" -eq 1 ]; then
-      grep -Eq 'bmcompare: [0-9]+( of [0-9]+)? benchmarks done' "$work/err" || fail "no progress line beside JSON"
+      grep -Eq 'bmcompare: [0-9]+( of [0-9]+)? repetitions done' "$work/err" || fail "no progress line beside JSON"
     fi
     # The summary goes to standard error beside JSON; its legend shows each pattern escaped.
     grep -Fxq '  p1: 3 bytes, expected 8, "x\x00y"' "$work/err" || fail "legend of p1: $(cat "$work/err")"

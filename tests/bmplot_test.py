@@ -1033,8 +1033,11 @@ def check_page(document, page_dir, figures_dir, summary=None):
         if page.tables.get("scenarios") != list(figures.kinds):
             fail("%s: summary rows %s, expected %s" % (path, page.tables.get("scenarios"),
                                                       list(figures.kinds)))
-    for key in ("date", "host_name"):
-        if str(figures.context.get(key)) not in text:
+    # The command is bmcompare's own record of the run, shown as it stands.
+    for key in ("date", "host_name", "bmcompare.command"):
+        if key == "bmcompare.command" and key not in figures.context:
+            continue  # a file written here, not by bmcompare
+        if str(figures.context.get(key)) not in html.unescape(text):
             fail("%s does not give the run's %s" % (path, key))
     print("bmplot: the page read back: figures %s, tables %s, nothing fetched"
           % (len(page.figures), {k: len(v) for k, v in page.tables.items() if v}))

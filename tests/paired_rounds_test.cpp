@@ -107,6 +107,9 @@ TEST(MedianBoundRank, IsTheWidestPairSureEnough) {
   const std::pair<std::size_t, std::size_t> cases[] = {{1, 1}, {2, 1}, {5, 1},  {6, 1},  {7, 1},
                                                        {8, 2}, {9, 2}, {15, 4}, {31, 11}};
   for (const auto& [count, rank] : cases) EXPECT_EQ(MedianBoundRank(count), rank) << count;
+  // The legends' figures: 1 - 2 P(fewer than rank of count fair coin flips come up heads).
+  EXPECT_NEAR(MedianBoundConfidence(9), 1 - 2 * 10.0 / 512, 1e-12);
+  EXPECT_NEAR(MedianBoundConfidence(5), 1 - 2 * 1.0 / 32, 1e-12);
 }
 
 TEST(SpreadOf, GivesMedianBoundsAndVariation) {

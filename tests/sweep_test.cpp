@@ -574,6 +574,45 @@ TEST(SweepProgress, FitsTheTerminalAndWritesNoCarriageReturnElsewhere) {
   EXPECT_EQ(file.str(), "");
 }
 
+// The repetitions counted from the runs as they start, as Google Benchmark makes them: a
+// benchmark's first repetition is its runs of growing iterations, the last of them kept; every
+// later repetition is one run; the report comes after the last. Each row: the runs (name,
+// iterations; "report" for the report of the benchmark that ran last) and the repetitions done
+// after each.
+TEST(ScenarioProgress, CountsARepetitionOnceTheNextRunShowsItWasNoFinder) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, std::int64_t>> runs;
+    std::vector<std::size_t> done;
+  };
+  const Case cases[] = {
+      {"finders then the kept run, settled by another benchmark",
+       {{"a", 1}, {"a", 10}, {"a", 100}, {"b", 1}, {"b", 50}},
+       {0, 0, 0, 1, 1}},
+      {"a later repetition right after the first: the same iterations",
+       {{"a", 1}, {"a", 100}, {"a", 100}, {"a", 100}},
+       {0, 0, 1, 2}},
+      {"interleaved, each report settling the last run",
+       {{"a", 1}, {"a", 8}, {"b", 4}, {"a", 8}, {"report", 0}, {"b", 4}, {"report", 0}},
+       {0, 0, 1, 2, 3, 3, 4}},
+      {"fewer iterations than before: a later repetition, not a finder",
+       {{"a", 100}, {"a", 10}},
+       {0, 1}},
+  };
+  for (const Case& test : cases) {
+    RepetitionCount count;
+    for (std::size_t at = 0; at < test.runs.size(); ++at) {
+      const auto& [name, iterations] = test.runs[at];
+      if (std::string_view(name) == "report") {
+        count.Reported();
+      } else {
+        count.Started(name, iterations);
+      }
+      EXPECT_EQ(count.done(), test.done[at]) << test.what << ", after run " << at;
+    }
+  }
+}
+
 // The progress line the sweep shares with the scenario mode: the estimate shows only when the
 // benchmarks' work is known, and Hide leaves the line blank for what the display writes next.
 TEST(SweepProgress, EstimatesTheTimeLeftOnlyFromWorkAndHidesOnRequest) {

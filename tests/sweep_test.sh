@@ -18,6 +18,10 @@
 #              docs' table of options (the seed among them) and in the help as the JSON context
 #              records them, and the repetitive texts' size rule as the texts measured have it
 #              (three cells of a default run, filtered)
+#   filtered   a quick sweep cut by --benchmark_filter to three candidates (a floor among them),
+#              one family and two lengths: each table holds those rows and columns alone, the
+#              class table its one routine, no crossover table without a vector search, and the
+#              legend names the one floor that ran
 #   corpora    corpus families on small corpora made here, with a manifest of their own
 #              (--corpora, --corpora-manifest): measured with every answer checked and named
 #              with package and hash in the context; then a corpus changed (a byte, the length),
@@ -108,6 +112,9 @@ case $mode in
     tr '\n' ' ' <"$work/err" | grep -q 'The floors [a-z_, ]*byte_scan[a-z_, ]* are not searches' ||
       fail "the legend does not name the floors"
     grep -Eq '(^| )FAILED( |$)' "$work/err" && fail "the summary marks a failure"
+    # --quick's 5 rounds bound the median by their least and greatest: 1 - 2/2^5, 94 % sure.
+    tr '\n' ' ' <"$work/err" | grep -q "the ratio's 94 % lower bound" ||
+      fail "the legend does not say how sure 5 rounds' bound is (94 %)"
     "$python" - "$work/out.json" "$work/list.json" <<'EOF' || fail "the JSON result does not hold every cell"
 import json, re, sys
 result = json.load(open(sys.argv[1]))
@@ -295,6 +302,33 @@ for m, n in sorted(measured.items()):
         m, n, want)
 EOF
     echo "bmcompare --sweep docs: the defaults as --help and docs/sweep.md say, the repetitive texts' sizes as docs/sweep.md says" ;;
+  filtered)
+    "$@" --sweep --quick --summary-only '--benchmark_filter=^(BMDor|quick_search|byte_scan)/english/m(4|16)/' \
+      >"$work/out" 2>"$work/err"
+    status=$?
+    [ "$status" -eq 0 ] || fail "exit code $status: $(tr '\r' '\n' <"$work/err" | tail -3)"
+    "$python" - "$work/out" <<'EOF' || fail "the filtered summary shows what did not run"
+import re, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+head, _, rest = text.partition("Each against the textbook search of its class")
+classes, _, rank = rest.partition("Rank over the")
+def tables(part):
+    # Each table: its header line (family, set and the m columns) and its rows' first words.
+    found = {}
+    for block in part.strip().split("\n\n"):
+        lines = block.splitlines()
+        if lines and re.match(r"^[a-z0-9-]+, (absent|found) ", lines[0]):
+            found[" ".join(lines[0].split())] = [line.split()[0] for line in lines[1:]]
+    return found
+assert tables(head) == {"english, absent m4 m16": ["BMDor", "quick_search", "byte_scan"],
+                        "english, found m4 m16": ["BMDor", "quick_search"]}, tables(head)
+assert tables(classes) == {"english, absent m4 m16": ["BMDor"],
+                           "english, found m4 m16": ["BMDor"]}, tables(classes)
+assert "Where skipping starts" not in text, "a crossover table with no vector search run"
+flat = " ".join(text.split())
+assert "The floor byte_scan is not a search" in flat, "the legend does not name byte_scan alone"
+EOF
+    echo "bmcompare --sweep filtered: only the rows, columns and tables that ran" ;;
   corpora)
     "$python" - "$work" <<'EOF' || fail "cannot make the small corpora"
 import hashlib, os, random, sys

@@ -86,15 +86,8 @@ def _context(results):
     if isinstance(context.get("load_avg"), list):
         items.append(("load average", " ".join("%.2f" % x for x in context["load_avg"])))
     items.append(("date", context.get("date")))
-    command = [str(context.get("executable", "bmcompare"))]
-    if results.mode == "sweep":
-        command.append("--sweep")
-        for key, option in (("sweep.families", "families"), ("sweep.lengths", "lengths"),
-                            ("sweep.patterns", "patterns"), ("sweep.text_size", "text-size"),
-                            ("sweep.seed", "seed")):
-            if key in context:
-                command.append("--%s=%s" % (option, context[key]))
-    items.append(("command (the run's settings)", " ".join(command)))
+    # The command bmcompare recorded from its own option table, every setting spelt out.
+    items.append(("command (repeats the run)", context.get("bmcompare.command")))
     items.append(("mode", results.mode))
     items.append(("candidates", ", ".join("%s (%s)" % (c, results.kind(c))
                                           for c in results.candidates())))

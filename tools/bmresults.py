@@ -423,8 +423,7 @@ def round_noise(counters):
 # and the lengths; a default run: the scenarios' text and patterns. Keys only one file has count.
 _SAME_RUN_KEYS = ("bmcompare.mode", "sweep.families", "sweep.seed", "sweep.text_size",
                   "sweep.patterns", "sweep.lengths")
-_SAME_RUN_PREFIXES = ("sweep.family.", "bmcompare_", "bmcompare.pattern", "bmcompare.text",
-                      "bmcompare.seed", "bmcompare.expected", "bmcompare.scenarios")
+_SAME_RUN_PREFIXES = ("sweep.family.", "bmcompare_")
 
 
 class Mismatch(Exception):

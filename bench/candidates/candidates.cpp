@@ -8,6 +8,7 @@
 
 #include "bench/candidates/c_library.h"
 #include "bench/candidates/std_library.h"
+#include "bench/record/record_keys.h"
 #include "peers/peers.h"
 #include "search/routines.h"
 #include "search/shift_table.h"
@@ -194,19 +195,19 @@ void AddCandidateContext(const char* mode, const std::vector<Candidate>& candida
       append(classes, (std::string(candidate.name) + "=" + candidate.classBaseline).c_str());
     }
   }
-  benchmark::AddCustomContext("bmcompare.mode", mode);
-  benchmark::AddCustomContext("bmcompare.routines", routines);
-  benchmark::AddCustomContext("bmcompare.chains", chains);
-  benchmark::AddCustomContext("bmcompare.candidates", names);
+  benchmark::AddCustomContext(kContextMode, mode);
+  benchmark::AddCustomContext(kContextRoutines, routines);
+  benchmark::AddCustomContext(kContextChains, chains);
+  benchmark::AddCustomContext(kContextCandidates, names);
   std::string states;
   for (const Candidate& candidate : candidates) {
     std::string state = StateSizeText(candidate.state);
     state.erase(std::remove(state.begin(), state.end(), ' '), state.end());
     append(states, (std::string(candidate.name) + '=' + state).c_str());
   }
-  benchmark::AddCustomContext("bmcompare.state_bytes", states);
-  benchmark::AddCustomContext("bmcompare.kinds", kinds);
-  benchmark::AddCustomContext("bmcompare.classes", classes);
+  benchmark::AddCustomContext(kContextStateBytes, states);
+  benchmark::AddCustomContext(kContextKinds, kinds);
+  benchmark::AddCustomContext(kContextClasses, classes);
 }
 
 bool RunsIn(const Candidate& candidate, const Cell& cell) {

@@ -12,6 +12,7 @@
 #include "bench/cells/read_file.h"
 #include "bench/cells/refusal.h"
 #include "bench/cells/sha256.h"
+#include "bench/record/record_keys.h"
 #include "platform/shared_library.h"
 
 namespace {
@@ -203,10 +204,10 @@ void AddLoadedContext() {
   for (const LoadedSearcher& loaded : Loaded()) {
     for (const std::string& name : {loaded.name, loaded.prebuiltName}) {
       if (name.empty()) continue;
-      const std::string key = "bmcompare.loaded." + name;
-      benchmark::AddCustomContext(key + ".file", CLiteral(loaded.path));
-      benchmark::AddCustomContext(key + ".bytes", std::to_string(loaded.bytes));
-      benchmark::AddCustomContext(key + ".sha256", loaded.sha256);
+      benchmark::AddCustomContext(RecordKey(kContextLoadedFile, name), CLiteral(loaded.path));
+      benchmark::AddCustomContext(RecordKey(kContextLoadedBytes, name),
+                                  std::to_string(loaded.bytes));
+      benchmark::AddCustomContext(RecordKey(kContextLoadedSha256, name), loaded.sha256);
     }
   }
 }

@@ -106,18 +106,18 @@ void CountCell(benchmark::State& state, const Candidate& candidate, const Cell& 
     return count / static_cast<double>(kCountedCalls) / bytes;
   };
   const double estimate = EstimatedCost(counts, counter);
-  state.counters[kInstructionsCounter] = static_cast<double>(counts.instructions) / calls;
-  state.counters[kInstructionsPerByteCounter] = perByte(static_cast<double>(counts.instructions));
+  state.counters[kCounterInstructions] = static_cast<double>(counts.instructions) / calls;
+  state.counters[kCounterInstructionsPerByte] = perByte(static_cast<double>(counts.instructions));
   if (counter.SimulatesCaches()) {
-    state.counters[kLevel1MissesPerByteCounter] = perByte(static_cast<double>(counts.level1Misses));
-    state.counters[kLastLevelMissesPerByteCounter] =
+    state.counters[kCounterLevel1MissesPerByte] = perByte(static_cast<double>(counts.level1Misses));
+    state.counters[kCounterLastLevelMissesPerByte] =
         perByte(static_cast<double>(counts.lastLevelMisses));
   }
   if (counter.CountsCycles()) {
-    state.counters[kCyclesPerByteCounter] = perByte(static_cast<double>(counts.cycles));
+    state.counters[kCounterCyclesPerByte] = perByte(static_cast<double>(counts.cycles));
   }
-  state.counters[kEstimateCounter] = estimate / calls;
-  state.counters[kEstimatePerByteCounter] = perByte(estimate);
+  state.counters[kCounterEstimate] = estimate / calls;
+  state.counters[kCounterEstimatePerByte] = perByte(estimate);
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes) *
                           static_cast<std::int64_t>(kCountedCalls));
 }

@@ -32,16 +32,11 @@
 
 #include "bench/candidates/candidates.h"
 #include "bench/cells/cell.h"
+#include "bench/record/record_keys.h"
 #include "platform/event_counter.h"
 
-// The counters' names, which the result store, the result file's readers and the guard read.
-inline constexpr char kInstructionsCounter[] = "instructions";
-inline constexpr char kInstructionsPerByteCounter[] = "instructions_per_byte";
-inline constexpr char kLevel1MissesPerByteCounter[] = "l1_misses_per_byte";
-inline constexpr char kLastLevelMissesPerByteCounter[] = "ll_misses_per_byte";
-inline constexpr char kCyclesPerByteCounter[] = "cycles_per_byte";
-inline constexpr char kEstimateCounter[] = "estimate";
-inline constexpr char kEstimatePerByteCounter[] = "estimate_per_byte";
+// The counters' names are the run's record's (bench/record/record_keys.h: kCounterInstructions
+// and the rest), which the result store, the result file's readers and the guard read.
 
 // Calls in a counted span. An exact backend needs one; the processor's counters, which an
 // interrupt's return can move by an instruction or two, take the fewest of kNearExactSpans

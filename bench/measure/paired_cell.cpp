@@ -208,22 +208,22 @@ void PairedCell::Report(benchmark::State& state, std::size_t candidate) {
   const RoundCounters& round = entrant.rounds[entrant.reported++ % entrant.rounds.size()];
   for (auto _ : state) {
   }
-  state.counters["ticks"] = round.ticks;
-  state.counters["ticks_per_byte"] = round.ticksPerByte;
-  state.counters["ticks_per_byte_min"] = round.perByteMin;
-  state.counters["ticks_per_byte_max"] = round.perByteMax;
-  if (entrant.windows >= 0) state.counters["windows"] = entrant.windows;
+  state.counters[kCounterTicks] = round.ticks;
+  state.counters[kCounterTicksPerByte] = round.ticksPerByte;
+  state.counters[kCounterTicksPerByteMin] = round.perByteMin;
+  state.counters[kCounterTicksPerByteMax] = round.perByteMax;
+  if (entrant.windows >= 0) state.counters[kCounterWindows] = entrant.windows;
   SetOccurrenceCounters(state, cell_);
-  state.counters["ticks_per_byte_cv"] = entrant.perByteSpread.cv;
-  state.counters["ticks_per_byte_round_min"] = entrant.perByteSpread.min;
-  state.counters["ticks_per_byte_round_max"] = entrant.perByteSpread.max;
-  state.counters["rounds_measured_again"] = rounds_.measuredAgain;
-  state.counters["spans_measured_again"] = entrant.spansMeasuredAgain;
+  state.counters[kCounterRoundsCv] = entrant.perByteSpread.cv;
+  state.counters[kCounterRoundMin] = entrant.perByteSpread.min;
+  state.counters[kCounterRoundMax] = entrant.perByteSpread.max;
+  state.counters[kCounterRoundsMeasuredAgain] = rounds_.measuredAgain;
+  state.counters[kCounterSpansMeasuredAgain] = entrant.spansMeasuredAgain;
   SetSpanCounters(state.counters, entrant.callsPerSpan, entrant.medianSpans, paired_.emptySpan);
   // The rate of the calls in the round's spans, by the tick's measured length: Google
   // Benchmark's own bytes_per_second would divide by the time of this report.
   const double seconds = round.spanTicks * paired_.tickNanoseconds * 1e-9;
-  if (seconds > 0) state.counters["bytes_per_second"] = static_cast<double>(round.bytes) / seconds;
+  if (seconds > 0) state.counters[kCounterBytesPerSecond] = static_cast<double>(round.bytes) / seconds;
 }
 
 PairedSweep::PairedSweep(const PairedRounds& paired, ProgressLine* progress)

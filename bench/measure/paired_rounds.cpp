@@ -66,6 +66,10 @@ std::size_t MedianBoundRank(std::size_t count) {
   return rank;
 }
 
+double MedianBoundConfidence(std::size_t count) {
+  return 1 - 2 * ChanceAtMost(MedianBoundRank(count) - 1, count);
+}
+
 Spread SpreadOf(std::vector<double> values) {
   Spread spread;
   spread.count = values.size();

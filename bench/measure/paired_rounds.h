@@ -32,8 +32,8 @@
 #include <utility>
 #include <vector>
 
-// Rounds within which the median's bounds are taken: with 9 rounds, the 2nd and the 8th value
-// bound the median with a confidence of 96 %.
+// The least confidence of the median's bounds: with 9 rounds the 2nd and the 8th value bound
+// the median, at 96 % (MedianBoundConfidence).
 inline constexpr double kMedianConfidence = 0.90;
 // A printed ratio carries the noise mark when its median's bounds lie farther than this share
 // of it from the median: the noise could move it by more than that.
@@ -71,6 +71,10 @@ std::vector<std::pair<std::size_t, std::uint32_t>> PassSchedule(std::size_t cell
 // values with a confidence of at least kMedianConfidence; 1 (the least and the greatest) when
 // no pair is that sure.
 std::size_t MedianBoundRank(std::size_t count);
+
+// How sure the pair of MedianBoundRank(count) is to hold the median: 96 % for 9 values, 94 % for
+// 5, what a legend states.
+double MedianBoundConfidence(std::size_t count);
 
 struct Spread {
   std::size_t count = 0;

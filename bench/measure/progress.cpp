@@ -15,6 +15,19 @@ constexpr std::chrono::seconds kLineEvery{30};
 
 ProgressTarget StandardErrorTarget() { return {StandardErrorIsTerminal(), StandardErrorColumns()}; }
 
+void RepetitionCount::Started(const std::string& name, std::int64_t iterations) {
+  const bool finder = unsettled_ && name == last_ && iterations > lastIterations_;
+  if (unsettled_ && !finder) ++done_;
+  last_ = name;
+  lastIterations_ = iterations;
+  unsettled_ = true;
+}
+
+void RepetitionCount::Reported() {
+  if (unsettled_) ++done_;
+  unsettled_ = false;
+}
+
 ProgressLine::ProgressLine(std::ostream& out, ProgressTarget target, std::size_t total,
                            double totalWork)
     : out_(out),
@@ -33,16 +46,22 @@ void ProgressLine::Measuring(const std::string& stage, const std::string& where,
   Show(false);
 }
 
-void ProgressLine::Started(const std::string& name) {
+void ProgressLine::CountRepetitions(std::size_t perBenchmark) {
+  repetitionsPerBenchmark_ = perBenchmark;
+}
+
+void ProgressLine::Started(const std::string& name, std::int64_t iterations) {
   measuring_ = false;
   current_ = name;
   ++runs_;
+  repetitions_.Started(name, iterations);
   Show(false);
 }
 
 void ProgressLine::Done(double work) {
   measuring_ = false;
   ++done_;
+  repetitions_.Reported();
   workDone_ += work;
   Show(false);
 }
@@ -64,6 +83,24 @@ std::string ProgressLine::Text(std::chrono::steady_clock::time_point now) const 
       line += ", about " + std::to_string(left) + " s left";
     }
     if (!current_.empty()) line += "; " + current_;
+    return line;
+  }
+  if (repetitionsPerBenchmark_ != 0) {
+    // Until the repetitions end, the benchmarks done stay at 0: the stage is the repetitions.
+    const std::size_t total = total_ * repetitionsPerBenchmark_;
+    const std::size_t done = repetitions_.done();
+    std::string line = "bmcompare: " + std::to_string(done);
+    if (total != 0) line += " of " + std::to_string(total);
+    line += " repetitions done, " + std::to_string(seconds) + " s";
+    if (done > 0 && done < total) {
+      const auto left = static_cast<long long>(
+          elapsed / static_cast<double>(done) * static_cast<double>(total - done) + 0.5);
+      line += ", about " + std::to_string(left) + " s left";
+    }
+    line += "; " + std::to_string(done_);
+    if (total_ != 0) line += " of " + std::to_string(total_);
+    line += " benchmarks reported";
+    if (!current_.empty()) line += "; running " + current_;
     return line;
   }
   std::string line = "bmcompare: " + std::to_string(done_);

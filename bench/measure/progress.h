@@ -23,6 +23,27 @@ struct ProgressTarget {
 // Standard error as platform/terminal.h sees it.
 ProgressTarget StandardErrorTarget();
 
+// The repetitions done, told from the runs as they start. Google Benchmark reports a benchmark
+// only after its last repetition, which with interleaved repetitions (the scenario mode) comes
+// near the end of the whole run, and it says nothing when a repetition ends. But each of a
+// benchmark's runs is one repetition, except in its first repetition, where the runs before the
+// last only find the iterations it needs, each with more iterations than the one before. So a
+// run is settled when the next one starts: a finder when that is the same benchmark with more
+// iterations, else a whole repetition; and the last run of a benchmark is settled by its
+// report.
+class RepetitionCount {
+ public:
+  void Started(const std::string& name, std::int64_t iterations);
+  void Reported();
+  std::size_t done() const { return done_; }
+
+ private:
+  std::string last_;
+  std::int64_t lastIterations_ = 0;
+  bool unsettled_ = false;
+  std::size_t done_ = 0;
+};
+
 class ProgressLine {
  public:
   // `total`: how many benchmarks will run; 0 when not known. `totalWork`: the sum of the work
@@ -30,8 +51,11 @@ class ProgressLine {
   ProgressLine(std::ostream& out, ProgressTarget target, std::size_t total, double totalWork = 0);
 
   // A run of this benchmark (a repetition, or one of Google Benchmark's runs that find how
-  // many iterations a repetition needs) is about to start.
-  void Started(const std::string& name);
+  // many iterations a repetition needs) of `iterations` is about to start.
+  void Started(const std::string& name, std::int64_t iterations = 0);
+  // Every benchmark runs this many repetitions (the scenario mode): the line then counts them as
+  // they end, out of their total, and estimates the time left from them.
+  void CountRepetitions(std::size_t perBenchmark);
   // A run that measures its benchmarks before it reports them (the sweep's passes,
   // paired_cell.h) is at `stage` ("round 3 of 9"), in `where`, with `share` (0 to 1) of its
   // measuring done, for the estimate. The line shows the stage until the first report; the
@@ -53,6 +77,8 @@ class ProgressLine {
   std::size_t total_;
   std::size_t done_ = 0;
   std::size_t runs_ = 0;
+  std::size_t repetitionsPerBenchmark_ = 0;  // 0: not counted
+  RepetitionCount repetitions_;
   double totalWork_;
   double workDone_ = 0;
   std::string current_;

@@ -61,29 +61,29 @@ void Collector::ReportRuns(const std::vector<Run>& runs) {
       return found == run.counters.end() ? 0.0 : found->second.value;
     };
     if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "cv") {
-      result->cv = counter("ticks");
+      result->cv = counter(kCounterTicks);
       continue;
     }
     // Without repetitions the single run is the median; with them the aggregate, which Google
     // Benchmark reports after the runs, replaces it.
     const bool single = run.run_type == Run::RT_Iteration && !result->measured;
     if (!single && !(run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")) continue;
-    if (run.counters.count(kEstimatePerByteCounter) != 0) {
-      result->ticks = counter(kEstimateCounter);
-      result->ticksPerByte = counter(kEstimatePerByteCounter);
+    if (run.counters.count(kCounterEstimatePerByte) != 0) {
+      result->ticks = counter(kCounterEstimate);
+      result->ticksPerByte = counter(kCounterEstimatePerByte);
       // One read for all the patterns: no pattern's own figure.
       result->ticksPerByteMin = result->ticksPerByteMax = result->ticksPerByte;
-      result->counts.instructions = counter(kInstructionsCounter);
-      result->counts.instructionsPerByte = counter(kInstructionsPerByteCounter);
-      result->counts.level1MissesPerByte = counter(kLevel1MissesPerByteCounter);
-      result->counts.lastLevelMissesPerByte = counter(kLastLevelMissesPerByteCounter);
-      result->counts.cyclesPerByte = counter(kCyclesPerByteCounter);
+      result->counts.instructions = counter(kCounterInstructions);
+      result->counts.instructionsPerByte = counter(kCounterInstructionsPerByte);
+      result->counts.level1MissesPerByte = counter(kCounterLevel1MissesPerByte);
+      result->counts.lastLevelMissesPerByte = counter(kCounterLastLevelMissesPerByte);
+      result->counts.cyclesPerByte = counter(kCounterCyclesPerByte);
     } else {
-      result->ticks = counter("ticks");
-      result->ticksPerByte = counter("ticks_per_byte");
-      result->ticksPerByteMin = counter("ticks_per_byte_min");
-      result->ticksPerByteMax = counter("ticks_per_byte_max");
-      result->shortSpans = static_cast<std::uint32_t>(counter(kShortSpansCounter));
+      result->ticks = counter(kCounterTicks);
+      result->ticksPerByte = counter(kCounterTicksPerByte);
+      result->ticksPerByteMin = counter(kCounterTicksPerByteMin);
+      result->ticksPerByteMax = counter(kCounterTicksPerByteMax);
+      result->shortSpans = static_cast<std::uint32_t>(counter(kCounterShortSpans));
     }
     result->measured = true;
   }
@@ -100,9 +100,11 @@ std::vector<Collector::Run> Collector::ForDisplay(const std::vector<Run>& runs) 
   if (dynamic_cast<benchmark::ConsoleReporter*>(display_) == nullptr) return runs;
   std::vector<Run> shown = runs;
   for (Run& run : shown) {
-    std::erase_if(run.counters, [](const auto& counter) {
-      return counter.first.rfind(kPatternCounterPrefix, 0) == 0;
-    });
+    // The pattern's part of the span counters' names: "pattern" before the pattern's index.
+    const std::string_view pattern(kCounterCallsPerSpan);
+    const std::string_view prefix = pattern.substr(0, pattern.find('*'));
+    std::erase_if(run.counters,
+                  [prefix](const auto& counter) { return counter.first.rfind(prefix, 0) == 0; });
   }
   return shown;
 }

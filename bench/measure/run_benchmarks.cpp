@@ -30,7 +30,7 @@ void RegisterCells(const std::vector<Cell>& cells, const std::vector<Candidate>&
       const std::string name = store.Add(candidate, cell);
       benchmark::RegisterBenchmark(
           name.c_str(), [&candidate, &cell, progress, name, counting](benchmark::State& state) {
-            if (progress != nullptr) progress->Started(name);
+            if (progress != nullptr) progress->Started(name, state.max_iterations);
             if (counting != nullptr) {
               CountCell(state, candidate, cell, *counting);
             } else {

@@ -23,10 +23,10 @@ void SetCounters(benchmark::State& state, const Cell& cell, const std::vector<st
     perByteMax = std::max(perByteMax, perCall / bytes);
     bytesProcessed += static_cast<std::int64_t>(calls[k] * cell.patterns[k].bytesSearched);
   }
-  state.counters["ticks"] = ticksSum / static_cast<double>(ticks.size());
-  state.counters["ticks_per_byte"] = ticksSum / bytesSum;
-  state.counters["ticks_per_byte_min"] = perByteMin;
-  state.counters["ticks_per_byte_max"] = perByteMax;
+  state.counters[kCounterTicks] = ticksSum / static_cast<double>(ticks.size());
+  state.counters[kCounterTicksPerByte] = ticksSum / bytesSum;
+  state.counters[kCounterTicksPerByteMin] = perByteMin;
+  state.counters[kCounterTicksPerByteMax] = perByteMax;
   state.SetBytesProcessed(bytesProcessed);
   SetOccurrenceCounters(state, cell);
 }
@@ -35,8 +35,8 @@ void SetCounters(benchmark::State& state, const Cell& cell, const std::vector<st
 
 void SetOccurrenceCounters(benchmark::State& state, const Cell& cell) {
   if (cell.set != PatternSet::kEvery) return;
-  state.counters["occurrences"] = cell.MeanOccurrences();
-  state.counters["text_bytes"] = cell.text->n;
+  state.counters[kCounterOccurrences] = cell.MeanOccurrences();
+  state.counters[kCounterTextBytes] = cell.text->n;
 }
 
 double MeanWindows(const Candidate& candidate, const Cell& cell) {
@@ -80,20 +80,21 @@ std::uint64_t FindCallsPerSpan(const PreparedSearch& search, const Cell& cell, s
 }
 
 void AddSpanContext() {
-  benchmark::AddCustomContext(kEmptySpanContext, std::to_string(EmptySpan()));
+  benchmark::AddCustomContext(kContextEmptySpanTicks, std::to_string(EmptySpan()));
 }
 
 void SetSpanCounters(benchmark::UserCounters& counters, const std::vector<std::uint64_t>& calls,
                      const std::vector<std::uint64_t>& spans, std::uint64_t emptySpan) {
   std::uint32_t shortSpans = 0;
   for (std::size_t k = 0; k < calls.size(); ++k) {
-    const std::string pattern = kPatternCounterPrefix + std::to_string(k);
-    counters[pattern + kCallsPerSpanSuffix] = static_cast<double>(calls[k]);
+    const std::string pattern = std::to_string(k);
+    counters[RecordKey(kCounterCallsPerSpan, pattern)] = static_cast<double>(calls[k]);
     const double gross = static_cast<double>(spans[k] + emptySpan);
-    counters[pattern + kReadsShareSuffix] = gross > 0 ? static_cast<double>(emptySpan) / gross : 0;
+    counters[RecordKey(kCounterReadsShare, pattern)] =
+        gross > 0 ? static_cast<double>(emptySpan) / gross : 0;
     if (SpanFellShort(calls[k], spans[k])) ++shortSpans;
   }
-  counters[kShortSpansCounter] = shortSpans;
+  counters[kCounterShortSpans] = shortSpans;
 }
 
 std::uint64_t CheckedSpan(const PreparedSearch& search, const Cell& cell, std::size_t k,
@@ -191,6 +192,6 @@ void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell
   }
   SetSpanCounters(state.counters, callsPerSpan, meanSpans, emptySpan);
   if (cell.countWindows && candidate.windowsOf) {
-    state.counters["windows"] = MeanWindows(candidate, cell);
+    state.counters[kCounterWindows] = MeanWindows(candidate, cell);
   }
 }

@@ -37,6 +37,7 @@
 
 #include "bench/candidates/candidates.h"
 #include "bench/cells/cell.h"
+#include "bench/record/record_keys.h"
 
 // Long enough that the two serializing counter reads of a span (thousands of ticks on a
 // virtual machine) stay below a percent; short enough that a cell of K patterns with cheap
@@ -91,18 +92,13 @@ bool SpanFellShort(std::uint64_t calls, std::uint64_t ticks);
 // once per run, taken out of every span.
 std::uint64_t EmptySpan();
 
-// Records the empty span in the run's context ("machine.empty_span_ticks"), for every mode.
-inline constexpr const char* kEmptySpanContext = "machine.empty_span_ticks";
+// Records the empty span in the run's context (kContextEmptySpanTicks), for every mode.
 void AddSpanContext();
 
-// The counters of a candidate's spans in a cell, per pattern k "pattern<k>.calls_per_span" (the
-// calls of its spans) and "pattern<k>.reads_share" (the empty span's share of its spans' ticks),
-// and "short_spans", the patterns whose spans (`spans`, each a span's ticks net of `emptySpan`)
+// The counters of a candidate's spans in a cell, per pattern k kCounterCallsPerSpan (the calls
+// of its spans) and kCounterReadsShare (the empty span's share of its spans' ticks), and
+// kCounterShortSpans, the patterns whose spans (`spans`, each a span's ticks net of `emptySpan`)
 // fell short (SpanFellShort): a figure with short spans is marked, never shown as clean.
-inline constexpr const char* kPatternCounterPrefix = "pattern";
-inline constexpr const char* kCallsPerSpanSuffix = ".calls_per_span";
-inline constexpr const char* kReadsShareSuffix = ".reads_share";
-inline constexpr const char* kShortSpansCounter = "short_spans";
 void SetSpanCounters(benchmark::UserCounters& counters, const std::vector<std::uint64_t>& calls,
                      const std::vector<std::uint64_t>& spans, std::uint64_t emptySpan);
 

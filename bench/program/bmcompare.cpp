@@ -12,10 +12,12 @@
 // input (a filter that matches no benchmark included) and for --counts where no counter serves.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/candidates/candidates.h"
@@ -25,6 +27,7 @@
 #include "bench/measure/results.h"
 #include "bench/measure/run_benchmarks.h"
 #include "bench/measure/timed_loop.h"
+#include "bench/program/console_table.h"
 #include "bench/program/modes.h"
 #include "bench/program/counted_run.h"
 #include "bench/program/options.h"
@@ -85,6 +88,19 @@ void PrintHelp() {
   benchmark::PrintDefaultHelp();
 }
 
+// The repetitions of every benchmark: the last --benchmark_repetitions among the flags given
+// to Google Benchmark (the mode's defaults first, the user's after them), else its own 1.
+std::size_t RepetitionsOf(const std::vector<char*>& flags) {
+  constexpr std::string_view kFlag = "--benchmark_repetitions=";
+  std::size_t repetitions = 1;
+  for (const char* flag : flags) {
+    const std::string_view text(flag);
+    if (text.substr(0, kFlag.size()) != kFlag) continue;
+    repetitions = static_cast<std::size_t>(std::strtoull(text.data() + kFlag.size(), nullptr, 10));
+  }
+  return repetitions;
+}
+
 bool EveryBenchmark() {
   const std::string filter = benchmark::GetBenchmarkFilter();
   return filter.empty() || filter == "." || filter == "all";
@@ -109,6 +125,8 @@ int Run(int argc, char** argv) {
     for (const char* flag : kCountedFlags) arguments.push_back(const_cast<char*>(flag));
   }
   arguments.insert(arguments.end(), options.rest.begin() + 1, options.rest.end());
+  // Read before Initialize, which takes the flags it knows out of the list.
+  const std::size_t repetitionsEach = RepetitionsOf(arguments);
   int count = static_cast<int>(arguments.size());
   // Google Benchmark writes its own complaint about a flag value it cannot parse and leaves the
   // flag in place; bmcompare's one line about it says it instead.
@@ -142,7 +160,9 @@ int Run(int argc, char** argv) {
   }
 
   std::unique_ptr<benchmark::BenchmarkReporter> display;
-  if (!options.summaryOnly) display.reset(benchmark::CreateDefaultDisplayReporter());
+  if (!options.summaryOnly) {
+    display = MakeDisplayReporter(run->Paired() != nullptr ? IterationIs::kReport : IterationIs::kSpan);
+  }
   const bool console = dynamic_cast<benchmark::ConsoleReporter*>(display.get()) != nullptr;
 
   // Google Benchmark's console table shows progress itself, which is enough for the scenarios.
@@ -165,6 +185,9 @@ int Run(int argc, char** argv) {
       }
     }
     progress = std::make_unique<ProgressLine>(std::cerr, StandardErrorTarget(), total, totalWork);
+    // The sweep measures in passes of its own and shows them; in the scenario mode Google
+    // Benchmark runs the repetitions, interleaved, and they are what moves.
+    if (run->Paired() == nullptr) progress->CountRepetitions(repetitionsEach);
   }
   std::unique_ptr<CountingSession> counting;
   if (counter) {

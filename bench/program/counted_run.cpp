@@ -4,6 +4,7 @@
 
 #include "bench/cells/refusal.h"
 #include "bench/measure/cost_model.h"
+#include "bench/record/record_keys.h"
 
 namespace {
 
@@ -100,14 +101,14 @@ std::unique_ptr<EventCounter> OpenCounter(const Options& options, int argc, char
 }
 
 void AddCountedContext(const EventCounter& counter, ResultStore& store) {
-  benchmark::AddCustomContext("bmcompare.measure", "counts");
-  benchmark::AddCustomContext("bmcompare.count_backend", counter.Backend());
-  benchmark::AddCustomContext("bmcompare.count_backend_version", counter.Version());
+  benchmark::AddCustomContext(kContextMeasure, "counts");
+  benchmark::AddCustomContext(kContextCountBackend, counter.Backend());
+  benchmark::AddCustomContext(kContextCountBackendVersion, counter.Version());
   if (counter.SimulatesCaches()) {
-    benchmark::AddCustomContext("bmcompare.count_caches", counter.CacheModel());
+    benchmark::AddCustomContext(kContextCountCaches, counter.CacheModel());
   }
   const std::string model = CostModelText(counter);
-  benchmark::AddCustomContext("bmcompare.cost_model", model);
+  benchmark::AddCustomContext(kContextCostModel, model);
   store.SetCounted(std::string(counter.Backend()) + " " + counter.Version(), model);
 }
 

@@ -1,5 +1,7 @@
 #include "bench/program/options.h"
 
+#include <algorithm>
+
 #include "bench/cells/escape.h"
 #include "bench/cells/refusal.h"
 #include "bench/program/option_hints.h"
@@ -92,21 +94,46 @@ void SetOnce(Options& options, const std::string& value) {
   options.*Field = value;
 }
 
+// The words that give back what `take` read, for the command that repeats a run.
+using WriteOption = void (*)(const Options& options, std::vector<std::string>& words);
+
+void WriteText(const Options& options, std::vector<std::string>& words) {
+  if (options.haveText) words.insert(words.end(), {"--text", options.textPath});
+}
+
+// Both kinds of pattern, in the order given: --pattern-file's row writes --pattern's too.
+void WritePatterns(const Options& options, std::vector<std::string>& words) {
+  for (const PatternSource& pattern : options.patterns) {
+    words.insert(words.end(), {pattern.fromFile ? "--pattern-file" : "--pattern",
+                               pattern.fromFile ? pattern.value : CEscaped(pattern.value)});
+  }
+}
+
+void WriteCandidates(const Options& options, std::vector<std::string>& words) {
+  for (const std::string& file : options.candidateFiles) {
+    words.insert(words.end(), {"--candidate", file});
+  }
+}
+
 struct Valued {
   const char* name;
   Modes modes;
   const char* needs;  // the refusal of a missing value: "--text needs a file name"
   bool emptyIsMissing;
-  // Sweep values given twice are refused here; the others say it themselves.
+  // Sweep values given twice are refused here; the others say it themselves. Such a value is
+  // written back as --name=VALUE; the others by `write`.
   std::string Options::*once;
   void (*take)(Options& options, const std::string& value);
+  WriteOption write = nullptr;
 };
 
 constexpr Valued kValued[] = {
-    {"--text", Modes::kBoth, "a file name", true, nullptr, &SetText},
-    {"--pattern-file", Modes::kScenarios, "a file name", true, nullptr, &AddPatternFile},
+    {"--text", Modes::kBoth, "a file name", true, nullptr, &SetText, &WriteText},
+    {"--pattern-file", Modes::kScenarios, "a file name", true, nullptr, &AddPatternFile,
+     &WritePatterns},
     {"--pattern", Modes::kScenarios, "a text to search for", false, nullptr, &AddPattern},
-    {"--candidate", Modes::kBoth, "a library's file name", true, nullptr, &AddCandidateFile},
+    {"--candidate", Modes::kBoth, "a library's file name", true, nullptr, &AddCandidateFile,
+     &WriteCandidates},
     {"--families", Modes::kSweep, "a value", true, &Options::families,
      &SetOnce<&Options::families>},
     {"--lengths", Modes::kSweep, "a value", true, &Options::lengths, &SetOnce<&Options::lengths>},
@@ -204,6 +231,66 @@ std::vector<std::string> KnownOptionNames(bool sweep) {
   }
   for (const char* flag : kBenchmarkFlags) names.emplace_back(flag);
   return names;
+}
+
+namespace {
+
+// A word as a POSIX shell reads it back: as it is when it holds no byte the shell treats
+// specially, else in single quotes, each single quote written as '\''.
+std::string ShellWord(const std::string& word) {
+  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char byte) {
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+           (byte >= '0' && byte <= '9') || std::string_view("_-./=,:@%+^").find(byte) !=
+                                                   std::string_view::npos;
+  });
+  if (plain) return word;
+  std::string quoted = "'";
+  for (const char byte : word) {
+    if (byte == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += byte;
+    }
+  }
+  return quoted + "'";
+}
+
+}  // namespace
+
+std::string CommandLine(const Options& options) {
+  std::vector<std::string> words;
+  words.push_back(options.rest.empty() ? std::string("bmcompare") : options.rest.front());
+  if (options.sweep) words.emplace_back(kSweepFlag);
+  if (!options.counts.empty()) {
+    std::string counts(kCountsFlag);
+    counts += '=';
+    counts += options.counts;
+    words.push_back(std::move(counts));
+  }
+  for (const Flag& flag : kFlags) {
+    // -h is --help's second name.
+    if (InMode(flag.modes, options.sweep) && options.*flag.field &&
+        std::string_view(flag.name) != "-h") {
+      words.emplace_back(flag.name);
+    }
+  }
+  for (const Valued& option : kValued) {
+    if (!InMode(option.modes, options.sweep)) continue;
+    if (option.write != nullptr) option.write(options, words);
+    if (option.once != nullptr && !(options.*option.once).empty()) {
+      std::string word = option.name;
+      word += '=';
+      word += options.*option.once;
+      words.push_back(std::move(word));
+    }
+  }
+  for (std::size_t at = 1; at < options.rest.size(); ++at) words.emplace_back(options.rest[at]);
+  std::string line;
+  for (const std::string& word : words) {
+    if (!line.empty()) line += ' ';
+    line += ShellWord(word);
+  }
+  return line;
 }
 
 void RefuseLeftOver(const Options& options, const char* leftOver) {

@@ -64,6 +64,11 @@ OptionMatch TakeOption(std::string_view name, int argc, char* const* argv, int& 
 // given twice that takes one value and a pattern whose escapes do not read.
 Options ReadOptions(int argc, char** argv);
 
+// The command that reads back as these options, for the run's record: the program, --sweep
+// when sweeping, then every flag set and every option with its value in the option table's
+// order, then the arguments left for Google Benchmark, each word quoted for a POSIX shell.
+std::string CommandLine(const Options& options);
+
 // The refusal of what Google Benchmark left of the command line: an unknown option, or a flag
 // of its own whose value it could not read.
 // Every option of the mode: bmcompare's own and Google Benchmark's, by name.

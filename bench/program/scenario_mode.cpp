@@ -6,6 +6,7 @@
 #include "bench/cells/scenarios.h"
 #include "bench/program/counted_run.h"
 #include "bench/program/modes.h"
+#include "bench/record/record_keys.h"
 #include "bench/report/scenario_summary.h"
 #include "driver/fixture.h"
 
@@ -65,24 +66,24 @@ std::string ScenarioUsage() {
 // be traced back to the text and the patterns it searched.
 void AddInputContext(const ScenarioCells& set) {
   const Cell& first = set.cells.front();
-  benchmark::AddCustomContext("bmcompare_text", set.textSource.empty() ? "bmbench's fixture text"
-                                                                       : CLiteral(set.textSource));
-  benchmark::AddCustomContext("bmcompare_text_bytes", std::to_string(first.text->n));
+  benchmark::AddCustomContext(kContextText, set.textSource.empty() ? "bmbench's fixture text"
+                                                                  : CLiteral(set.textSource));
+  benchmark::AddCustomContext(kContextTextBytes, std::to_string(first.text->n));
   std::string names;
   for (const Cell& cell : set.cells) {
     names += (names.empty() ? "" : ",") + cell.name;
-    benchmark::AddCustomContext("bmcompare_pattern_" + cell.name,
+    benchmark::AddCustomContext(RecordKey(kContextPattern, cell.name),
                                 CLiteral(cell.patterns.front().bytes));
-    benchmark::AddCustomContext("bmcompare_expected_" + cell.name,
+    benchmark::AddCustomContext(RecordKey(kContextExpected, cell.name),
                                 std::to_string(cell.patterns.front().expected));
     if (cell.set == PatternSet::kEvery) {
-      benchmark::AddCustomContext("bmcompare_occurrences_" + cell.name,
+      benchmark::AddCustomContext(RecordKey(kContextOccurrences, cell.name),
                                   std::to_string(cell.patterns.front().occurrences.count));
     }
   }
-  benchmark::AddCustomContext("bmcompare_scenarios", names);
+  benchmark::AddCustomContext(kContextScenarios, names);
   // Google Benchmark shuffles the repetitions from a random device of its own.
-  benchmark::AddCustomContext("bmcompare_seed", "none");
+  benchmark::AddCustomContext(kContextScenarioSeed, "none");
 }
 
 class ScenarioRun final : public ModeRun {
@@ -110,6 +111,7 @@ class ScenarioRun final : public ModeRun {
 };
 
 std::unique_ptr<ModeRun> MakeScenarioRun(const Options& options) {
+  benchmark::AddCustomContext(kContextCommand, CommandLine(options));
   return std::make_unique<ScenarioRun>(
       ScenarioCellsFor(options.haveText, options.textPath, options.patterns, options.every));
 }

@@ -22,6 +22,7 @@
 #include "bench/program/counted_run.h"
 #include "bench/program/modes.h"
 #include "bench/program/option_hints.h"
+#include "bench/record/record_keys.h"
 #include "bench/report/summary_file.h"
 #include "bench/report/sweep_summary.h"
 #include "driver/fixture.h"
@@ -394,7 +395,7 @@ void AddSweepContext(const SweepOptions& options, const GivenTexts& given) {
   std::vector<std::string> lengths;
   for (const Family& family : options.families) families.push_back(family.name);
   for (const std::uint32_t m : options.lengths) lengths.push_back(std::to_string(m));
-  benchmark::AddCustomContext("sweep.families", Joined(families));
+  benchmark::AddCustomContext(kContextFamilies, Joined(families));
   for (const Family& family : options.families) {
     std::string definition = FamilyDefinition(family, options.textSize);
     if (family.kind == FamilyKind::kEnglish) {
@@ -408,32 +409,32 @@ void AddSweepContext(const SweepOptions& options, const GivenTexts& given) {
                    ", " + std::to_string(corpus.bytes) + " bytes, SHA-256 " + corpus.sha256 +
                    "), " + definition;
     }
-    benchmark::AddCustomContext("sweep.family." + family.name, definition);
+    benchmark::AddCustomContext(RecordKey(kContextFamily, family.name), definition);
   }
-  benchmark::AddCustomContext("sweep.lengths", Joined(lengths));
-  benchmark::AddCustomContext("sweep.patterns", std::to_string(options.patterns));
-  benchmark::AddCustomContext("sweep.text_size", std::to_string(options.textSize));
+  benchmark::AddCustomContext(kContextLengths, Joined(lengths));
+  benchmark::AddCustomContext(kContextPatterns, std::to_string(options.patterns));
+  benchmark::AddCustomContext(kContextTextSize, std::to_string(options.textSize));
   if (!options.textSizes.empty()) {
     std::vector<std::string> sizes;
     for (const std::uint64_t size : options.textSizes) sizes.push_back(std::to_string(size));
-    benchmark::AddCustomContext("sweep.text_sizes", Joined(sizes));
+    benchmark::AddCustomContext(kContextTextSizes, Joined(sizes));
   }
   const CacheSizes caches = ReadCacheSizes();
-  benchmark::AddCustomContext("machine.cache.l1d", std::to_string(caches.level1Data));
-  benchmark::AddCustomContext("machine.cache.l2", std::to_string(caches.level2));
-  benchmark::AddCustomContext("machine.cache.l3", std::to_string(caches.level3));
-  benchmark::AddCustomContext("sweep.seed", std::to_string(options.seed));
-  benchmark::AddCustomContext("sweep.rounds", std::to_string(options.rounds));
+  benchmark::AddCustomContext(kContextCacheL1d, std::to_string(caches.level1Data));
+  benchmark::AddCustomContext(kContextCacheL2, std::to_string(caches.level2));
+  benchmark::AddCustomContext(kContextCacheL3, std::to_string(caches.level3));
+  benchmark::AddCustomContext(kContextSeed, std::to_string(options.seed));
+  benchmark::AddCustomContext(kContextRounds, std::to_string(options.rounds));
   // What the summary's marks are made of (measure/paired_rounds.h), so that a reader of the file
   // marks each ratio as the summary did.
-  benchmark::AddCustomContext("sweep.noise_mark_share", std::to_string(kNoiseMarkShare));
-  benchmark::AddCustomContext("sweep.slower_than_class", std::to_string(kSlowerThanPeer));
-  benchmark::AddCustomContext("sweep.median_bound_rank",
+  benchmark::AddCustomContext(kContextNoiseMarkShare, std::to_string(kNoiseMarkShare));
+  benchmark::AddCustomContext(kContextSlowerThanClass, std::to_string(kSlowerThanPeer));
+  benchmark::AddCustomContext(kContextMedianBoundRank,
                               std::to_string(MedianBoundRank(options.rounds)));
   // The summary file as the tools find it: its name as given, which they read beside the
   // result file when it is not found as it stands.
   if (!options.summaryFile.empty()) {
-    benchmark::AddCustomContext("sweep.summary_file", options.summaryFile);
+    benchmark::AddCustomContext(kContextSummaryFile, options.summaryFile);
   }
 }
 
@@ -525,7 +526,7 @@ class SweepRun final : public ModeRun {
     paired_.emptySpan = EmptySpan();
     char tick[32];
     std::snprintf(tick, sizeof tick, "%.4g", tick_.nanoseconds);
-    benchmark::AddCustomContext("machine.tick_ns", tick);
+    benchmark::AddCustomContext(kContextTickNs, tick);
     GivenTexts given;
     SweepOptions named = options;
     // The user's text is labelled with its file's name wherever the family shows: the tables,
@@ -576,8 +577,35 @@ class SweepRun final : public ModeRun {
   std::vector<double> work_;
 };
 
+// The options as the sweep runs them, every default written out, so that the command in the
+// record repeats the run whatever the defaults of another version: --quick is spelt out, and
+// the rounds are --rounds alone.
+Options Resolved(const Options& given, const SweepOptions& options) {
+  Options resolved = given;
+  resolved.quick = false;
+  std::vector<std::string> names;
+  for (const Family& family : options.families) names.push_back(family.name);
+  resolved.families = Joined(names);
+  std::vector<std::string> lengths;
+  for (const std::uint32_t m : options.lengths) lengths.push_back(std::to_string(m));
+  resolved.lengths = Joined(lengths);
+  resolved.patternCount = std::to_string(options.patterns);
+  std::vector<std::string> sizes;
+  for (const std::uint64_t size : options.textSizes) sizes.push_back(std::to_string(size));
+  resolved.textSizes = Joined(sizes);
+  resolved.textSize = sizes.empty() ? std::to_string(options.textSize) : std::string();
+  resolved.seed = std::to_string(options.seed);
+  resolved.rounds = std::to_string(options.rounds);
+  std::erase_if(resolved.rest, [](const char* argument) {
+    return std::string_view(argument).starts_with("--benchmark_repetitions=");
+  });
+  return resolved;
+}
+
 std::unique_ptr<ModeRun> MakeSweepRun(const Options& options) {
-  return std::make_unique<SweepRun>(SweepOptionsFrom(options));
+  const SweepOptions sweep = SweepOptionsFrom(options);
+  benchmark::AddCustomContext(kContextCommand, CommandLine(Resolved(options, sweep)));
+  return std::make_unique<SweepRun>(sweep);
 }
 
 }  // namespace

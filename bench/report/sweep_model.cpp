@@ -202,9 +202,15 @@ bool FastestWith(const CellSummary& cell, const std::vector<CandidateRoles>& rol
 // Per family and set (absent, then found), the smallest m from which the fastest routine beats
 // the fastest vector search in every longer cell where both have a figure.
 void FindCrossovers(const std::vector<Cell>& cells, SweepSummary& summary) {
+  // A side has a figure somewhere in the run (a filter may have left it out).
   const auto has = [&](bool CandidateRoles::*role) {
-    return std::any_of(summary.roles.begin(), summary.roles.end(),
-                       [&](const CandidateRoles& roles) { return roles.*role; });
+    for (std::size_t index = 0; index < summary.roles.size(); ++index) {
+      if (!(summary.roles[index].*role)) continue;
+      for (const CellSummary& cell : summary.cells) {
+        if (cell.figures[index].entry == Entry::kFigure) return true;
+      }
+    }
+    return false;
   };
   summary.crossoverShown = has(&CandidateRoles::routine) && has(&CandidateRoles::vectorSearch);
   if (!summary.crossoverShown) return;
@@ -227,7 +233,11 @@ void FindCrossovers(const std::vector<Cell>& cells, SweepSummary& summary) {
       for (std::size_t at = 0; at < cells.size(); ++at) {
         if (cells[at].family == family && cells[at].set == set) lengths.push_back(at);
       }
-      if (lengths.empty()) continue;
+      // Only the tables' families and sets: none that the filter left out.
+      const bool shown = std::any_of(
+          summary.groups.begin(), summary.groups.end(),
+          [&](const CellGroup& group) { return group.family == family && group.set == set; });
+      if (lengths.empty() || !shown) continue;
       std::stable_sort(lengths.begin(), lengths.end(), [&](std::size_t left, std::size_t right) {
         return cells[left].m < cells[right].m;
       });
@@ -269,6 +279,7 @@ void FindCrossovers(const std::vector<Cell>& cells, SweepSummary& summary) {
 // What the shown class ratios' marks came to.
 void TallyNoise(SweepSummary& summary) {
   std::vector<double> reaches;  // each ratio's farther bound from its median, a fraction
+  double leastConfidence = 2;   // above any confidence: no ratio over rounds yet
   for (const CellGroup& group : summary.groups) {
     for (const std::size_t candidate : group.classRows) {
       for (const std::size_t cell : group.cells) {
@@ -277,6 +288,9 @@ void TallyNoise(SweepSummary& summary) {
         ++summary.noise.ratios;
         if (shown.mark == kNoiseMark || shown.mark == kUndecidedMark) ++summary.noise.noisy;
         const Spread& ratio = shown.ratio;
+        // A ratio of one value is a store filled without rounds: it has no bounds to state.
+        if (ratio.count > 1)
+          leastConfidence = std::min(leastConfidence, MedianBoundConfidence(ratio.count));
         if (ratio.median > 0) {
           reaches.push_back(std::max(ratio.high - ratio.median, ratio.median - ratio.low) /
                             ratio.median);
@@ -286,6 +300,7 @@ void TallyNoise(SweepSummary& summary) {
   }
   std::sort(reaches.begin(), reaches.end());
   summary.noise.medianReach = reaches.empty() ? 0 : reaches[reaches.size() / 2];
+  if (leastConfidence <= 1) summary.noise.confidence = leastConfidence;
   summary.noise.noisyRun = summary.noise.ratios != 0 &&
                            static_cast<double>(summary.noise.noisy) >
                                kNoisyRunShare * static_cast<double>(summary.noise.ratios);
@@ -397,15 +412,48 @@ SweepSummary ComputeSweepSummary(const ResultStore& store, const std::vector<Can
     summary.cells.push_back(SummarizeCell(store, candidates, summary.roles, cell));
   }
   summary.groups = GroupCells(cells);
+  // A run that --benchmark_filter cut shows only what it measured: the cells (columns) and,
+  // per family and set, the candidates (rows) with a figure or a wrong answer. A run of
+  // everything shows every row and column, n/a where a contract or a missing pattern says so.
+  const auto ran = [&summary](std::size_t cell, std::size_t candidate) {
+    const Entry entry = summary.cells[cell].figures[candidate].entry;
+    return entry == Entry::kFigure || entry == Entry::kFailed;
+  };
+  const bool filtered =
+      std::any_of(summary.cells.begin(), summary.cells.end(), [](const CellSummary& cell) {
+        return std::any_of(cell.figures.begin(), cell.figures.end(),
+                           [](const CellFigure& figure) { return figure.entry == Entry::kNotRun; });
+      });
+  const std::size_t count = candidates.size();
   for (CellGroup& group : summary.groups) {
-    // A floor has figures only where every pattern is absent.
-    for (std::size_t index = 0; index < candidates.size(); ++index) {
-      const CandidateRoles& roles = summary.roles[index];
-      if (!roles.search && group.set != PatternSet::kAbsent) continue;
-      group.figureRows.push_back(index);
-      if (roles.classSearch != nullptr) group.classRows.push_back(index);
+    if (filtered) {
+      std::erase_if(group.cells, [&](std::size_t cell) {
+        for (std::size_t index = 0; index < count; ++index) {
+          if (ran(cell, index)) return false;
+        }
+        return true;
+      });
+    }
+    for (std::size_t index = 0; index < count; ++index) {
+      // A floor has figures only where every pattern is absent.
+      if (!summary.roles[index].search && group.set != PatternSet::kAbsent) continue;
+      const bool shown =
+          !filtered || std::any_of(group.cells.begin(), group.cells.end(),
+                                   [&](std::size_t cell) { return ran(cell, index); });
+      if (shown) group.figureRows.push_back(index);
+    }
+    // A class ratio needs its class search's row beside the candidate's.
+    for (const std::size_t index : group.figureRows) {
+      const char* classSearch = summary.roles[index].classSearch;
+      if (classSearch == nullptr) continue;
+      const std::size_t base = IndexNamed(candidates, classSearch);
+      if (std::find(group.figureRows.begin(), group.figureRows.end(), base) !=
+          group.figureRows.end()) {
+        group.classRows.push_back(index);
+      }
     }
   }
+  std::erase_if(summary.groups, [](const CellGroup& group) { return group.cells.empty(); });
   RankSearches(store, cells, summary);
   FindCrossovers(cells, summary);
   FindMatchCosts(summary);

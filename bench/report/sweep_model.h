@@ -143,6 +143,8 @@ struct NoiseTally {
   std::uint32_t noisy = 0;      // marked ~ or ?
   double medianReach = 0;       // the median over the ratios of the farther bound's distance
                                 // from the median, a fraction of it
+  double confidence = kMedianConfidence;  // how sure the least sure of the ratios' bounds over
+                                          // rounds is (MedianBoundConfidence)
   bool noisyRun = false;        // more than kNoisyRunShare of the ratios noisy: the advice line
 };
 

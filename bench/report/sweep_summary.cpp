@@ -31,6 +31,13 @@ std::string Percent(double fraction) {
   return text;
 }
 
+// A confidence as the legend says it, to the whole percent: "96 %".
+std::string WholePercent(double fraction) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f %%", fraction * 100);
+  return text;
+}
+
 // One cell of a table: apart from its neighbour by a space whatever its text, the mark last.
 std::string TableEntry(const std::string& text, char mark) {
   return ' ' + Padded(text, kCellTextWidth, true) + mark;
@@ -190,12 +197,19 @@ std::string Bytes(std::uint64_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
-// The legend's sentence on the floors, named as this run's candidate rows have them: " The
+// The legend's sentence on the floors, named as the tables' rows have them: " The
 // floors a, b and c are not searches: never marked, never ranked."; empty without a floor.
-std::string FloorsSentence(const std::vector<Candidate>& candidates) {
+std::string FloorsSentence(const SweepSummary& summary) {
+  // The floors the tables show: a filtered run may have left some out.
   std::vector<std::string_view> floors;
-  for (const Candidate& candidate : candidates) {
-    if (candidate.kind == CandidateKind::kFloor) floors.push_back(candidate.name);
+  for (std::size_t index = 0; index < summary.candidates->size(); ++index) {
+    const Candidate& candidate = (*summary.candidates)[index];
+    const bool shown =
+        std::any_of(summary.groups.begin(), summary.groups.end(), [&](const CellGroup& group) {
+          const std::vector<std::size_t>& rows = group.figureRows;
+          return std::find(rows.begin(), rows.end(), index) != rows.end();
+        });
+    if (candidate.kind == CandidateKind::kFloor && shown) floors.push_back(candidate.name);
   }
   if (floors.empty()) return {};
   std::string names;
@@ -257,9 +271,8 @@ void PrintSizeTables(std::ostream& out, const SweepSummary& summary, const Cache
 }
 
 void PrintSweepSummary(std::ostream& out, const SweepSummary& summary) {
-  const std::vector<Candidate>& candidates = *summary.candidates;
   const std::string noise = Percent(kNoiseMarkShare);
-  const std::string confidence = Percent(kMedianConfidence);
+  const std::string confidence = WholePercent(summary.noise.confidence);
   bool shortSpans = false;
   for (const CellSummary& cell : summary.cells) {
     for (const CellFigure& figure : cell.figures) shortSpans = shortSpans || figure.shortSpans;
@@ -311,7 +324,7 @@ void PrintSweepSummary(std::ostream& out, const SweepSummary& summary) {
                  "of the set at that m, a "
              "pattern too short for the candidate's contract, or a floor outside absent. "
              "FAILED: a wrong result, see the error above. -: not run." +
-                 FloorsSentence(candidates),
+                 FloorsSentence(summary),
              "  ");
   const TickLength& tick = summary.tick;
   if (tick.nanoseconds > 0 && !summary.counted) {
