@@ -121,6 +121,25 @@ class CountedRuns(unittest.TestCase):
         self.assertEqual(sorted(changed), [["p1", "test::horspool"], ["p2", "test::horspool"]])
 
 
+class Guard(unittest.TestCase):
+    def test_the_guard_reports_a_count_that_moved(self):
+        guard = os.path.join(os.path.dirname(BMDIFF), "counted-guard")
+        record = os.path.join(os.path.dirname(BMDIFF), os.pardir, "bench", "counted_guard.tsv")
+        with tempfile.TemporaryDirectory() as folder:
+            altered = os.path.join(folder, "record.tsv")
+            with open(record) as source, open(altered, "w") as target:
+                for line in source:
+                    if line.startswith("BMFen/middle\t"):
+                        line = "BMFen/middle\t%.2f\n" % (float(line.split("\t")[1]) + 1)
+                    target.write(line)
+            done = subprocess.run([sys.executable, guard, "check", BMCOMPARE, altered],
+                                  capture_output=True, text=True)
+        self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+        moved = [line.split()[0] for line in done.stdout.splitlines()
+                 if not line.startswith("counted-guard")]
+        self.assertEqual(moved, ["BMFen/middle"])
+
+
 class Refusals(unittest.TestCase):
     """Each refusal: one line on standard error, nothing on standard output, exit code 2."""
 

@@ -3,6 +3,7 @@
 
     docs_test.py SOURCE_DIR PRESET BUILD_TREE FILE.md
     docs_test.py SOURCE_DIR PRESET BUILD_TREE --command COMMAND   (one command, for a look)
+    docs_test.py SOURCE_DIR PRESET BUILD_TREE --self-check        (the test on known pages)
 
 Every fenced block of FILE.md is one of:
   ```sh          commands, one a line (a trailing backslash continues one), each run by bash from
@@ -31,7 +32,7 @@ between blank lines) run, else in the release suite. The others are listed as le
 suite. Standard input is empty (bmbench starts and ends at the end of its input as at ENTER);
 standard output is the one compared.
 
-Four things differ from a reader's shell, so that a doc test takes seconds, not minutes, on any
+What differs from a reader's shell, so that a doc test takes seconds, not minutes, on any
 machine, and changes no build tree:
   - `cmake --workflow` fails: it builds and runs whole suites, so it must be marked not run;
   - `cmake --preset NAME` checks that the preset exists: the tree is configured already;
@@ -358,7 +359,44 @@ def check_file(path, source, preset, tree):
     return not failures
 
 
+# Small pages and whether the test must pass them: the masks let a figure move, nothing else.
+SELF_CHECKS = [
+    ("a shown output with other figures", True,
+     "```sh\nprintf 'BMDor  0.78x~  12,345\\n'\n```\n"
+     "<!-- doc-test: output of \"printf 'BMDor  0.78x~  12,345\\n'\" -->\n"
+     "```\nBMDor      0.91x   9,876\n```\n"),
+    ("a command that fails", False, "```sh\nfalse\n```\n"),
+    ("a shown output with another word", False,
+     "<!-- doc-test: output of \"echo BMDor 0.78x\" -->\n```\nBMFen 0.78x\n```\n"),
+    ("a shown output missing a line", False,
+     "<!-- doc-test: output of \"printf 'a\\nb\\n'\" -->\n```\na\n```\n"),
+    ("a block neither run nor marked", False, "```\nBMDor 0.78x\n```\n"),
+    ("a block not run with no reason", False, "<!-- doc-test: not run -->\n```sh\nfalse\n```\n"),
+    ("an exit the page gives", True,
+     '<!-- doc-test: exit 3 "sh -c": why -->\n```sh\nsh -c \'exit 3\'\n```\n'),
+]
+
+
+def self_check(source, preset, tree):
+    folder = tempfile.mkdtemp(prefix="bmbench-doc-test-pages-")
+    wrong = []
+    try:
+        for what, passes, page in SELF_CHECKS:
+            path = os.path.join(folder, "page.md")
+            with open(path, "w", encoding="utf-8") as written:
+                written.write(page)
+            if check_file(path, source, preset, tree) != passes:
+                wrong.append("FAIL: the test %s %s" % ("failed" if passes else "passed", what))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    for line in wrong:
+        print(line)
+    return not wrong
+
+
 def main():
+    if len(sys.argv) == 5 and sys.argv[4] == "--self-check":
+        sys.exit(0 if self_check(*sys.argv[1:4]) else 1)
     if len(sys.argv) != 5 and not (len(sys.argv) == 6 and sys.argv[4] == "--command"):
         print(__doc__)
         sys.exit(2)

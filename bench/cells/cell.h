@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,38 @@ struct CellPattern {
   Occurrences occurrences{};
 };
 
+// Storage that starts on a page: a text whose block is made here lies at the same place in a
+// page in every run, whatever the program allocated before it. The counted measure needs that:
+// cache sets are picked by the address within a page, and the C library's compares take a path
+// by their operands' alignment, so a text at another offset counts other misses and even other
+// instructions (hash_q moved by 70 instructions a call with the allocations before its cells).
+inline constexpr std::size_t kTextAlignment = 4096;
+
+template <typename Value>
+struct PageAligned {
+  using value_type = Value;
+  PageAligned() = default;
+  template <typename Other>
+  PageAligned(const PageAligned<Other>&) {}
+  Value* allocate(std::size_t count) {
+    return static_cast<Value*>(
+        ::operator new(count * sizeof(Value), std::align_val_t{kTextAlignment}));
+  }
+  void deallocate(Value* values, std::size_t) {
+    ::operator delete(values, std::align_val_t{kTextAlignment});
+  }
+  template <typename Other>
+  bool operator==(const PageAligned<Other>&) const {
+    return true;
+  }
+};
+
+using TextBlock = std::vector<std::uint8_t, PageAligned<std::uint8_t>>;
+
 // A text in block layout: `n` bytes of text, then room for the longest pattern searched in it,
 // then the spare byte.
 struct CellText {
-  std::vector<std::uint8_t> block;  // the bytes, unless `fixed` points at a block of its own
+  TextBlock block;  // the bytes, unless `fixed` points at a block of its own
   std::uint8_t* fixed = nullptr;    // bmbench's FixtureBlock, for its scenarios
   std::uint32_t n = 0;
 

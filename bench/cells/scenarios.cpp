@@ -75,7 +75,9 @@ ScenarioCells ScenarioCellsFor(bool haveText, const std::string& textPath,
       reason += std::to_string(longestPattern);
       reason += " bytes";
     }
-    ReadBytes(textPath, "text file", LongestTextBeside(longestPattern), reason, text->block);
+    std::vector<std::uint8_t> bytes;
+    ReadBytes(textPath, "text file", LongestTextBeside(longestPattern), reason, bytes);
+    text->block.assign(bytes.begin(), bytes.end());
     text->n = static_cast<std::uint32_t>(text->block.size());
     // Within kLongestBlock, so the sum fits a 32-bit size_t too.
     text->block.resize(static_cast<std::size_t>(text->n + longestPattern + kSpareBytes));

@@ -39,9 +39,11 @@
 #include "bench/cells/cell.h"
 #include "bench/record/record_keys.h"
 
-// Long enough that the two serializing counter reads of a span (thousands of ticks on a
-// virtual machine) stay below a percent; short enough that a cell of K patterns with cheap
-// calls takes a few milliseconds.
+// The length a span's calls fill. The two fenced counter reads around it cost about 50 ticks
+// (0.02 % of it) and are taken out of it as the empty span; CPUID's reads cost 2,000 to 8,000
+// ticks on a virtual machine, 1 to 3 % of it. Shorter spans, 2^16, made quick sweeps a third
+// shorter but moved a quarter of the cells by more than 5 % between runs against a fifth at
+// 2^18 (docs/sweep.md); a cell of K patterns with cheap calls still takes a few milliseconds.
 inline constexpr std::uint64_t kSpanTicks = std::uint64_t{1} << 18;
 // A bound on the calls of a span, for a call that the compiler or the processor makes free.
 inline constexpr std::uint64_t kMostCallsPerSpan = std::uint64_t{1} << 20;
