@@ -8,11 +8,12 @@ struct PointerCalls {
   const RuntimeSearcher* searcher;
   // Each pattern's state, released with the prepared search.
   std::shared_ptr<std::vector<void*>> states;
+  const std::uint8_t* pattern;  // the staged copy, right behind the text (CommonCalls)
   std::uint32_t m;
   auto For(std::size_t k) const {
-    return [searcher = searcher, state = (*states)[k], m = m](const std::uint8_t* text,
-                                                               std::uint32_t n) {
-      return searcher->search(searcher->owner, state, text, n, text + n, m);
+    return [searcher = searcher, state = (*states)[k], pattern = pattern, m = m](
+               const std::uint8_t* text, std::uint32_t n) {
+      return searcher->search(searcher->owner, state, text, n, pattern, m);
     };
   }
 };
@@ -40,7 +41,7 @@ std::unique_ptr<PreparedSearch> ThroughPointers(const Cell& cell, const void* co
     if (searcher->stateRequired && states->back() == nullptr) throw PrepareFailed{k};
   }
   return std::make_unique<SearchThrough<PointerCalls>>(
-      PointerCalls{searcher, std::move(states), cell.m}, cell);
+      PointerCalls{searcher, std::move(states), cell.text->Data() + cell.text->n, cell.m}, cell);
 }
 
 void PreparedSearch::Counted(std::size_t k, std::uint64_t calls, EventCounter& counter,

@@ -132,20 +132,24 @@ class SearchThrough final : public PreparedSearch {
 };
 
 // A search behind the routines' common call, on the pattern staged behind the text: start 0,
-// the text, n, the staged copy and m, as bmbench's timer passes them.
+// the text, n, the staged copy and m, as bmbench's timer passes them. The copy stays where it
+// is for the rest of the text after an occurrence, which ends where the text ends: its address
+// is taken once, so a call makes no more instructions than a call written out in place.
 template <SearchCall Call>
 struct CommonCalls {
+  const std::uint8_t* pattern;  // the staged copy, right behind the text
   std::uint32_t m;
   auto For(std::size_t) const {
-    return [m = m](const std::uint8_t* text, std::uint32_t n) {
-      return Call(0, text, n, text + n, m);
+    return [pattern = pattern, m = m](const std::uint8_t* text, std::uint32_t n) {
+      return Call(0, text, n, pattern, m);
     };
   }
 };
 
 template <SearchCall Call>
 std::unique_ptr<PreparedSearch> PerCall(const Cell& cell, const void*) {
-  return std::make_unique<SearchThrough<CommonCalls<Call>>>(CommonCalls<Call>{cell.m}, cell);
+  return std::make_unique<SearchThrough<CommonCalls<Call>>>(
+      CommonCalls<Call>{cell.text->Data() + cell.text->n, cell.m}, cell);
 }
 
 // A searcher object built once per pattern, on the pattern's own bytes, before any timing;
