@@ -15,8 +15,8 @@
 //   3. peers/CMakeLists.txt: its source file in bmpeers's list.
 // The tests and the fuzzer then run it with no edit of theirs, and skip it where `available`
 // says the processor cannot run it (that check, like any processor service, lives in platform/).
-// Inputs known to be hard for it go into the shared case table (tests/search_cases.cpp), where
-// every searcher meets them.
+// Inputs known to be hard for it go into the shared case table
+// (reference/search_cases.cpp), where every searcher meets them.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +53,9 @@ struct PeerInfo {
   // (the same at every m for every peer so far) and where; null `state` for undescribed.
   std::uint32_t stateBytes = 0;
   const char* state = nullptr;
+  // A vector search: it reads every byte and skips none, so bmcompare's crossover rows set the
+  // routines, which skip, against it.
+  bool vectorSearch = false;
 };
 
 // The table every peer of a shift rule builds in its frame (search/shift_table.h's ShiftTable).
@@ -109,10 +112,10 @@ inline constexpr PeerInfo kPeers[] = {
     {"hash_q", PeerKind::kLeader, 1, 0, PeerAnswer::kSearchResult, std::nullopt, nullptr,
      HashQSearch, 256 * 4, "move table in the call's frame"},
     {"simd_pair", PeerKind::kLeader, 1, 0, PeerAnswer::kSearchResult, std::nullopt, nullptr,
-     SimdPairSearch, 0, "no table built (two pattern offsets)"},
+     SimdPairSearch, 0, "no table built (two pattern offsets)", true},
     // x86-64 builds on processors with AVX2 only: CpuHasAvx2() is false on the 32-bit builds.
     {"simd_pair_avx2", PeerKind::kLeader, 1, 0, PeerAnswer::kSearchResult, std::nullopt, CpuHasAvx2,
-     SimdPairAvx2Search, 0, "no table built (two pattern offsets)"},
+     SimdPairAvx2Search, 0, "no table built (two pattern offsets)", true},
     {"byte_scan", PeerKind::kFloor, 1, -1, PeerAnswer::kAlwaysMinusOne, std::nullopt, nullptr,
      ByteScan, 0, "no table"},
 };

@@ -83,9 +83,6 @@ std::unique_ptr<EventCounter> OpenCallgrindCounters(std::string& why);
 // this build cannot speak to callgrind (no client-request header, or Windows).
 std::vector<std::string> CallgrindCommand();
 
-// The path of this program's executable, for a command that starts it again; empty if unknown.
-std::string OwnExecutablePath();
-
 // Whether `program` is an executable file in a folder of PATH.
 bool FoundOnPath(const std::string& program);
 

@@ -86,12 +86,6 @@ std::unique_ptr<EventCounter> OpenProcessorCounters(std::string& why) {
   return std::make_unique<ProcessorCounters>(instructions, cycles);
 }
 
-std::string OwnExecutablePath() {
-  std::array<char, 4096> path{};
-  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-  return length <= 0 ? std::string() : std::string(path.data(), static_cast<std::size_t>(length));
-}
-
 bool FoundOnPath(const std::string& program) {
   const char* const path = std::getenv("PATH");
   if (path == nullptr) return false;

@@ -8,8 +8,6 @@ std::unique_ptr<EventCounter> OpenProcessorCounters(std::string& why) {
   return nullptr;
 }
 
-std::string OwnExecutablePath() { return {}; }
-
 bool FoundOnPath(const std::string&) { return false; }
 
 void ReplaceProcess(const std::vector<std::string>&, std::string& why) {

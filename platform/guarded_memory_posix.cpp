@@ -18,10 +18,16 @@ GuardedRegion AllocateGuardedRegion(std::uint32_t minimumSize) {
   if (whole == MAP_FAILED) std::abort();
   auto* first = static_cast<std::uint8_t*>(whole) + page;
   if (mprotect(first, readable, PROT_READ | PROT_WRITE) != 0) std::abort();
-  return GuardedRegion{first, readable};
+  return GuardedRegion{first, readable, page};
 }
 
 void ReleaseGuardedRegion(GuardedRegion region) {
   const std::uint32_t page = PageSize();
   munmap(region.first - page, region.size + 2 * page);
+}
+
+void SetGuardedRegionReadOnly(GuardedRegion region, bool readOnly) {
+  if (mprotect(region.first, region.size, readOnly ? PROT_READ : PROT_READ | PROT_WRITE) != 0) {
+    std::abort();
+  }
 }

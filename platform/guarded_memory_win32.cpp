@@ -1,6 +1,6 @@
 // Windows backend of guarded_memory.h: one reservation, committed read-write, whose first and
 // last pages are then made inaccessible. A touch of either guard page raises an access
-// violation, which ends a test process that has no handler for it.
+// violation, which ends a process that has no handler for it.
 #include <cstdlib>
 
 #include "platform/windows_api.h"
@@ -15,10 +15,12 @@ std::uint32_t PageSize() {
   return info.dwPageSize;
 }
 
-void MakeInaccessible(std::uint8_t* page, std::uint32_t size) {
+void Protect(std::uint8_t* page, std::uint32_t size, DWORD protection) {
   DWORD previous;
-  if (!VirtualProtect(page, size, PAGE_NOACCESS, &previous)) std::abort();
+  if (!VirtualProtect(page, size, protection, &previous)) std::abort();
 }
+
+void MakeInaccessible(std::uint8_t* page, std::uint32_t size) { Protect(page, size, PAGE_NOACCESS); }
 
 }  // namespace
 
@@ -31,11 +33,15 @@ GuardedRegion AllocateGuardedRegion(std::uint32_t minimumSize) {
   auto* lowerGuard = static_cast<std::uint8_t*>(whole);
   MakeInaccessible(lowerGuard, page);
   MakeInaccessible(lowerGuard + page + readable, page);
-  return GuardedRegion{lowerGuard + page, readable};
+  return GuardedRegion{lowerGuard + page, readable, page};
 }
 
 void ReleaseGuardedRegion(GuardedRegion region) {
   // MEM_RELEASE takes the base address VirtualAlloc returned and a size of 0. It fails only
   // for a region this file did not hand out.
   if (!VirtualFree(region.first - PageSize(), 0, MEM_RELEASE)) std::abort();
+}
+
+void SetGuardedRegionReadOnly(GuardedRegion region, bool readOnly) {
+  Protect(region.first, region.size, readOnly ? PAGE_READONLY : PAGE_READWRITE);
 }

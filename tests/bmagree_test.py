@@ -276,6 +276,7 @@ class Scripted(unittest.TestCase):
                 self.assertEqual(result.returncode, 2)
                 self.assertEqual(result.stdout, "")
                 self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+                self.assertLessEqual(len(result.stderr.rstrip("\n")), 80, result.stderr)
                 self.assertTrue(result.stderr.startswith("bmagree: "), result.stderr)
                 self.assertIn(message, result.stderr)
 

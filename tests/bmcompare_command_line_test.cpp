@@ -130,7 +130,9 @@ std::string Shown(const Options& options) {
   for (const std::string* value :
        {&options.textPath, &options.families, &options.lengths, &options.patternCount,
         &options.textSize, &options.textSizes, &options.seed, &options.rounds,
-        &options.corporaFolder, &options.corpusManifest, &options.summaryFile, &options.counts}) {
+        &options.corporaFolder, &options.corpusManifest, &options.summaryFile, &options.counts,
+        &options.proofSeconds, &options.callBound, &options.proveLibrary, &options.proofInputs,
+        &options.proofReport}) {
     shown += "|" + *value;
   }
   for (const PatternSource& pattern : options.patterns) {
@@ -188,7 +190,8 @@ TEST(CommandLineTest, TheRecordedCommandReadsBackAsTheSameOptions) {
        "--corpora-manifest=m.tsv", "--summary-out", "s.json", "--list",
        "--benchmark_out=o.json"},
       {"--sweep", "--text-sizes=1KiB,4096", "-h", "--counts"},
-      {"--counts=callgrind"},
+      {"--counts=callgrind", "--proof-seconds=2", "--call-bound", "0.5"},
+      {"--prove-library", "my lib.so", "--proof-inputs=in", "--proof-report", "re port"},
       {"--help"},
   };
   std::set<std::string> given;

@@ -12,11 +12,11 @@
 #include "bench/candidates/candidates.h"
 #include "bench/cells/scenarios.h"
 #include "bench/measure/results.h"
+#include "bench/report/cache_sizes.h"
 #include "bench/report/crossover_table.h"
 #include "bench/report/scenario_summary.h"
 #include "bench/report/sweep_summary.h"
 #include "bench/report/table_text.h"
-#include "platform/cache_sizes.h"
 #include "tests/promised_widths.h"
 
 namespace {
@@ -24,6 +24,13 @@ namespace {
 // A row that is never run: the summaries read only its name, kind, class and scope.
 Candidate Row(const char* name, CandidateKind kind, const char* baseline, Scope scope) {
   return {name, kind, baseline, 1, scope, std::nullopt, nullptr};
+}
+
+// A vector search's row: a leader that reads every byte, as peers.h's row says.
+Candidate VectorSearch(const char* name) {
+  Candidate row = Row(name, CandidateKind::kLeader, nullptr, Scope::kEveryScenario);
+  row.vectorSearch = true;
+  return row;
 }
 
 void Put(ResultStore& store, const Candidate& candidate, const Cell& cell, double ticks,
@@ -132,8 +139,9 @@ ticks: time-stamp-counter ticks per call, a constant-rate clock rather than core
   std::boyer_moore_searcher, per_call: built inside every timed call, prebuilt:
   built once outside the timing. n/a: the answer is fixed by the candidate's
   contract (a pattern too short for it), or a skip chain outside a not-found
-  scenario. FAILED: a wrong result, see the error above. -: not run. checked: a
-  pattern longer than the text, its answer checked and its time not compared.
+  scenario. FAILED: a wrong result, or a candidate left out by its proof; see
+  the errors above. -: not run. checked: a pattern longer than the text, its
+  answer checked and its time not compared.
 Largest coefficient of variation of ticks: 8.0% (chain/p3).
 Text: known.txt, 41 bytes.
   p1: 3 bytes, expected 0, "abc"
@@ -365,9 +373,9 @@ ticks: time-stamp-counter ticks, a constant-rate clock rather than core cycles.
   end, or all of it; all of it for every occurrence, each search starting again
   one byte after the last occurrence, with the bytes of text per occurrence
   below). n/a: no pattern of the set at that m, a pattern too short for the
-  candidate's contract, or a floor outside absent. FAILED: a wrong result, see
-  the error above. -: not run. The floor chain is not a search: never marked,
-  never ranked.
+  candidate's contract, or a floor outside absent. FAILED: a wrong result, or a
+  candidate left out by its proof; see the errors above. -: not run. The floor
+  chain is not a search: never marked, never ranked.
   a tick is 0.5 ns on this machine (the time-stamp counter against the wall
   clock over 5 ms); 1 tick per byte is 2.00 GB/s, and the result file's
   bytes_per_second is each cell's rate.
@@ -440,6 +448,18 @@ other                     10.0       -
   EXPECT_NE(summary.find(costs), std::string::npos) << summary;
 }
 
+// The crossover legend names the vector searches by kVectorSearchPrefix: every candidate whose
+// row makes it one must carry the prefix, or the legend would leave it out.
+TEST(Golden, TheCrossoverLegendNamesEveryVectorSearch) {
+  bool any = false;
+  for (const Candidate& candidate : Candidates()) {
+    if (!candidate.vectorSearch) continue;
+    any = true;
+    EXPECT_TRUE(std::string_view(candidate.name).starts_with(kVectorSearchPrefix)) << candidate.name;
+  }
+  EXPECT_TRUE(any) << "no candidate is a vector search";
+}
+
 // The crossover table from a scripted store: the routines' best against the vector searches'
 // best in each cell, a win at a short m that a loss above it cancels, a filtered-out vector
 // search and a failed routine left out of their cells, faster rows of other kinds (a textbook
@@ -450,11 +470,11 @@ TEST(Golden, TheCrossoverTableFromAScriptedStore) {
       Row("BMX", CandidateKind::kRoutine, "textbook", Scope::kEveryScenario),
       Row("BMY", CandidateKind::kRoutine, "textbook", Scope::kEveryScenario),
       Row("textbook", CandidateKind::kTextbook, nullptr, Scope::kEveryScenario),
-      Row("simd_pair", CandidateKind::kLeader, nullptr, Scope::kEveryScenario),
-      Row("simd_pair_avx2", CandidateKind::kLeader, nullptr, Scope::kEveryScenario),
+      VectorSearch("simd_pair"),
+      VectorSearch("simd_pair_avx2"),
       Row("byte_scan", CandidateKind::kFloor, nullptr, Scope::kNotFoundOnly),
       Row("library", CandidateKind::kLibrary, nullptr, Scope::kEveryScenario),
-      // A loaded searcher named like a vector search is not one of them.
+      // A loaded searcher named like a vector search is not one of them: its row says none.
       Row("simd_pair_mine", CandidateKind::kLoaded, nullptr, Scope::kEveryScenario),
   };
   constexpr double kNone = 0;     // no result: filtered out
@@ -555,7 +575,7 @@ TEST(Golden, TheWidestLabelsKeepTheSummaryWidth) {
       Row("a_routine_named_longest", CandidateKind::kRoutine, "quick_search",
           Scope::kEveryScenario),
       Row("quick_search", CandidateKind::kTextbook, nullptr, Scope::kEveryScenario),
-      Row("simd_pair", CandidateKind::kLeader, nullptr, Scope::kEveryScenario),
+      VectorSearch("simd_pair"),
   };
   ASSERT_EQ(std::string_view(candidates[0].name).size(), kLongestCandidateName);
   const auto text = TextOf(std::string(64, 'a'));

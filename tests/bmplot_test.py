@@ -314,6 +314,7 @@ class Reading(unittest.TestCase):
                     result = run_tool(Reading.tool, *arguments)
                     self.assertEqual(result.returncode, status, result.stderr)
                     self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+                    self.assertLessEqual(len(result.stderr.rstrip("\n")), 80, result.stderr)
                     self.assertRegex(result.stderr, r"^bmplot: .*" + pattern)
                     self.assertEqual(result.stdout, "")
             self.assertFalse(os.path.exists(out), "a refused run wrote its output folder")
@@ -1411,7 +1412,7 @@ def check_compare(tool, diff, program, work):
     with open(foreign, "w", encoding="utf-8") as stream:
         json.dump({"benchmarks": [entry("BM_Sort", real_time=1.0)]}, stream)
     sweep, scenarios = os.path.join(work, "sweep-1.json"), os.path.join(work, "scenarios-1.json")
-    cases = [([sweep, other], r"different things: .*sweep\.families.*sweep\.seed"),
+    cases = [([sweep, other], r"different things: sweep\.families and [0-9]+ more"),
              ([sweep, scenarios], r"different things: mode sweep vs scenarios"),
              ([sweep, os.path.join(work, "missing.json")], r"cannot read .*missing\.json"),
              ([garbage, sweep], r"garbage\.json is not a JSON file"),
@@ -1420,9 +1421,9 @@ def check_compare(tool, diff, program, work):
              ([sweep], r"required")]
     for arguments, pattern in cases:
         result = expect_diff(diff, arguments, 2, pattern)
-        if len(result.stderr.splitlines()) != 1 or not re.search(r"^bmdiff: .*" + pattern,
-                                                                 result.stderr):
-            fail("bmdiff %s: expected one line matching %s: %s"
+        if (len(result.stderr.splitlines()) != 1 or len(result.stderr.rstrip("\n")) > 80
+                or not re.search(r"^bmdiff: .*" + pattern, result.stderr)):
+            fail("bmdiff %s: expected one line of at most 80 columns matching %s: %s"
                  % (" ".join(arguments), pattern, result.stderr))
     result = run_diff(diff, sweep, other, "--common")
     if result.returncode == 2 or "the runs differ" not in result.stdout:

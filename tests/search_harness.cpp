@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -31,11 +30,8 @@ enum class Side { kLower, kUpper };
 const char* SideName(Side side) { return side == Side::kLower ? "lower" : "upper"; }
 
 const std::uint8_t* Place(GuardedRegion& region, std::span<const std::uint8_t> bytes, Side side) {
-  if (bytes.size() > region.size) std::abort();
-  std::uint8_t* at =
-      side == Side::kLower ? region.first : region.first + region.size - bytes.size();
-  if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
-  return at;
+  return PlaceAgainstGuard(region, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+                           side == Side::kUpper);
 }
 
 std::uint32_t Size(std::span<const std::uint8_t> bytes) {
@@ -60,15 +56,6 @@ PlacedSearch SearchPlaced(const Searcher& searcher, std::span<const std::uint8_t
           placed + text.size()};
 }
 
-// The smallest byte value that the pattern lacks; a pattern of 255 bytes or fewer lacks one.
-std::uint8_t FillerFor(std::span<const std::uint8_t> pattern) {
-  std::array<bool, 256> present{};
-  for (std::uint8_t byte : pattern) present[byte] = true;
-  std::uint32_t filler = 0;
-  while (filler < 255 && present[filler]) ++filler;
-  return static_cast<std::uint8_t>(filler);
-}
-
 }  // namespace
 
 void PrintTo(const Searcher& searcher, std::ostream* out) { *out << searcher.name; }
@@ -88,7 +75,8 @@ std::vector<std::string> CheckEverywhere(const Searcher& searcher,
                                          std::span<const std::uint8_t> pattern, std::int32_t start,
                                          std::int32_t expected) {
   std::vector<std::string> failures;
-  const std::uint8_t filler = FillerFor(pattern);
+  const std::uint8_t filler = FillerFor(
+      {reinterpret_cast<const char*>(pattern.data()), pattern.size()});
   for (std::uint32_t before = 0; before < 4; ++before) {
     for (std::uint32_t after = 0; after < 4; ++after) {
       std::vector<std::uint8_t> padded(before, filler);
@@ -143,32 +131,4 @@ void ExpectEverywhere(const Searcher& searcher, std::span<const std::uint8_t> te
 void ExpectEverywhere(const Searcher& searcher, std::string_view text, std::string_view pattern,
                       std::int32_t expected) {
   ExpectEverywhere(searcher, Bytes(text), Bytes(pattern), 0, expected);
-}
-
-RandomInputs::RandomInputs(std::uint32_t seed) : state_(seed) {}
-
-// A 32-bit linear congruential step: the same sequence on every platform and library, so a
-// failing round can be replayed anywhere.
-std::uint32_t RandomInputs::Below(std::uint32_t bound) {
-  state_ = state_ * 1664525u + 1013904223u;
-  return static_cast<std::uint32_t>((std::uint64_t{state_ >> 8} * bound) >> 24);
-}
-
-RandomInput RandomInputs::Next(const RandomInputShape& shape) {
-  const std::uint32_t alphabet = 2 + round_++ % shape.alphabets;
-  auto letter = [&] { return static_cast<std::uint8_t>('a' + Below(alphabet)); };
-  RandomInput input;
-  const std::uint32_t n = Below(shape.longestText);
-  const std::uint32_t m = shape.shortestPattern + Below(shape.patternSpread);
-  input.text.resize(n);
-  for (std::uint8_t& byte : input.text) byte = letter();
-  input.pattern.resize(m);
-  if (n >= m && Below(3) != 0) {
-    std::copy_n(input.text.data() + Below(n - m + 1), m, input.pattern.data());
-    if (m > 0 && Below(2) == 0) input.pattern[Below(m)] = letter();
-  } else {
-    for (std::uint8_t& byte : input.pattern) byte = letter();
-  }
-  input.start = static_cast<std::int32_t>(Below(n + 2));
-  return input;
 }

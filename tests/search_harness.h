@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "reference/random_inputs.h"
 #include "tests/search_support.h"
 
 // Names the searcher in test names and messages.
@@ -46,32 +47,6 @@ void ExpectEverywhere(const Searcher& searcher, std::span<const std::uint8_t> te
                       std::int32_t expected);
 void ExpectEverywhere(const Searcher& searcher, std::string_view text, std::string_view pattern,
                       std::int32_t expected);
-
-// Random inputs for differential tests. Small alphabets make near misses and overlapping
-// occurrences common; patterns are often cut from the text, sometimes with one byte changed.
-struct RandomInput {
-  std::vector<std::uint8_t> text;
-  std::vector<std::uint8_t> pattern;
-  std::int32_t start;  // 0 .. n+1
-};
-
-struct RandomInputShape {
-  std::uint32_t longestText;  // texts of 0 .. longestText-1 bytes
-  std::uint32_t shortestPattern;
-  std::uint32_t patternSpread;  // patterns of shortestPattern .. shortestPattern+spread-1 bytes
-  std::uint32_t alphabets;      // alphabets of 2 .. 1+alphabets letters, in turn by round
-};
-
-class RandomInputs {
- public:
-  explicit RandomInputs(std::uint32_t seed);
-  RandomInput Next(const RandomInputShape& shape);
-
- private:
-  std::uint32_t Below(std::uint32_t bound);
-  std::uint32_t state_;
-  std::uint32_t round_ = 0;
-};
 
 // Which unreadable page a placement puts the searched bytes against: kBelow puts the text's first
 // byte, and the pattern's, right after one; kAbove puts the text's last byte, and the pattern's,

@@ -33,11 +33,3 @@ std::string Printable(std::span<const std::uint8_t> bytes, std::size_t limit) {
   if (bytes.size() > limit) shown += "...";
   return shown;
 }
-
-std::vector<std::uint8_t> DistinctBytes(std::uint32_t m) {
-  std::vector<std::uint8_t> bytes(m);
-  for (std::uint32_t index = 0; index < m; ++index) {
-    bytes[index] = static_cast<std::uint8_t>(11 + 37 * index);
-  }
-  return bytes;
-}

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "peers/peers.h"
+#include "reference/search_cases.h"
 #include "search/routines.h"
 
 // A searcher under test, a routine (a row of kRoutines) or a peer (a row of kPeers), as the
@@ -43,29 +44,6 @@ bool RunsHere(const Searcher& searcher);
 // finds `found` (the first occurrence, or -1).
 std::int32_t ContractAnswer(const Searcher& searcher, std::size_t m, std::int32_t found);
 
-struct SearchCase {
-  std::string_view text;
-  std::string_view pattern;
-  std::int32_t start;     // cases with a start other than 0 run only where takesStart
-  std::int32_t expected;  // offset of the first occurrence at or after start, or -1
-};
-
-// The shared case table: search results every routine must give.
-extern const std::vector<SearchCase> kSearchCases;
-
-// Every occurrence, overlapping ones included, as bmcompare's every-occurrence set finds them:
-// a search, then one more starting one byte after each occurrence (reference/occurrences.h).
-struct EveryCase {
-  std::string_view text;
-  std::string_view pattern;
-  std::vector<std::int32_t> offsets;  // every occurrence, in order
-};
-
-// Its cases: texts where a pattern overlaps itself, or follows itself at once. Every searcher
-// must find them all, and the case table's cases searched this way must give what a naive
-// search gives.
-extern const std::vector<EveryCase> kEveryCases;
-
 std::span<const std::uint8_t> Bytes(std::string_view text);
 
 // A NUL-terminated literal as routine input.
@@ -81,7 +59,3 @@ std::int32_t NaiveSearch(std::span<const std::uint8_t> text, std::span<const std
 std::string Printable(std::span<const std::uint8_t> bytes,
                       std::size_t limit = std::numeric_limits<std::size_t>::max());
 
-// m bytes 11 + 37*i (mod 256): all different for m <= 256, none of them 0 for m <= 145, half of
-// them above 0x7F. A window that differs from such a pattern in one byte matches nowhere else,
-// and every Group of it differs from the others.
-std::vector<std::uint8_t> DistinctBytes(std::uint32_t m);

@@ -57,7 +57,12 @@ case $mode in
       "--lengths=40000 --families=english|40000 is longer than the english text \\(30094 bytes\\)"
       "--lengths=100 --text-size=99 --families=rand4|100 is longer than the rand4 text \\(99 bytes\\)"
       "--lengths=8 --text $work/short|8 is longer than the short text \\(5 bytes\\)"
-      "--patterns=0|--patterns=0: a cell needs at least one pattern"
+      "--patterns=0|--patterns: '0' is not a number of patterns from 1 to 10000"
+      "--patterns=10001|--patterns: '10001' is not a number of patterns"
+      "--benchmark_repetitions=-3|--benchmark_repetitions: '-3' is not a number of rounds"
+      "--benchmark_repetitions=0|--benchmark_repetitions: '0' is not a number of rounds"
+      "--families=dna --text $work/text|--text FILE stands in for the english family"
+      "--text /dev/zero|(text file '/dev/zero' is a device, not a file|not enough memory)"
       "--patterns= --families=rand2 --lengths=4 --text-size=64|--patterns needs a value"
       "--patterns=many|--patterns: 'many' is not a number"
       "--patterns=99999999999|--patterns: '99999999999' is not a number"
@@ -109,7 +114,7 @@ case $mode in
       awk 'length > 80 { print; bad = 1 } END { exit bad }' >"$work/wide" ||
       fail "summary lines wider than 80 columns: $(cat "$work/wide")"
     # The legend names the floors this run has, byte_scan among them.
-    tr '\n' ' ' <"$work/err" | grep -q 'The floors [a-z_, ]*byte_scan[a-z_, ]* are not searches' ||
+    tr '\n' ' ' <"$work/err" | tr -s ' ' | grep -q 'The floors [a-z_, ]*byte_scan[a-z_, ]* are not searches' ||
       fail "the legend does not name the floors"
     grep -Eq '(^| )FAILED( |$)' "$work/err" && fail "the summary marks a failure"
     # --quick's 5 rounds bound the median by their least and greatest: 1 - 2/2^5, 94 % sure.

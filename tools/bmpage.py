@@ -27,7 +27,10 @@ td.undecided { background: #fdf1e0; font-style: italic; }
 td.noisy { color: #8a5a00; }
 td.faster { background: #e1ecfb; }
 details { margin: 0.4em 0; } summary { cursor: pointer; font-weight: bold; font-size: 0.95em; }
-figure { margin: 1em 0; } figure svg { max-width: 100%; height: auto; }
+figure { margin: 1em 0; }
+/* A figure keeps its drawn size and scrolls in its own box, so its text stays readable on a
+   phone rather than shrinking with the page. */
+figure .scroll svg { max-width: none; height: auto; }
 dl { display: grid; grid-template-columns: max-content 1fr; gap: 2px 12px; font-size: 0.9em; }
 dt { font-weight: bold; } dd { margin: 0; overflow-wrap: anywhere; }
 p.note { font-size: 0.9em; color: #444; max-width: 60em; }
@@ -44,8 +47,8 @@ def _svg_body(svg):
 
 
 def _figure(stem, svg, caption):
-    return ('<figure data-figure="%s">%s<figcaption>%s</figcaption></figure>\n'
-            % (_e(stem), _svg_body(svg), _e(caption)))
+    return ('<figure data-figure="%s"><div class="scroll">%s</div><figcaption>%s</figcaption>'
+            "</figure>\n" % (_e(stem), _svg_body(svg), _e(caption)))
 
 
 def _table(name, header, rows, key="candidate"):
@@ -266,6 +269,13 @@ def comparison_section(comparison, old, new):
     return "".join(out)
 
 
+def _folded(section):
+    """A section in a <details> box under its own heading, open on a click."""
+    heading, _, body = section.partition("\n")
+    title = re.sub(r"<[^>]+>", "", heading)
+    return "<details><summary>%s</summary>\n%s</details>\n" % (title, body)
+
+
 def page(results, figures, marks_key, old=None, comparison=None):
     """The page as text. figures: [(stem, SVG text)] in the order drawn."""
     svg = dict(figures)
@@ -273,12 +283,11 @@ def page(results, figures, marks_key, old=None, comparison=None):
     out = ["<!DOCTYPE html>\n<html lang=en><head><meta charset=utf-8>\n"
            '<meta name=viewport content="width=device-width, initial-scale=1">\n'
            "<title>%s</title>\n<style>%s</style></head><body>\n" % (_e(title), _STYLE),
-           "<h1>%s</h1>\n" % _e(title), "<h2>The run</h2>\n", _context(results)]
+           "<h1>%s</h1>\n" % _e(title)]
     if results.failed:
         out.append('<p class="note">Failed their check, left out: %s</p>\n'
                    % _e(", ".join(results.failed)))
-    if comparison is not None:
-        out.append(comparison_section(comparison, old, results))
+    # The answer first; what changed since an older run and the run's record after it, folded.
     if results.mode == "sweep":
         if results.summary is None:
             out.append('<p class="note">No summary file was found beside the run (bmcompare '
@@ -298,6 +307,8 @@ def page(results, figures, marks_key, old=None, comparison=None):
         if results.summary is not None and results.summary.crossover:
             out.append("<h2>Where skipping beats scanning</h2>\n")
             out.append(_crossover_table(results))
+        if comparison is not None:
+            out.append(_folded(comparison_section(comparison, old, results)))
         if "overview-classes" in svg:
             out.append("<h2>Each routine against its class's textbook search</h2>\n")
             out.append(_figure("overview-classes", svg["overview-classes"],
@@ -323,5 +334,9 @@ def page(results, figures, marks_key, old=None, comparison=None):
         out.append(_scenario_table(results))
         for stem, text in figures:
             out.append(_figure(stem, text, "ticks per call, by scenario"))
+        if comparison is not None:
+            out.append(_folded(comparison_section(comparison, old, results)))
+    out.append("<details><summary>The run: machine, date, command, candidates, texts</summary>\n"
+               "%s</details>\n" % _context(results))
     out.append("</body></html>\n")
     return "".join(out)

@@ -8,6 +8,7 @@ added to bmcompare is read, drawn and compared without a change to these tools.
 """
 
 import json
+import os
 import math
 import os
 import re
@@ -272,7 +273,7 @@ def parse_results(document):
             continue
         value = counters[name].get(needed)
         if not isinstance(value, (int, float)) or not math.isfinite(value):
-            raise InputError("not a bmcompare JSON file: benchmark '%s' has no %s counter"
+            raise InputError("benchmark '%s' has no %s counter: not bmcompare's file"
                              % (name, needed))
         cells[key] = counters[name]
         repetitions[key] = [run[needed] for run in runs.get(name, [])
@@ -427,7 +428,51 @@ _SAME_RUN_PREFIXES = ("sweep.family.", "bmcompare_")
 
 
 class Mismatch(Exception):
-    """The two runs did not measure the same thing; the message says what differs."""
+    """The two runs did not measure the same thing; the message says what differs, `differing`
+    lists it (differences()), `where` names the runs that differ."""
+
+    def __init__(self, differing, where="the runs"):
+        super().__init__("; ".join(differing))
+        self.differing = differing
+        self.where = where
+
+    def names(self):
+        """What differs, by name alone: the context keys (a value can be a paragraph); or the
+        mode with both its values, where the mode differs and with it everything else."""
+        modes = [item for item in self.differing if item.startswith("mode ")]
+        return modes or [item.split(" ", 1)[0] for item in self.differing]
+
+
+# The widest a tool's refusal line gets: a terminal's width.
+REFUSAL_COLUMNS = 80
+
+
+def refusal_line(tool, message, items=(), tail=""):
+    """The one line a tool writes for bad input, at most REFUSAL_COLUMNS wide: "TOOL: MESSAGE",
+    then as many of `items` as fit, comma-separated, with how many were left out, then
+    `tail`, for which the items leave room. Line breaks in the message become spaces; in a line
+    still too long a file's folders are "...", and then its end."""
+    line = "%s: %s" % (tool, " ".join(str(message).split()))
+    if items:
+        shown = []
+        for count, item in enumerate(items):
+            more = len(items) - count - 1
+            trial = ", ".join(shown + [item]) + (" and %d more" % more if more else "")
+            if len(line) + 1 + len(trial) + len(tail) > REFUSAL_COLUMNS:
+                break
+            shown.append(item)
+        left = len(items) - len(shown)
+        listed = ", ".join(shown) + (" and %d more" % left if shown and left else
+                                     "%d of them" % left if left else "")
+        line += " " + listed
+    if tail and len(line) + len(tail) <= REFUSAL_COLUMNS:
+        line += tail
+    if len(line) > REFUSAL_COLUMNS:
+        # A file's folders go first: its name says which file.
+        line = re.sub(r"(?<![^\s'\"])(?:/|\.{1,2}/)[^\s'\"]*/(?=[^\s/'\"])", ".../", line)
+    if len(line) > REFUSAL_COLUMNS:
+        line = line[:REFUSAL_COLUMNS - 3] + "..."
+    return line + "\n"
 
 
 def differences(old, new):
@@ -477,7 +522,8 @@ def load_rounds(paths):
     for path, other in zip(paths[1:], rounds[1:]):
         differing = differences(first, other)
         if differing:
-            raise Mismatch("the rounds %s and %s: %s" % (paths[0], path, "; ".join(differing)))
+            raise Mismatch(differing, "the rounds %s and %s" % (os.path.basename(paths[0]),
+                                                                os.path.basename(path)))
     if len(rounds) == 1:
         return first
     merged = Results(first.mode, first.context, {}, {}, dict(first.failed), [], dict(first.kinds),
@@ -532,7 +578,7 @@ def compare(old, new, reference=None, common=False):
     InputError when the reference candidate is not in both."""
     differing = differences(old, new)
     if differing and not common:
-        raise Mismatch("; ".join(differing))
+        raise Mismatch(differing)
     if reference is not None:
         for results in (old, new):
             if reference not in results.candidates():

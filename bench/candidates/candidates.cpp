@@ -70,14 +70,16 @@ template <std::size_t P>
 constexpr Candidate PeerCandidate() {
   constexpr PeerInfo peer = kPeers[P];
   constexpr bool floor = peer.kind == PeerKind::kFloor;
-  return {peer.name,
-          KindOf(peer.kind),
-          floor && peer.moves ? BaselineOf(*peer.moves) : nullptr,
-          peer.shortestPattern,
-          peer.answer == PeerAnswer::kAlwaysMinusOne ? kNotFound : kAll,
-          peer.moves,
-          &PerCall<peer.call>,
-          StateSize{peer.stateBytes, 0, peer.state}};
+  Candidate candidate = {peer.name,
+                         KindOf(peer.kind),
+                         floor && peer.moves ? BaselineOf(*peer.moves) : nullptr,
+                         peer.shortestPattern,
+                         peer.answer == PeerAnswer::kAlwaysMinusOne ? kNotFound : kAll,
+                         peer.moves,
+                         &PerCall<peer.call>,
+                         StateSize{peer.stateBytes, 0, peer.state}};
+  candidate.vectorSearch = peer.vectorSearch;
+  return candidate;
 }
 
 // The peers this processor can run, in kPeers' order.

@@ -67,6 +67,8 @@ struct Candidate {
   StateSize state{};
   // What `prepare` is given: a RuntimeSearcher for ThroughPointers, else nothing.
   const void* context = nullptr;
+  // A vector search (peers.h's row says so): set against the routines in the crossover rows.
+  bool vectorSearch = false;
 };
 
 // The longest candidate name, the width of the tables' first column.

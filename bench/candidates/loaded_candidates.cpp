@@ -4,7 +4,6 @@
 #include <bmcompare/candidate.h>
 
 #include <cstdint>
-#include <deque>
 #include <stdexcept>
 #include <string_view>
 
@@ -22,28 +21,24 @@ constexpr char kPrebuiltSuffix[] = "_prebuilt";
 // being read whole.
 constexpr std::uint64_t kLargestLibrary = std::uint64_t{1} << 30;
 
-struct LoadedSearcher {
-  std::string name;
-  std::string prebuiltName;  // empty without the prepared form
-  std::string path;
-  std::uint64_t bytes = 0;
-  std::string sha256;
-  std::uint32_t shortestPattern = 1;
-  bmcompare_search_function search = nullptr;
-  bmcompare_prepare_function prepare = nullptr;
-  bmcompare_search_prepared_function searchPrepared = nullptr;
-  bmcompare_release_function release = nullptr;
-  // The rows' calls: the plain search, and the prepared form.
-  RuntimeSearcher plain{};
-  RuntimeSearcher prebuilt{};
-};
-
 // Every library loaded, for the life of the process: the rows' names point into it, and a
 // deque never moves what it holds. The libraries are never unloaded.
 std::deque<LoadedSearcher>& Loaded() {
   static std::deque<LoadedSearcher> loaded;
   return loaded;
 }
+
+}  // namespace
+
+const std::deque<LoadedSearcher>& LoadedSearchers() { return Loaded(); }
+
+void RecordProof(std::size_t library, std::string verdict, std::string fault) {
+  LoadedSearcher& loaded = Loaded().at(library);
+  loaded.proof = std::move(verdict);
+  loaded.fault = std::move(fault);
+}
+
+namespace {
 
 // The calls through the library's pointers, its LoadedSearcher the owner.
 std::int32_t SearchLoaded(const void* owner, const void*, const std::uint8_t* text, std::uint32_t n,
@@ -190,10 +185,11 @@ void AddLoadedCandidates(const std::vector<std::string>& paths,
                      {},
                      &calls});
     };
-    kept.plain = {nullptr, &SearchLoaded, nullptr, &kept, false};
+    kept.plain = {nullptr, &SearchLoaded, nullptr, &kept, false, &kept.fault, kept.name.c_str()};
     row(kept.name, kept.plain);
     if (!kept.prebuiltName.empty()) {
-      kept.prebuilt = {&PrepareLoaded, &SearchLoadedPrepared, &ReleaseLoaded, &kept, true};
+      kept.prebuilt = {&PrepareLoaded, &SearchLoadedPrepared, &ReleaseLoaded, &kept, true,
+                       &kept.fault, kept.prebuiltName.c_str()};
       row(kept.prebuiltName, kept.prebuilt);
     }
   }
@@ -208,6 +204,9 @@ void AddLoadedContext() {
       benchmark::AddCustomContext(RecordKey(kContextLoadedBytes, name),
                                   std::to_string(loaded.bytes));
       benchmark::AddCustomContext(RecordKey(kContextLoadedSha256, name), loaded.sha256);
+      if (!loaded.proof.empty()) {
+        benchmark::AddCustomContext(RecordKey(kContextLoadedProof, name), loaded.proof);
+      }
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "bench/candidates/prepared_search.h"
 
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -18,10 +19,67 @@ struct PointerCalls {
   }
 };
 
+// A runtime searcher's prepared search, with each call and span marked as the current step.
+class WatchedSearch final : public PreparedSearch {
+ public:
+  WatchedSearch(std::unique_ptr<PreparedSearch> search, const char* name, const Cell& cell)
+      : search_(std::move(search)), name_(name), cell_(&cell) {}
+  std::int32_t Call(std::size_t k) const override {
+    return Watched(k, [&] { return search_->Call(k); });
+  }
+  Occurrences Every(std::size_t k) const override {
+    return Watched(k, [&] { return search_->Every(k); });
+  }
+  std::uint64_t Span(std::size_t k, std::uint64_t calls, std::int32_t& answer) const override {
+    return Watched(k, [&] { return search_->Span(k, calls, answer); });
+  }
+  std::uint64_t SpanEvery(std::size_t k, std::uint64_t calls,
+                          Occurrences& answer) const override {
+    return Watched(k, [&] { return search_->SpanEvery(k, calls, answer); });
+  }
+
+ private:
+  // `step` on pattern k, marked as the current step while it runs.
+  template <typename Step>
+  std::invoke_result_t<const Step&> Watched(std::size_t k, const Step& step) const {
+    Begin(k);
+    const auto result = step();
+    CurrentLoadedStep().active.store(false, std::memory_order_release);
+    return result;
+  }
+  void Begin(std::size_t k) const {
+    LoadedStep& step = CurrentLoadedStep();
+    step.candidate.store(name_, std::memory_order_relaxed);
+    step.cell.store(cell_, std::memory_order_relaxed);
+    step.pattern.store(k, std::memory_order_relaxed);
+    step.begun.fetch_add(1, std::memory_order_release);
+    step.active.store(true, std::memory_order_release);
+  }
+  std::unique_ptr<PreparedSearch> search_;
+  const char* name_;
+  const Cell* cell_;
+};
+
 }  // namespace
+
+LoadedStep& CurrentLoadedStep() {
+  static LoadedStep step;
+  return step;
+}
+
+std::string PrepareFailure(const char* candidateName, const Cell& cell,
+                           const PrepareFailed& failed) {
+  std::string message = std::string(candidateName) + " in " + cell.where;
+  if (!failed.leftOut.empty()) return message + kLeftOutError + failed.leftOut;
+  if (cell.numberedPatterns) message += " pattern " + std::to_string(failed.pattern);
+  return message + ": bmcompare_prepare returned null";
+}
 
 std::unique_ptr<PreparedSearch> ThroughPointers(const Cell& cell, const void* context) {
   const auto* searcher = static_cast<const RuntimeSearcher*>(context);
+  if (searcher->leftOut != nullptr && !searcher->leftOut->empty()) {
+    throw PrepareFailed{0, *searcher->leftOut};
+  }
   auto states =
       std::shared_ptr<std::vector<void*>>(new std::vector<void*>(), [searcher](auto* made) {
         for (void* state : *made) {
@@ -40,8 +98,11 @@ std::unique_ptr<PreparedSearch> ThroughPointers(const Cell& cell, const void* co
     // The states made so far are released with `states`.
     if (searcher->stateRequired && states->back() == nullptr) throw PrepareFailed{k};
   }
-  return std::make_unique<SearchThrough<PointerCalls>>(
-      PointerCalls{searcher, std::move(states), cell.text->Data() + cell.text->n, cell.m}, cell);
+  return std::make_unique<WatchedSearch>(
+      std::make_unique<SearchThrough<PointerCalls>>(
+          PointerCalls{searcher, std::move(states), cell.text->Data() + cell.text->n, cell.m},
+          cell),
+      searcher->name, cell);
 }
 
 void PreparedSearch::Counted(std::size_t k, std::uint64_t calls, EventCounter& counter,

@@ -11,9 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/cells/cell.h"
@@ -191,12 +193,38 @@ struct RuntimeSearcher {
   const void* owner;
   // Whether a null state from prepare is a failure rather than "no state needed".
   bool stateRequired;
+  // Why the searcher is left out of every cell, when that is not empty; may be null.
+  const std::string* leftOut = nullptr;
+  // The row's name, for the watchdog's report (LoadedStep); may be null.
+  const char* name = nullptr;
 };
+
+// The call or span of a searcher known only at run time that is under way, for the watchdog
+// that names it when it crashes or never returns (measure/watchdog.h). ThroughPointers' search
+// sets it around every call and span, outside the timed region.
+struct LoadedStep {
+  std::atomic<std::uint64_t> begun{0};  // steps begun so far
+  std::atomic<bool> active{false};
+  std::atomic<const char*> candidate{nullptr};
+  std::atomic<const Cell*> cell{nullptr};
+  std::atomic<std::size_t> pattern{0};
+};
+
+LoadedStep& CurrentLoadedStep();
 
 // A prepare that failed, thrown by ThroughPointers: the run reports it as the candidate's error.
 struct PrepareFailed {
   std::size_t pattern;  // the pattern's index in the cell
+  // The whole error of a searcher left out (RuntimeSearcher::leftOut); empty for a null state.
+  std::string leftOut{};
 };
+
+// What the error of a candidate left out says after the candidate and the cell.
+inline constexpr char kLeftOutError[] = ": left out, its proof found ";
+
+// The error of a candidate whose prepare failed in the cell.
+std::string PrepareFailure(const char* candidateName, const Cell& cell,
+                           const PrepareFailed& failed);
 
 // The PreparedSearch of a RuntimeSearcher, which `context` points to.
 std::unique_ptr<PreparedSearch> ThroughPointers(const Cell& cell, const void* context);

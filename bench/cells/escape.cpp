@@ -1,6 +1,7 @@
 #include "bench/cells/escape.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -135,4 +136,21 @@ bool CUnescape(std::string_view text, std::string& bytes, std::string& error) {
     return false;
   }
   return true;
+}
+
+std::string JsonString(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char byte : text) {
+    if (byte == '"' || byte == '\\') {
+      quoted += '\\';
+      quoted += byte;
+    } else if (static_cast<unsigned char>(byte) < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(byte));
+      quoted += escape;
+    } else {
+      quoted += byte;
+    }
+  }
+  return quoted + '"';
 }

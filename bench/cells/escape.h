@@ -19,3 +19,7 @@ std::string CLiteral(std::string_view bytes);
 // and one to three octal digits (\0 is the NUL byte). Every other byte stands for itself.
 // Returns false, with `error` naming the escape, for an unknown escape or a backslash at the end.
 bool CUnescape(std::string_view text, std::string& bytes, std::string& error);
+
+// The bytes as a JSON string, in quotes: a quote, a backslash and a control byte escaped, every
+// other byte as it is.
+std::string JsonString(std::string_view text);

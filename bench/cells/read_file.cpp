@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "bench/cells/refusal.h"
@@ -28,8 +29,14 @@ void ReadBytes(const std::string& path, const char* what, std::uint64_t limit,
   }
   // Linux opens a folder and fails only on the read, Windows fails the open with "Permission
   // denied": asked first, a folder gets the same one message on every target.
-  if (std::filesystem::is_directory(path, error)) {
-    throw Refusal(named + " is a directory");
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (std::filesystem::is_directory(status)) throw Refusal(named + " is a directory");
+  // A device has no size and may never end (/dev/zero, /dev/urandom): it would be read up to
+  // the limit, gigabytes, before its refusal. A pipe is read, and refused past the limit; a
+  // name that does not exist gets the open's own message below.
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+      !std::filesystem::is_fifo(status)) {
+    throw Refusal(named + " is a device, not a file; give a file or a pipe");
   }
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) throw Refusal("cannot open " + named + ": " + std::strerror(errno));
@@ -42,7 +49,12 @@ void ReadBytes(const std::string& path, const char* what, std::uint64_t limit,
           named + " is longer than " + limitReason + " allow (" + std::to_string(limit) + " bytes)";
       break;
     }
-    bytes.insert(bytes.end(), chunk, chunk + got);
+    try {
+      bytes.insert(bytes.end(), chunk, chunk + got);
+    } catch (const std::bad_alloc&) {
+      problem = "not enough memory to hold " + named;
+      break;
+    }
     if (got < sizeof chunk) {
       if (std::ferror(file)) problem = "cannot read " + named + ": " + std::strerror(errno);
       break;

@@ -6,10 +6,10 @@
 #include <vector>
 
 // Reads the whole file into `bytes`, refusing it (Refusal) when it holds more than `limit`
-// bytes, is empty, is a folder or cannot be read. A regular file's size is checked before
-// anything is read, so a huge file is refused at once instead of after reading two gigabytes;
-// a file of unknown size (a pipe) is checked as it is read. `what` names the file in messages,
-// `limitReason` says where the limit comes from.
+// bytes, is empty, is a folder or a device or cannot be read. A regular file's size is checked
+// before anything is read, so a huge file is refused at once instead of after reading two
+// gigabytes; a file of unknown size (a pipe) is checked as it is read. `what` names the file in
+// messages, `limitReason` says where the limit comes from.
 void ReadBytes(const std::string& path, const char* what, std::uint64_t limit,
                const std::string& limitReason, std::vector<std::uint8_t>& bytes);
 

@@ -45,9 +45,7 @@ void PairedCell::Prepare(Entrant& entrant) {
   try {
     entrant.search = entrant.candidate->prepare(cell_, entrant.candidate->context);
   } catch (const PrepareFailed& failed) {
-    std::string message = std::string(entrant.candidate->name) + " in " + cell_.where;
-    if (cell_.numberedPatterns) message += " pattern " + std::to_string(failed.pattern);
-    entrant.error = message + ": bmcompare_prepare returned null";
+    entrant.error = PrepareFailure(entrant.candidate->name, cell_, failed);
     return;
   }
   for (std::size_t k = 0; k < cell_.patterns.size(); ++k) {

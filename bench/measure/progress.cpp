@@ -112,7 +112,7 @@ std::string ProgressLine::Text(std::chrono::steady_clock::time_point now) const 
   }
   // The runs move while the benchmarks done cannot: with interleaved repetitions (the scenario
   // mode) every benchmark finishes near the end.
-  if (runs_ != 0) line += "; " + std::to_string(runs_) + " timed runs";
+  if (runs_ != 0) line += "; " + std::to_string(runs_) + " " + runsWord_ + " runs";
   if (!current_.empty()) line += "; running " + current_;
   return line;
 }
@@ -122,7 +122,7 @@ void ProgressLine::Show(bool force) {
   const auto now = std::chrono::steady_clock::now();
   if (!target_.terminal) {
     // The first line after kLineEvery, then one every kLineEvery: a short run writes none.
-    if (now - lastShown_ < kLineEvery) return;
+    if (!force && now - lastShown_ < kLineEvery) return;
     lastShown_ = now;
     out_ << Text(now) << '\n' << std::flush;
     return;

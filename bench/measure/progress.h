@@ -56,6 +56,8 @@ class ProgressLine {
   // Every benchmark runs this many repetitions (the scenario mode): the line then counts them as
   // they end, out of their total, and estimates the time left from them.
   void CountRepetitions(std::size_t perBenchmark);
+  // What the line calls the runs it counts: "timed" unless told ("counted" under --counts).
+  void NameRuns(std::string word) { runsWord_ = std::move(word); }
   // A run that measures its benchmarks before it reports them (the sweep's passes,
   // paired_cell.h) is at `stage` ("round 3 of 9"), in `where`, with `share` (0 to 1) of its
   // measuring done, for the estimate. The line shows the stage until the first report; the
@@ -65,6 +67,9 @@ class ProgressLine {
   void Done(double work = 0);
   // Blanks the line until the next update, so that other output starts on a clean line.
   void Hide();
+  // Shows the line as it stands now, whenever it was last shown, at a terminal and elsewhere
+  // alike: the watchdog's, when a step has stood still (measure/watchdog.h).
+  void ShowNow() { Show(true); }
   // Blanks the line; nothing is written after this.
   void Finish();
 
@@ -77,6 +82,7 @@ class ProgressLine {
   std::size_t total_;
   std::size_t done_ = 0;
   std::size_t runs_ = 0;
+  std::string runsWord_ = "timed";
   std::size_t repetitionsPerBenchmark_ = 0;  // 0: not counted
   RepetitionCount repetitions_;
   double totalWork_;

@@ -36,12 +36,14 @@ Collector::Collector(ResultStore& store, benchmark::BenchmarkReporter* display,
 bool Collector::ReportContext(const Context& context) {
   if (progress_ != nullptr) progress_->Hide();
   if (started_) started_();
+  if (copy_ != nullptr) copy_->ReportContext(context);
   const bool accepted = display_ == nullptr || display_->ReportContext(context);
   if (display_ != nullptr) display_->GetOutputStream().flush();
   return accepted;
 }
 
 void Collector::ReportRuns(const std::vector<Run>& runs) {
+  if (copy_ != nullptr) copy_->ReportRuns(runs);
   for (const Run& run : runs) {
     const std::string& name = run.run_name.function_name;
     Result* result = store_.Named(name);

@@ -97,6 +97,8 @@ class Collector : public benchmark::BenchmarkReporter {
   // Called when the run starts, before the display reporter shows the run's context: Google
   // Benchmark reports a context only when some benchmark matched the filter.
   void OnContext(std::function<void()> started) { started_ = std::move(started); }
+  // Also feeds `copy` every context and run the display gets (measure/watchdog.h's ResultCopy).
+  void SetCopy(benchmark::BenchmarkReporter* copy) { copy_ = copy; }
 
   bool ReportContext(const Context& context) override;
   void ReportRuns(const std::vector<Run>& runs) override;
@@ -111,4 +113,5 @@ class Collector : public benchmark::BenchmarkReporter {
   ProgressLine* progress_;
   std::map<std::string, double> work_;
   std::function<void()> started_;
+  benchmark::BenchmarkReporter* copy_ = nullptr;
 };

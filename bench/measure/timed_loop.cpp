@@ -127,9 +127,7 @@ std::unique_ptr<PreparedSearch> PreparedOrSkipped(benchmark::State& state,
   try {
     return candidate.prepare(cell, candidate.context);
   } catch (const PrepareFailed& failed) {
-    std::string message = std::string(candidate.name) + " in " + cell.where;
-    if (cell.numberedPatterns) message += " pattern " + std::to_string(failed.pattern);
-    state.SkipWithError((message + ": bmcompare_prepare returned null").c_str());
+    state.SkipWithError(PrepareFailure(candidate.name, cell, failed).c_str());
     return nullptr;
   }
 }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -27,10 +28,12 @@
 #include "bench/measure/results.h"
 #include "bench/measure/run_benchmarks.h"
 #include "bench/measure/timed_loop.h"
+#include "bench/measure/watchdog.h"
 #include "bench/program/console_table.h"
-#include "bench/program/modes.h"
 #include "bench/program/counted_run.h"
+#include "bench/program/modes.h"
 #include "bench/program/options.h"
+#include "bench/proof/proof.h"
 #include "bench/report/candidate_list.h"
 
 namespace {
@@ -106,8 +109,21 @@ bool EveryBenchmark() {
   return filter.empty() || filter == "." || filter == "all";
 }
 
+// Whether the candidate is a loaded one that its proof left out.
+bool LeftOut(const Candidate& candidate) {
+  if (candidate.kind != CandidateKind::kLoaded) return false;
+  const auto* calls = static_cast<const RuntimeSearcher*>(candidate.context);
+  return calls->leftOut != nullptr && !calls->leftOut->empty();
+}
+
 int Run(int argc, char** argv) {
   const Options options = ReadOptions(argc, argv);
+  const ProofSettings proofSettings = ProofSettingsOf(options);
+  // This program started again by ProveLoadedSearchers, to prove one library.
+  if (!options.proveLibrary.empty()) {
+    return ProveLibrary(options.proveLibrary, options.proofInputs, options.proofReport,
+                        proofSettings);
+  }
   const Mode& mode = options.sweep ? SweepMode() : ScenarioMode();
   if (options.help) {
     PrintHelp();
@@ -149,6 +165,9 @@ int Run(int argc, char** argv) {
   }
   const std::unique_ptr<ModeRun> run = mode.make(options);
   for (const std::string& warning : run->Warnings()) Say(warning);
+  // Every loaded searcher proved before any cell times it; one that fails is left out.
+  const ProofOutcome proofs = ProveLoadedSearchers(run->cells(), proofSettings);
+  for (const std::string& fault : proofs.faults) Say(fault);
   AddCandidateContext(mode.name, candidates);
   AddLoadedContext();
   ResultStore store;
@@ -191,6 +210,7 @@ int Run(int argc, char** argv) {
   }
   std::unique_ptr<CountingSession> counting;
   if (counter) {
+    if (progress) progress->NameRuns("counted");
     counting = std::make_unique<CountingSession>(CountingSession{*counter});
     RegisterCells(run->cells(), candidates, store, progress.get(), counting.get());
   } else if (const PairedRounds* paired = run->Paired()) {
@@ -208,6 +228,23 @@ int Run(int argc, char** argv) {
   collector.SetErrorStream(&runErrors);
   if (display) display->SetErrorStream(&runErrors);
   collector.OnContext([&heldErrors] { heldErrors.Release(); });
+  // A loaded searcher that passed its proof but fails while timed is named by the watchdog,
+  // which leaves the JSON result file holding what finished.
+  ResultCopy resultCopy;
+  bool anyLoadedRuns = false;
+  for (const Candidate& candidate : candidates) {
+    anyLoadedRuns =
+        anyLoadedRuns || (candidate.kind == CandidateKind::kLoaded && !LeftOut(candidate));
+  }
+  if (anyLoadedRuns) {
+    const std::string format = GivenBenchmarkFlag(options, "--benchmark_out_format");
+    const std::string resultPath = format.empty() || format == "json"
+                                       ? GivenBenchmarkFlag(options, "--benchmark_out")
+                                       : std::string();
+    if (!resultPath.empty()) collector.SetCopy(&resultCopy.Reporter());
+    StartWatchdog(proofSettings.callBound, progress.get(),
+                  resultPath.empty() ? nullptr : &resultCopy, resultPath, &Say);
+  }
   if (counter) {
     std::string why;
     if (!counter->Begin(why)) throw Refusal("--counts: " + why);
@@ -231,18 +268,33 @@ int Run(int argc, char** argv) {
   // Standard output belongs to JSON or CSV when one of them was asked for; the summary then
   // goes to standard error, where it cannot break a reader of that format.
   run->Render(console || options.summaryOnly ? std::cout : std::cerr, store, candidates);
-  if (store.Failures() != 0) {
+  // The benchmarks of the candidates left out fail too; their fault was said before the run.
+  std::uint32_t leftOutBenchmarks = 0;
+  for (const Candidate& candidate : candidates) {
+    if (!LeftOut(candidate)) continue;
+    for (const Cell& cell : run->cells()) {
+      const Result* result = store.Find(candidate, cell);
+      if (result != nullptr && result->failed) ++leftOutBenchmarks;
+    }
+  }
+  const std::uint32_t wrong = store.Failures() - leftOutBenchmarks;
+  if (wrong != 0) {
     // Without a display the errors have not been shown yet.
     if (!display) {
       for (const auto& [name, result] : store.ByName()) {
-        if (result.failed) Say(result.error);
+        if (result.failed && result.error.find(kLeftOutError) == std::string::npos) {
+          Say(result.error);
+        }
       }
     }
-    Say(std::to_string(store.Failures()) + " " + mode.failedUnits +
+    Say(std::to_string(wrong) + " " + mode.failedUnits +
         " returned a wrong result; see the errors above");
-    return 1;
   }
-  return 0;
+  if (!proofs.faults.empty()) {
+    Say(std::to_string(proofs.faults.size()) +
+        " candidate(s) left out after a fault in their proof; see the first lines");
+  }
+  return wrong != 0 || !proofs.faults.empty() ? 1 : 0;
 }
 
 }  // namespace
@@ -252,6 +304,11 @@ int main(int argc, char** argv) {
     return Run(argc, argv);
   } catch (const Refusal& refusal) {
     Say(refusal.what());
+    return 2;
+  } catch (const std::bad_alloc&) {
+    // Input too large for this machine (Windows reads a device such as /dev/zero under Wine as
+    // a file, up to the memory a 32-bit process has).
+    Say("not enough memory for the input given");
     return 2;
   }
 }

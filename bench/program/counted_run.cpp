@@ -5,6 +5,7 @@
 #include "bench/cells/refusal.h"
 #include "bench/measure/cost_model.h"
 #include "bench/record/record_keys.h"
+#include "platform/child_process.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "bench/program/options.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "bench/cells/escape.h"
 #include "bench/cells/refusal.h"
@@ -149,6 +150,16 @@ constexpr Valued kValued[] = {
      &SetOnce<&Options::corporaFolder>},
     {"--corpora-manifest", Modes::kSweep, "a value", true, &Options::corpusManifest,
      &SetOnce<&Options::corpusManifest>},
+    {"--proof-seconds", Modes::kBoth, "a number of seconds", true, &Options::proofSeconds,
+     &SetOnce<&Options::proofSeconds>},
+    {"--call-bound", Modes::kBoth, "a number of seconds", true, &Options::callBound,
+     &SetOnce<&Options::callBound>},
+    {"--prove-library", Modes::kBoth, "a library's file name", true, &Options::proveLibrary,
+     &SetOnce<&Options::proveLibrary>},
+    {"--proof-inputs", Modes::kBoth, "a file name", true, &Options::proofInputs,
+     &SetOnce<&Options::proofInputs>},
+    {"--proof-report", Modes::kBoth, "a file name", true, &Options::proofReport,
+     &SetOnce<&Options::proofReport>},
     {"--summary-out", Modes::kSweep, "a file name", true, &Options::summaryFile,
      &SetOnce<&Options::summaryFile>},
 };
@@ -240,8 +251,8 @@ namespace {
 std::string ShellWord(const std::string& word) {
   const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char byte) {
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-           (byte >= '0' && byte <= '9') || std::string_view("_-./=,:@%+^").find(byte) !=
-                                                   std::string_view::npos;
+           (byte >= '0' && byte <= '9') ||
+           std::string_view("_-./=,:@%+^").find(byte) != std::string_view::npos;
   });
   if (plain) return word;
   std::string quoted = "'";
@@ -304,4 +315,71 @@ void RefuseLeftOver(const Options& options, const char* leftOver) {
                                   : std::string();
   if (!nearest.empty() && nearest != name) line += "; did you mean " + nearest + "?";
   throw Refusal(line + (options.sweep ? " (see --sweep --help)" : " (see --help)"));
+}
+
+bool ReadNumber(std::string_view text, std::uint64_t most, std::uint64_t& value) {
+  if (text.empty() || text.size() > 20) return false;
+  value = 0;
+  for (const char digit : text) {
+    if (digit < '0' || digit > '9') return false;
+    const auto add = static_cast<std::uint64_t>(digit - '0');
+    if (value > (most - add) / 10) return false;
+    value = value * 10 + add;
+  }
+  return true;
+}
+
+std::string GivenBenchmarkFlag(const Options& given, std::string_view name) {
+  std::string value;
+  for (std::size_t at = 1; at < given.rest.size(); ++at) {
+    const std::string_view argument = given.rest[at];
+    if (argument.size() > name.size() && argument.substr(0, name.size()) == name &&
+        argument[name.size()] == '=') {
+      value = argument.substr(name.size() + 1);
+    }
+  }
+  return value;
+}
+
+std::string GivenRepetitions(const Options& given) {
+  return GivenBenchmarkFlag(given, "--benchmark_repetitions");
+}
+
+std::uint32_t RepetitionsOf(const Options& given, std::uint32_t fallback) {
+  const std::string text = GivenRepetitions(given);
+  if (text.empty()) return fallback;
+  std::uint64_t value = 0;
+  if (!ReadNumber(text, kMostRepetitions, value) || value == 0) {
+    throw Refusal("--benchmark_repetitions: '" + text +
+                  "' is not a number of repetitions from 1 to " + std::to_string(kMostRepetitions));
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+namespace {
+
+// The most seconds either proof setting takes.
+constexpr double kMostProofSeconds = 3600;
+
+double SecondsOf(const std::string& text, const char* option, double fallback, bool zeroAllowed) {
+  if (text.empty()) return fallback;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !(value >= 0) || value > kMostProofSeconds ||
+      (value == 0 && !zeroAllowed)) {
+    throw Refusal(std::string(option) + ": '" + text + "' is not a number of seconds from " +
+                  (zeroAllowed ? "0" : "above 0") + " to " +
+                  std::to_string(static_cast<int>(kMostProofSeconds)));
+  }
+  return value;
+}
+
+}  // namespace
+
+ProofSettings ProofSettingsOf(const Options& given) {
+  ProofSettings settings;
+  settings.differentialSeconds =
+      SecondsOf(given.proofSeconds, "--proof-seconds", kDefaultProofSeconds, true);
+  settings.callBound = SecondsOf(given.callBound, "--call-bound", kDefaultCallBound, false);
+  return settings;
 }

@@ -9,11 +9,13 @@
 // unknown (LeftOver).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bench/cells/scenarios.h"
+#include "bench/proof/proof.h"
 
 inline constexpr std::string_view kSweepFlag = "--sweep";
 // The counted measure, in both modes: `--counts` alone (or `=auto`) takes the processor's
@@ -44,6 +46,13 @@ struct Options {
   std::string rounds;
   std::string corporaFolder;   // --corpora: the fetched corpora's folder instead of the cache
   std::string corpusManifest;  // --corpora-manifest: their sizes and hashes instead of the built-in
+  // The proof of the loaded searchers (bench/proof/proof.h), as given (empty: the default).
+  std::string proofSeconds;
+  std::string callBound;
+  // The proof's child: the library it proves, the parent's inputs and its report's file.
+  std::string proveLibrary;
+  std::string proofInputs;
+  std::string proofReport;
   std::string summaryFile;     // --summary-out: the summary file's name (report/summary_file.h)
   std::string counts;          // --counts: one of kCountBackends; empty: the ticks, timed
   // argv[0] and every argument that is not bmcompare's, for Google Benchmark's Initialize.
@@ -75,3 +84,27 @@ std::string CommandLine(const Options& options);
 std::vector<std::string> KnownOptionNames(bool sweep);
 
 [[noreturn]] void RefuseLeftOver(const Options& options, const char* leftOver);
+
+// A decimal number without sign that fits `most`.
+bool ReadNumber(std::string_view text, std::uint64_t most, std::uint64_t& value);
+
+// The value the user gave a flag of Google Benchmark's (its last `NAME=VALUE`), or empty.
+std::string GivenBenchmarkFlag(const Options& given, std::string_view name);
+
+// The repetitions the user gave Google Benchmark (its last --benchmark_repetitions=N), or
+// empty.
+std::string GivenRepetitions(const Options& given);
+
+// The most repetitions of a benchmark, or rounds of a sweep's cell, bmcompare takes: beyond it
+// the repetitions of one benchmark stop being close together in time.
+inline constexpr std::uint64_t kMostRepetitions = 1000;
+
+// The repetitions given, read as a count from 1 to kMostRepetitions; `fallback` when none was
+// given. Refuses (Refusal) any other value, which Google Benchmark would take (0 runs nothing,
+// a negative count ends the run in a failed allocation).
+std::uint32_t RepetitionsOf(const Options& given, std::uint32_t fallback);
+
+// The proof's settings: --proof-seconds and --call-bound, each with its default. Refuses
+// (Refusal) a value that is not a number of seconds, a negative one, a call bound of 0, and
+// anything beyond an hour.
+ProofSettings ProofSettingsOf(const Options& given);

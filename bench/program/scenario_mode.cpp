@@ -6,6 +6,7 @@
 #include "bench/cells/scenarios.h"
 #include "bench/program/counted_run.h"
 #include "bench/program/modes.h"
+#include "bench/proof/proof.h"
 #include "bench/record/record_keys.h"
 #include "bench/report/scenario_summary.h"
 #include "driver/fixture.h"
@@ -58,6 +59,7 @@ std::string ScenarioUsage() {
       "  a wrong result of any candidate with exit code 1.\n";
   usage += CountsUsage();
   usage += LoadedCandidateUsage();
+  usage += ProofUsage();
   usage += CLibraryLeftOut();
   return usage;
 }
@@ -66,8 +68,8 @@ std::string ScenarioUsage() {
 // be traced back to the text and the patterns it searched.
 void AddInputContext(const ScenarioCells& set) {
   const Cell& first = set.cells.front();
-  benchmark::AddCustomContext(kContextText, set.textSource.empty() ? "bmbench's fixture text"
-                                                                  : CLiteral(set.textSource));
+  benchmark::AddCustomContext(
+      kContextText, set.textSource.empty() ? "bmbench's fixture text" : CLiteral(set.textSource));
   benchmark::AddCustomContext(kContextTextBytes, std::to_string(first.text->n));
   std::string names;
   for (const Cell& cell : set.cells) {
@@ -110,7 +112,13 @@ class ScenarioRun final : public ModeRun {
   ScenarioCells set_;
 };
 
+// The repetitions of Google Benchmark's own, which the scenario mode passes on as they are:
+// checked here, because Google Benchmark runs nothing for 0 and fails to allocate for a negative
+// count.
+constexpr std::uint32_t kDefaultRepetitions = 30;
+
 std::unique_ptr<ModeRun> MakeScenarioRun(const Options& options) {
+  RepetitionsOf(options, kDefaultRepetitions);
   benchmark::AddCustomContext(kContextCommand, CommandLine(options));
   return std::make_unique<ScenarioRun>(
       ScenarioCellsFor(options.haveText, options.textPath, options.patterns, options.every));
@@ -119,6 +127,9 @@ std::unique_ptr<ModeRun> MakeScenarioRun(const Options& options) {
 }  // namespace
 
 const Mode& ScenarioMode() {
+  static const std::string repetitions =
+      "--benchmark_repetitions=" + std::to_string(kDefaultRepetitions);
+  const char* const kRepetitionsFlag = repetitions.c_str();
   // Defaults that make a ratio repeat from one start to the next in about 30 seconds. Many
   // short repetitions in random order spread every benchmark over the whole run, so a
   // disturbance of a few seconds, or a drift of the clock rate, falls on a candidate and its
@@ -126,7 +137,7 @@ const Mode& ScenarioMode() {
   // were chosen, and what they give, is in docs/bmcompare.md.
   static const Mode mode{
       "scenarios",
-      {"--benchmark_repetitions=30", "--benchmark_min_time=0.0125",
+      {kRepetitionsFlag, "--benchmark_min_time=0.0125",
        "--benchmark_enable_random_interleaving=true", "--benchmark_display_aggregates_only=true"},
       &ScenarioUsage,
       false,

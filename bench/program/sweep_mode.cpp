@@ -16,6 +16,7 @@
 #include "bench/cells/read_file.h"
 #include "bench/cells/refusal.h"
 #include "bench/measure/paired_cell.h"
+#include "bench/proof/proof.h"
 #include "bench/measure/paired_rounds.h"
 #include "bench/measure/tick_length.h"
 #include "bench/measure/timed_loop.h"
@@ -23,10 +24,10 @@
 #include "bench/program/modes.h"
 #include "bench/program/option_hints.h"
 #include "bench/record/record_keys.h"
+#include "bench/report/cache_sizes.h"
 #include "bench/report/summary_file.h"
 #include "bench/report/sweep_summary.h"
 #include "driver/fixture.h"
-#include "platform/cache_sizes.h"
 
 namespace {
 
@@ -36,13 +37,14 @@ constexpr char kDefaultLengths[] = "2,4,8,16,32,64,128,256,512,1024";
 // Six patterns per length and set: with the every-occurrence set beside found and absent, the
 // most that the budget holds.
 constexpr std::uint32_t kDefaultPatterns = 6;
+// The most patterns per length and set: a cell of that many stays within a few seconds per
+// candidate and round at the default text size.
+constexpr std::uint64_t kMostPatterns = 10000;
 constexpr std::uint64_t kDefaultTextSize = std::uint64_t{1} << 20;
 constexpr std::uint64_t kDefaultSeed = 20261222;
 // Paired rounds per cell (measure/paired_cell.h): with 9, the 2nd and the 8th round's ratio
 // bound the median ratio with a confidence of 96 %, and a tenth more may be measured again.
 constexpr std::uint32_t kDefaultRounds = 9;
-// A round count beyond which a cell's rounds stop being close together in time.
-constexpr std::uint64_t kMostRounds = 1000;
 // --quick: a few families and lengths, few patterns and smaller texts, in well under 30 s.
 constexpr char kQuickLengths[] = "2,4,16,256";
 // The units --text-sizes takes, in the order TextSizeName tries them.
@@ -73,19 +75,6 @@ struct SweepOptions {
   std::string summaryFile;
 };
 
-// A decimal number without sign that fits `most`.
-bool ReadNumber(std::string_view text, std::uint64_t most, std::uint64_t& value) {
-  if (text.empty() || text.size() > 20) return false;
-  value = 0;
-  for (const char digit : text) {
-    if (digit < '0' || digit > '9') return false;
-    const auto add = static_cast<std::uint64_t>(digit - '0');
-    if (value > (most - add) / 10) return false;
-    value = value * 10 + add;
-  }
-  return true;
-}
-
 // A size of --text-sizes: a number, optionally followed by KiB, MiB or GiB.
 bool ReadSize(std::string_view text, std::uint64_t most, std::uint64_t& value) {
   std::uint64_t unit = 1;
@@ -111,28 +100,11 @@ std::string TextSizeName(std::uint64_t bytes) {
   return std::to_string(bytes);
 }
 
-// The value of the last `flag` (as "--benchmark_NAME=") the user gave Google Benchmark, or
-// empty.
-std::string GivenBenchmarkFlag(const Options& given, std::string_view flag) {
-  std::string value;
-  for (std::size_t at = 1; at < given.rest.size(); ++at) {
-    const std::string_view argument = given.rest[at];
-    if (argument.substr(0, flag.size()) == flag) value = argument.substr(flag.size());
-  }
-  return value;
-}
-
-// The repetitions the user gave Google Benchmark (its last --benchmark_repetitions=N), or
-// empty.
-std::string GivenRepetitions(const Options& given) {
-  return GivenBenchmarkFlag(given, "--benchmark_repetitions=");
-}
-
 // The summary file: --summary-out, else beside the result file (--benchmark_out=RUN.json:
 // RUN.summary.json), else none.
 std::string SummaryFileOf(const Options& given) {
   if (!given.summaryFile.empty()) return given.summaryFile;
-  std::string results = GivenBenchmarkFlag(given, "--benchmark_out=");
+  std::string results = GivenBenchmarkFlag(given, "--benchmark_out");
   if (results.empty()) return {};
   constexpr std::string_view kJson = ".json";
   if (results.size() > kJson.size() && results.ends_with(kJson)) {
@@ -142,7 +114,8 @@ std::string SummaryFileOf(const Options& given) {
 }
 
 // The rounds per cell: --rounds, else Google Benchmark's repetitions when given (they are the
-// same thing here), else the default. Refuses both given and a count outside 1 .. kMostRounds.
+// same thing here), else the default. Refuses both given and a count outside
+// 1 .. kMostRepetitions.
 std::uint32_t RoundsOf(const Options& given) {
   const std::string repetitions = GivenRepetitions(given);
   if (!given.rounds.empty() && !repetitions.empty()) {
@@ -154,9 +127,9 @@ std::uint32_t RoundsOf(const Options& given) {
   const char* const option = given.rounds.empty() ? "--benchmark_repetitions" : "--rounds";
   if (text.empty()) return given.quick ? kQuickRounds : kDefaultRounds;
   std::uint64_t value = 0;
-  if (!ReadNumber(text, kMostRounds, value) || value == 0) {
+  if (!ReadNumber(text, kMostRepetitions, value) || value == 0) {
     throw Refusal(std::string(option) + ": '" + text + "' is not a number of rounds from 1 to " +
-                  std::to_string(kMostRounds));
+                  std::to_string(kMostRepetitions));
   }
   return static_cast<std::uint32_t>(value);
 }
@@ -175,6 +148,11 @@ SweepOptions SweepOptionsFrom(const Options& given) {
   options.families =
       FamiliesNamed(given.families.empty() ? FamilyList(quick) : given.families, error);
   if (!error.empty()) throw Refusal(error);
+  const bool readsText = std::any_of(options.families.begin(), options.families.end(),
+                                     [](const Family& f) { return f.kind == FamilyKind::kEnglish; });
+  if (given.haveText && !readsText) {
+    throw Refusal("--text FILE stands in for the english family, which --families leaves out");
+  }
 
   const std::string lengthList =
       given.lengths.empty() ? (quick ? kQuickLengths : kDefaultLengths) : given.lengths;
@@ -198,10 +176,9 @@ SweepOptions SweepOptionsFrom(const Options& given) {
   const std::string& patterns = given.patternCount;
   if (patterns.empty()) {
     options.patterns = quick ? kQuickPatterns : kDefaultPatterns;
-  } else if (!ReadNumber(patterns, std::numeric_limits<std::uint32_t>::max(), value)) {
-    throw Refusal("--patterns: '" + patterns + "' is not a number of patterns");
-  } else if (value == 0) {
-    throw Refusal("--patterns=0: a cell needs at least one pattern");
+  } else if (!ReadNumber(patterns, kMostPatterns, value) || value == 0) {
+    throw Refusal("--patterns: '" + patterns + "' is not a number of patterns from 1 to " +
+                  std::to_string(kMostPatterns));
   } else {
     options.patterns = static_cast<std::uint32_t>(value);
   }
@@ -321,7 +298,7 @@ std::string SweepUsage() {
          " bytes,\n"
          "                   each unless given\n"
          "  Bad input ends the program with one line on standard error and exit code 2.\n" +
-         CountsUsage() + LoadedCandidateUsage();
+         CountsUsage() + LoadedCandidateUsage() + ProofUsage();
 }
 
 // The name a --text file gives the family it stands in for: the file's name without its

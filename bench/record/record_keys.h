@@ -24,6 +24,7 @@ inline constexpr char kContextClasses[] = "bmcompare.classes";
 inline constexpr char kContextLoadedFile[] = "bmcompare.loaded.*.file";
 inline constexpr char kContextLoadedBytes[] = "bmcompare.loaded.*.bytes";
 inline constexpr char kContextLoadedSha256[] = "bmcompare.loaded.*.sha256";
+inline constexpr char kContextLoadedProof[] = "bmcompare.loaded.*.proof";
 
 // The scenarios' text and patterns.
 inline constexpr char kContextText[] = "bmcompare_text";

@@ -1,5 +1,7 @@
 #include "bench/report/candidate_list.h"
 
+#include "bench/cells/escape.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -9,24 +11,6 @@
 
 namespace {
 
-// A JSON string: the names and definitions are printable ASCII, but a quote, a backslash or a
-// control byte is escaped all the same.
-std::string JsonString(std::string_view text) {
-  std::string quoted = "\"";
-  for (const char byte : text) {
-    if (byte == '"' || byte == '\\') {
-      quoted += '\\';
-      quoted += byte;
-    } else if (static_cast<unsigned char>(byte) < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(byte));
-      quoted += escape;
-    } else {
-      quoted += byte;
-    }
-  }
-  return quoted + '"';
-}
 
 const char* ClassOf(const Candidate& candidate) {
   return candidate.classBaseline == nullptr ? "" : candidate.classBaseline;

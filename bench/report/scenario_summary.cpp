@@ -29,16 +29,8 @@ constexpr std::size_t kClassLabelWidth = 38;
 constexpr std::size_t kClassCellWidth = 10;
 static_assert(kClassLabelWidth + kColumnsPerTable * kClassCellWidth <= kSummaryWidth,
               "the class table shows the four scenarios of the default run in one part");
-constexpr char kNoiseMark = '~';
 // The row above the figures of a run that finds every occurrence (--every).
 constexpr char kOccurrencesLabel[] = "occurrences";
-
-// A threshold as the legend says it: "5 %", "0.2x".
-std::string Percent(double fraction) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%g %%", 100 * fraction);
-  return text;
-}
 
 std::string Multiple(double times) {
   char text[16];
@@ -230,9 +222,9 @@ void PrintLegend(std::ostream& out, const ResultStore& store, const ScenarioCell
           "std::boyer_moore_searcher, per_call: built inside every timed call, "
           "prebuilt: built once outside the timing. n/a: the answer is fixed by the "
           "candidate's contract (a pattern too short for it), or a skip chain outside "
-          "a not-found scenario. FAILED: a wrong result, see the error above. -: not "
-          "run. checked: a pattern longer than the text, its answer checked and its "
-          "time not compared.",
+          "a not-found scenario. FAILED: a wrong result, or a candidate left out by "
+          "its proof; see the errors above. -: not run. checked: a pattern longer than "
+          "the text, its answer checked and its time not compared.",
       "  ");
   double worstCv = -1;
   std::string worstName;

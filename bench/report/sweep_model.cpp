@@ -331,8 +331,7 @@ CandidateRoles RolesOf(const Candidate& candidate) {
   roles.search = candidate.scope == Scope::kEveryScenario;
   roles.floor = candidate.kind == CandidateKind::kFloor;
   roles.routine = candidate.kind == CandidateKind::kRoutine;
-  roles.vectorSearch = candidate.kind == CandidateKind::kLeader &&
-                       std::string_view(candidate.name).starts_with(kVectorSearchPrefix);
+  roles.vectorSearch = candidate.vectorSearch;
   roles.classSearch = candidate.classBaseline;
   return roles;
 }

@@ -16,17 +16,13 @@
 #include "bench/measure/paired_rounds.h"
 #include "bench/measure/results.h"
 #include "bench/measure/tick_length.h"
+#include "bench/report/table_text.h"
 
-// The marks beside a figure or a ratio, from the rounds (measure/paired_rounds.h); kNoMark for
-// none. The summary file writes them as one-character strings, "" for none.
-inline constexpr char kFastestMark = '*';
-inline constexpr char kNoiseMark = '~';
-inline constexpr char kSlowerMark = '!';
-inline constexpr char kUndecidedMark = '?';
-inline constexpr char kNoMark = ' ';
+// The marks are table_text.h's; the summary file writes them as one-character strings, "" for
+// none.
 
-// The vector searches among the candidates: the leaders whose names begin with this. They read
-// every byte and skip none, so the crossover rows set the routines against them.
+// How the crossover rows' legend names the vector searches (the candidates whose row says they
+// are one: Candidate::vectorSearch), which read every byte and skip none.
 inline constexpr char kVectorSearchPrefix[] = "simd_pair";
 
 // Why an entry of a table holds no figure, as the tables say it.

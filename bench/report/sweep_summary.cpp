@@ -24,12 +24,6 @@ static_assert(kClassLabelWidth + kCellWidth <= kSummaryWidth,
 // The every-occurrence tables' last row.
 constexpr char kDensityLabel[] = "bytes per occurrence";
 static_assert(sizeof kDensityLabel - 1 <= kLabelWidth, "the density row's label fits its column");
-// A threshold as the legends say it: "2 %".
-std::string Percent(double fraction) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g %%", std::round(fraction * 1000) / 10);
-  return text;
-}
 
 // A confidence as the legend says it, to the whole percent: "96 %".
 std::string WholePercent(double fraction) {
@@ -323,7 +317,8 @@ void PrintSweepSummary(std::ostream& out, const SweepSummary& summary) {
                  "occurrence, with the bytes of text per occurrence below). n/a: no pattern "
                  "of the set at that m, a "
              "pattern too short for the candidate's contract, or a floor outside absent. "
-             "FAILED: a wrong result, see the error above. -: not run." +
+             "FAILED: a wrong result, or a candidate left out by its proof; see the errors "
+             "above. -: not run." +
                  FloorsSentence(summary),
              "  ");
   const TickLength& tick = summary.tick;

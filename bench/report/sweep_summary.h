@@ -10,8 +10,8 @@
 #include "bench/cells/cell.h"
 #include "bench/measure/results.h"
 #include "bench/measure/tick_length.h"
+#include "bench/report/cache_sizes.h"
 #include "bench/report/sweep_model.h"
-#include "platform/cache_sizes.h"
 
 // With the text-size axis: a line with the machine's cache sizes, then per family and m the
 // absent set's ticks per byte of every candidate by text size, within kSummaryWidth

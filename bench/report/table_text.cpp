@@ -1,6 +1,7 @@
 #include "bench/report/table_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 std::string Padded(std::string text, std::size_t width, bool right) {
@@ -16,6 +17,12 @@ std::string Ratio(double ratio) {
   char text[32];
   const char* format = ratio < 9.995 ? "%.2fx" : ratio < 99.95 ? "%.1fx" : "%.0fx";
   std::snprintf(text, sizeof text, format, ratio);
+  return text;
+}
+
+std::string Percent(double fraction) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g %%", std::round(fraction * 1000) / 10);
   return text;
 }
 

@@ -27,6 +27,17 @@ std::string Trimmed(const std::string& row);
 inline constexpr std::size_t kRatioWidth = 5;
 std::string Ratio(double ratio);
 
+// The marks beside a figure or a ratio in both modes' summaries (measure/paired_rounds.h says
+// when each is given); kNoMark for none.
+inline constexpr char kFastestMark = '*';
+inline constexpr char kNoiseMark = '~';
+inline constexpr char kSlowerMark = '!';
+inline constexpr char kUndecidedMark = '?';
+inline constexpr char kNoMark = ' ';
+
+// A threshold as the legends say it, to a tenth of a percent: "2 %", "0.5 %".
+std::string Percent(double fraction);
+
 // A figure of a sweep table, ticks per byte: three significant digits, in five characters up to
 // 9999k, in six up to 99999k ("0.123", "12.3", "1234k").
 std::string FigureText(double value);

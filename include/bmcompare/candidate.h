@@ -18,9 +18,12 @@
  *            reads pattern[0 .. m-1] and nothing else. A pattern longer than the text is passed
  *            too; the answer is then -1.
  * What it answers: the offset of the first occurrence of the pattern in the text, or -1 when
- * there is none. Any other answer is a wrong result: bmcompare names the candidate, the cell
- * and the pattern and ends with exit code 1. Calls come from one thread; a searcher may keep
- * state between them but the answer must not depend on it.
+ * there is none. Before timing it, bmcompare proves the searcher in a process of its own, with
+ * text and pattern read-only against unreadable pages (docs/own-searcher.md): a wrong answer, a
+ * crash, a read or write outside those bytes or no answer within --call-bound leaves it out of
+ * every cell, named with the input that shows it, and the run ends with exit code 1; a wrong
+ * answer while timed names the candidate, the cell and the pattern. Calls come from one
+ * thread; a searcher may keep state between them but the answer must not depend on it.
  */
 #ifndef BMCOMPARE_CANDIDATE_H
 #define BMCOMPARE_CANDIDATE_H

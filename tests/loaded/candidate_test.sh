@@ -2,7 +2,9 @@
 # Runs bmcompare with searchers loaded by --candidate, as a user would, and checks how it ends;
 # never how fast anything was.
 #   candidate_test.sh MODE PYTHON KEY=LIBRARY... -- PROGRAM...
-# The libraries, by key: example (examples/plain_scan.c), wrong (answers 0 for a miss), prepared
+# The libraries, by key: example (examples/plain_scan.c), wrong (answers 0 for a miss), the faulty
+# ones by their fault (last_window, null_at_3, hang_at_256, read_past, write, and crash_staged and
+# hang_staged_16, which fail only where the timing stages the pattern behind the text), prepared
 # (with the prepared form, shortest pattern 2), null_state (the same, no state for m = 16),
 # horspool (bmcompare's own textbook Horspool),
 # and the refused ones: version, name_clash, half_prepared, no_search.
@@ -10,8 +12,8 @@
 #                      every one checked; it is in the summary and the rank table; the context
 #                      names its file, size and SHA-256, and lists it, of the kind "loaded"
 #   example-scenarios  the scenario mode: the example in every scenario, in the summary
-#   wrong              the wrong library fails exactly its not-found scenario, and in a sweep
-#                      exactly its absent cells, each with the usual error; exit code 1
+#   wrong              the wrong library is left out by its proof, named with its smallest
+#                      input, in both modes; the others run; exit code 1
 #   refusals           each refused library, a file that is not a library, one that is not
 #                      there and a name given twice: one line naming the file, exit code 2,
 #                      nothing run, in both modes; --help says that loading runs the library
@@ -20,6 +22,11 @@
 #                      the library's shortest pattern; a null state fails exactly its cells
 #   bare-name          a bare name is the working directory's file, never one found on the
 #                      library path; a name without an extension is that file alone
+#   faults             a library per fault its proof names (tests/loaded/faulty.c): each named
+#                      with its fault and input, left out of every cell, the rest timed, exit 1
+#   timed-faults       a library that passes its proof and fails while timed: named with its
+#                      cell and pattern, the progress line at that cell, the result file valid
+#                      JSON with what finished and the fault; exit code 1
 set -u
 mode=$1
 python=$2
@@ -96,38 +103,26 @@ EOF
       fail "plain_scan is not in the summary: $(cat "$work/err")"
     echo "bmcompare --candidate: the example in every scenario, checked and summarised" ;;
   wrong)
-    run "$@" --candidate "${library[wrong]}" "${short[@]}" --summary-only \
-      '--benchmark_filter=^wrong_on_miss/'
-    [ "$status" -eq 1 ] || fail "exit code $status with one wrong result, expected 1"
-    grep -q 'wrong_on_miss in not_found returned 0, expected -1' "$work/err" ||
-      fail "the failed check is not reported: $(cat "$work/err")"
+    # Caught by its proof before any cell: named with its fault and its smallest input, left
+    # out of every cell, the other candidates timed as usual, exit code 1.
+    run "$@" --candidate "${library[wrong]}" "${short[@]}" --summary-only --proof-seconds=0 \
+      '--benchmark_filter=^(wrong_on_miss|BMB2)/'
+    [ "$status" -eq 1 ] || fail "exit code $status with a wrong library, expected 1"
+    head -n 1 "$work/err" | grep -Eq '^bmcompare: candidate wrong_on_miss \(".*wrong_on_miss.*"\) left out: a wrong answer, 0 where the reference finds -1, from bmcompare_search on text "[^"]*" and pattern "[^"]*" \(the case table' ||
+      fail "the proof's fault is not the first line: $(cat "$work/err")"
     tail -n 1 "$work/err" |
-      grep -qx 'bmcompare: 1 benchmark(s) returned a wrong result; see the errors above' ||
-      fail "the last line does not count one failure: $(tail -n 1 "$work/err")"
-    grep -Eq '^wrong_on_miss( +[0-9]+M?){3} +FAILED$' "$work/out" ||
-      fail "the summary does not mark exactly the one failed cell: $(cat "$work/out")"
-    run "$@" --sweep --candidate "${library[wrong]}" --families=rand4,repetitive-last \
-      --lengths=8,16 --patterns=2 --text-size=4096 --benchmark_repetitions=1 \
-      '--benchmark_filter=^wrong_on_miss/'
+      grep -qx 'bmcompare: 1 candidate(s) left out after a fault in their proof; see the first lines' ||
+      fail "the last line does not count the one left out: $(tail -n 1 "$work/err")"
+    grep -Eq '^wrong_on_miss( +FAILED){4}$' "$work/out" ||
+      fail "the summary does not mark every cell of the one left out: $(cat "$work/out")"
+    grep -Eq '^BMB2( +[0-9]+M?){4}( |$)' "$work/out" || fail "BMB2 did not run beside it: $(cat "$work/out")"
+    run "$@" --sweep --candidate "${library[wrong]}" --families=rand4 --lengths=8,16 --patterns=2 \
+      --text-size=4096 --benchmark_repetitions=1 --proof-seconds=0 '--benchmark_filter=^(wrong_on_miss|BMB2)/'
     [ "$status" -eq 1 ] || fail "sweep: exit code $status, expected 1"
-    for cell in rand4/m8 rand4/m16 repetitive-last/m8 repetitive-last/m16; do
-      family=${cell%/*} m=${cell#*/m}
-      grep -q "^wrong_on_miss/$cell/absent .*ERROR OCCURRED: 'wrong_on_miss in $family, m $m, absent pattern 0 returned 0, expected -1'" \
-        "$work/out" || fail "sweep: no error for $cell/absent: $(grep ERROR "$work/out")"
-      grep -Eq "^wrong_on_miss/$cell/found .* ticks_per_byte=" "$work/out" ||
-        fail "sweep: the found cell $cell was not measured"
-    done
-    # A miss answered 0 is an occurrence at every offset where rand4's every-occurrence search
-    # ends with a miss; the repetitive text's rest always holds the pattern.
-    for m in 8 16; do
-      grep -q "^wrong_on_miss/rand4/m$m/every .*ERROR OCCURRED: 'wrong_on_miss in rand4, m $m, every pattern 0 found [0-9]* occurrences" \
-        "$work/out" || fail "sweep: no error for rand4/m$m/every: $(grep ERROR "$work/out")"
-    done
-    [ "$(grep -c 'ERROR OCCURRED' "$work/out")" -eq 6 ] ||
-      fail "sweep: other cells failed too: $(grep ERROR "$work/out")"
-    tr '\r' '\n' <"$work/err" | grep -q '^bmcompare: 6 sweep cell(s) returned a wrong result' ||
-      fail "sweep: no closing line: $(tail -3 "$work/err")"
-    echo "bmcompare --candidate with a wrong library: exactly its wrong cells failed, exit code 1" ;;
+    [ "$(grep -c "ERROR OCCURRED: 'wrong_on_miss in rand4, m [0-9]*, [a-z]*: left out, its proof found a wrong answer'" "$work/out")" -eq 6 ] ||
+      fail "sweep: not every cell of the one left out failed: $(grep ERROR "$work/out")"
+    grep -Eq "^BMB2/rand4/m16/absent .* ticks_per_byte=" "$work/out" || fail "sweep: BMB2 was not measured"
+    echo "bmcompare --candidate with a wrong library: left out by its proof, named with its input, the rest timed, exit code 1" ;;
   refusals)
     printf 'not a library' >"$work/not-a-library.so"
     example=${library[example]}
@@ -188,17 +183,15 @@ EOF
     check_json "$work/out" prepared_scan{,_prebuilt}/{rand4,english}/m8/{found,absent,every} ||
       fail "sweep: a row is missing"
     grep -q '/m1/' "$work/out" && fail "sweep: the library ran below its shortest pattern"
-    # A null state for m = 16: exactly those cells of the _prebuilt row fail, exit code 1.
+    # A null state for m = 16: a fault of the library, whose rows are both left out.
     run "$@" --sweep --candidate "${library[null_state]}" --families=rand4 --lengths=8,16 \
-      --patterns=2 --text-size=4096 --benchmark_repetitions=1 '--benchmark_filter=^null_state'
+      --patterns=2 --text-size=4096 --benchmark_repetitions=1 --proof-seconds=0 '--benchmark_filter=^null_state'
     [ "$status" -eq 1 ] || fail "a null state: exit code $status, expected 1"
-    for set in found absent every; do
-      grep -q "^null_state_prebuilt/rand4/m16/$set .*ERROR OCCURRED: 'null_state_prebuilt in rand4, m 16, $set pattern 0: bmcompare_prepare returned null'" \
-        "$work/out" || fail "a null state: no error for m16/$set: $(grep ERROR "$work/out")"
-    done
-    [ "$(grep -c 'ERROR OCCURRED' "$work/out")" -eq 3 ] ||
-      fail "a null state: other cells failed too: $(grep ERROR "$work/out")"
-    echo "bmcompare --candidate with the prepared form: both rows checked, none below 2 bytes, a null state failed" ;;
+    grep -Eq '^bmcompare: candidate null_state .* left out: bmcompare_prepare returned null \(a failure\), from the prepared form on text "[^"]*" and pattern "[^"]*"' "$work/err" ||
+      fail "a null state: not named: $(cat "$work/err")"
+    [ "$(grep -c "ERROR OCCURRED: 'null_state\(_prebuilt\)\? in rand4, m [0-9]*, [a-z]*: left out, its proof found a null state from bmcompare_prepare'" "$work/out")" -eq 12 ] ||
+      fail "a null state: not every cell of both rows left out: $(grep ERROR "$work/out")"
+    echo "bmcompare --candidate with the prepared form: both rows checked, none below 2 bytes, a null state left out" ;;
   bare-name)
     example=${library[example]}
     file=$(basename "$example")
@@ -224,5 +217,74 @@ EOF
     [ "$status" -eq 0 ] || fail "the working directory's libraries did not load: $(cat "$work/err")"
     grep -q '^plain_scan_copy ' "$work/out" || fail "the copy without an extension did not run"
     echo "bmcompare --candidate NAME: the working directory's file, never one searched for" ;;
+  faults)
+    # One library per fault kind, each beside the example: named with its fault and input,
+    # left out of every cell, the example timed and in the result file, exit code 1. A crash is
+    # a signal on Linux and an exception under Wine.
+    crash='a crash, (signal 11 \(SIGSEGV\)|exception 0xC0000005 \(access violation\))'
+    cases=(
+      "last_window|a wrong answer, -1 where the reference finds [0-9]+, from bmcompare_search on text \"[^\"]*\" and pattern \"[^\"]*\" \(the case table, shrunk from [0-9]+ bytes\)"
+      "null_at_3|$crash, an access at address 0x0, outside its inputs, from bmcompare_search on text \"[^\"]*\" and pattern \"abc\""
+      "hang_at_256|no answer within 0.5 s \(--call-bound\), from bmcompare_search on text .* and pattern \"a+\"... \(256 bytes\)"
+      "read_past|$crash, a read or write 1 byte\(s\) past the text's end, .* both against the page above"
+      "write|$crash, a write into the pattern \(at its byte 0\), which is read-only"
+    )
+    for case in "${cases[@]}"; do
+      key=${case%%|*} expected=${case#*|}
+      run "$@" --candidate "${library[$key]}" --candidate "${library[example]}" "${short[@]}" \
+        --summary-only --proof-seconds=0.1 --call-bound=0.5 "--benchmark_out=$work/$key.json" \
+        "--benchmark_filter=^(faulty_$key|plain_scan)/"
+      [ "$status" -eq 1 ] || fail "$key: exit code $status, expected 1: $(cat "$work/err")"
+      grep -Eq "^bmcompare: candidate faulty_$key \(\".*faulty_$key.*\"\) left out: $expected" "$work/err" ||
+        fail "$key: the fault is not named: $(cat "$work/err")"
+      grep -Eq "^faulty_$key( +FAILED){4}$" "$work/out" || fail "$key: not marked left out: $(cat "$work/out")"
+      "$python" - "$work/$key.json" "faulty_$key" <<'EOF' || fail "$key: the result file is wrong"
+import json, sys
+result = json.load(open(sys.argv[1]))
+context, faulty = result["context"], sys.argv[2]
+assert context["bmcompare.loaded.plain_scan.proof"].startswith("passed: "), context
+assert not context["bmcompare.loaded.%s.proof" % faulty].startswith("passed"), context
+runs = {run["run_name"]: run for run in result["benchmarks"]}
+for scenario in ("beginning", "middle", "end", "not_found"):
+    assert "ticks" in runs["plain_scan/" + scenario], runs["plain_scan/" + scenario]
+    error = runs["%s/%s" % (faulty, scenario)].get("error_message", "")
+    assert ": left out, its proof found " in error, error
+EOF
+    done
+    # The sweep goes on without it too.
+    run "$@" --sweep --candidate "${library[read_past]}" --candidate "${library[example]}" \
+      --families=rand4 --lengths=8 --patterns=2 --text-size=4096 --benchmark_repetitions=1 \
+      --proof-seconds=0.1 '--benchmark_filter=^(faulty_read_past|plain_scan)/'
+    [ "$status" -eq 1 ] || fail "sweep: exit code $status, expected 1"
+    [ "$(grep -Ec "ERROR OCCURRED: 'faulty_read_past in rand4, m 8, [a-z]+: left out, its proof found $crash'" "$work/out")" -eq 3 ] ||
+      fail "sweep: the cells of the one left out did not fail: $(grep ERROR "$work/out")"
+    grep -Eq "^plain_scan/rand4/m8/absent .* ticks_per_byte=" "$work/out" || fail "sweep: the example was not timed"
+    echo "bmcompare --candidate with ${#cases[@]} faulty libraries: each named with its fault and input, left out, the rest timed" ;;
+  timed-faults)
+    crash='a crash, (signal 11 \(SIGSEGV\)|exception 0xC0000005 \(access violation\))'
+    run "$@" --candidate "${library[crash_staged]}" --candidate "${library[example]}" "${short[@]}" \
+      --summary-only --proof-seconds=0 "--benchmark_out=$work/crash.json"
+    [ "$status" -eq 1 ] || fail "a crash while timed: exit code $status, expected 1: $(cat "$work/err")"
+    grep -Eq "^bmcompare: candidate faulty_crash_staged failed while timed, in [a-z_]+ pattern 0 \"[^\"]+\": $crash" "$work/err" ||
+      fail "a crash while timed: not named: $(cat "$work/err")"
+    run "$@" --sweep --candidate "${library[hang_staged_16]}" --candidate "${library[example]}" \
+      --families=rand4 --lengths=8,16 --patterns=2 --text-size=4096 --benchmark_repetitions=1 \
+      --proof-seconds=0 --call-bound=1 --summary-only "--benchmark_out=$work/hang.json"
+    [ "$status" -eq 1 ] || fail "a hang while timed: exit code $status, expected 1: $(cat "$work/err")"
+    grep -q "^bmcompare: candidate faulty_hang_staged_16 failed while timed, in rand4, m 16, found pattern 0 \"[^\"]*\": no answer within 1 s (--call-bound)" "$work/err" ||
+      fail "a hang while timed: not named: $(cat "$work/err")"
+    tr '\r' '\n' <"$work/err" | grep 'checking cell' | tail -n 1 | grep -q 'checking cell 4 of 6, .*; rand4/m16/found$' ||
+      fail "the progress line does not name the hung cell: $(tr '\r' '\n' <"$work/err")"
+    for result in crash:faulty_crash_staged hang:faulty_hang_staged_16; do
+      "$python" - "$work/${result%%:*}.json" "${result#*:}" <<'EOF' || fail "${result%%:*}: the result file is wrong"
+import json, sys
+result = json.load(open(sys.argv[1]))
+assert result["context"]["bmcompare.loaded.%s.proof" % sys.argv[2]].startswith("passed"), result["context"]
+last = result["benchmarks"][-1]
+assert last["name"].startswith(sys.argv[2] + "/") and last["error_occurred"], last
+assert "failed" not in last["error_message"] and sys.argv[2] in last["error_message"], last
+EOF
+    done
+    echo "bmcompare --candidate failing only while timed: named with its cell and pattern, the result file valid JSON" ;;
   *) fail "unknown mode" ;;
 esac

@@ -1,5 +1,7 @@
-// The case table every routine shares.
+#include "reference/search_cases.h"
+
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/search_support.h"
+#include "reference/reference_search.h"
 
 using namespace std::string_literals;
 using namespace std::string_view_literals;
@@ -120,7 +122,9 @@ const std::vector<BuiltCase> kOneByteDifferentCases = [] {
           std::vector<std::string> texts = {nearMiss, nearMiss + pattern};
           if (m >= 8) texts.push_back(nearMiss + nearMiss + pattern + nearMiss);
           for (std::string& text : texts) {
-            const std::int32_t expected = NaiveSearch(Bytes(text), Bytes(pattern), 0);
+            const std::int32_t expected = ReferenceSearch(
+                reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
+                reinterpret_cast<const std::uint8_t*>(pattern.data()), pattern.size());
             cases.push_back({std::move(text), pattern, expected});
           }
         }
@@ -162,6 +166,22 @@ std::vector<SearchCase> WithBuiltCases(std::vector<SearchCase> cases) {
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> DistinctBytes(std::uint32_t m) {
+  std::vector<std::uint8_t> bytes(m);
+  for (std::uint32_t index = 0; index < m; ++index) {
+    bytes[index] = static_cast<std::uint8_t>(11 + 37 * index);
+  }
+  return bytes;
+}
+
+std::uint8_t FillerFor(std::string_view pattern) {
+  std::array<bool, 256> present{};
+  for (const char byte : pattern) present[static_cast<std::uint8_t>(byte)] = true;
+  std::uint32_t filler = 0;
+  while (filler < 255 && present[filler]) ++filler;
+  return static_cast<std::uint8_t>(filler);
+}
 
 const std::vector<SearchCase> kSearchCases = WithBuiltCases({
     // One window only: n == m.

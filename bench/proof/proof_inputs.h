@@ -1,0 +1,28 @@
+// The cells' texts and patterns as the proof's child reads them: written once by the parent
+// into a file, so that the child need not make the cells again (the default sweep's take
+// seconds to make).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bench/cells/cell.h"
+
+struct ProofCell {
+  std::string name;        // the cell's benchmark-name part: "english/m256/found"
+  std::uint32_t text = 0;  // its text's index in ProofInputs::texts
+  std::uint32_t m = 0;
+  std::vector<CellPattern> patterns;
+};
+
+struct ProofInputs {
+  std::vector<std::vector<std::uint8_t>> texts;
+  std::vector<ProofCell> cells;
+};
+
+// Writes the cells (each distinct text once) to `path`; false when the file cannot be written.
+bool WriteProofInputs(const std::vector<Cell>& cells, const std::string& path);
+
+// Reads what WriteProofInputs wrote; false for a file that is not one.
+bool ReadProofInputs(const std::string& path, ProofInputs& inputs);
