@@ -76,18 +76,11 @@ class CallgrindCounters final : public EventCounter {
     CALLGRIND_START_INSTRUMENTATION;
     return Probe(why);
   }
-  // No string, no allocation: only the dump's number changes.
-  void Discard() override {
-    CALLGRIND_DUMP_STATS;
-    ++dumps_;
-  }
   void Start() override { CALLGRIND_TOGGLE_COLLECT; }
   void Pause() override { CALLGRIND_TOGGLE_COLLECT; }
   bool Read(EventCounts& counts, std::string& why) override {
     CALLGRIND_DUMP_STATS;
     const std::string path = DumpPath(++dumps_);
-    for (; read_ + 1 < dumps_; ++read_) std::remove(DumpPath(read_ + 1).c_str());
-    read_ = dumps_;
     std::map<std::string, std::uint64_t> totals;
     if (!ReadDump(path, totals, version_)) {
       why = "callgrind wrote no dump at " + path;
@@ -128,7 +121,6 @@ class CallgrindCounters final : public EventCounter {
 
   std::string base_;
   std::uint64_t dumps_ = 0;  // the dumps asked for, numbered from 1
-  std::uint64_t read_ = 0;   // the dumps read or removed
   std::string version_;
 };
 

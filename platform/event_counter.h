@@ -51,13 +51,9 @@ class EventCounter {
   // until Read().
   virtual void Start() = 0;
   virtual void Pause() = 0;
-  // What the spans since the last Read() or Discard() did, counting paused; false, with `why`
-  // in one line, when the counts could not be read.
+  // What the spans since the last Read() did, counting paused; false, with `why` in one line,
+  // when the counts could not be read.
   virtual bool Read(EventCounts& counts, std::string& why) = 0;
-  // Drops the counts since the last Read() or Discard() unread, and touches no memory of the
-  // program's own doing so (callgrind: the dump is left unread until the next Read()), so that
-  // the caches stay as the spans left them.
-  virtual void Discard() = 0;
   // "perf_event_open" or "callgrind", and its version ("Linux 6.1.0-17", "callgrind-3.19.0").
   virtual const char* Backend() const = 0;
   virtual std::string Version() const = 0;

@@ -38,7 +38,6 @@ class ProcessorCounters final : public EventCounter {
     close(instructions_);
   }
   bool Begin(std::string&) override { return true; }
-  void Discard() override { ioctl(instructions_, PERF_EVENT_IOC_RESET, PERF_IOC_FLAG_GROUP); }
   void Start() override { ioctl(instructions_, PERF_EVENT_IOC_ENABLE, PERF_IOC_FLAG_GROUP); }
   void Pause() override { ioctl(instructions_, PERF_EVENT_IOC_DISABLE, PERF_IOC_FLAG_GROUP); }
   bool Read(EventCounts& counts, std::string& why) override {

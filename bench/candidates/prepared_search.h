@@ -38,8 +38,9 @@ class PreparedSearch {
   // The same for `calls` every-occurrence searches.
   virtual std::uint64_t SpanEvery(std::size_t k, std::uint64_t calls,
                                   Occurrences& answer) const = 0;
-  // `calls` calls on pattern k, staged, between the counter's Start() and Pause(): what they
-  // did adds to what the counter reads next. Here through Call(k); the candidates' own searches
+  // `calls` calls on pattern k, staged, made once to warm the caches and then again between
+  // the counter's Start() and Pause() (CountedSpan): what they did adds to what the counter
+  // reads next. Here through Call(k); the candidates' own searches
   // (SearchThrough) make the calls directly, as their timed spans do.
   virtual void Counted(std::size_t k, std::uint64_t calls, EventCounter& counter,
                        std::int32_t& answer) const;
@@ -71,11 +72,22 @@ std::uint64_t TimedSpan(const Search& search, std::uint64_t calls, Answer& answe
   return after - before;
 }
 
-// The counted span: the same loop as the timed one, with the counter's start and stop where
-// the counter reads are. A template of its own, so that no timed span holds a client request.
+// The counted span: the calls made kWarmRounds times uncounted, which warms the caches, then
+// the same loop as the timed one, with the counter's start and pause where the counter reads
+// are. Between the two loops nothing but this frame is touched, so the counted loop finds in
+// the caches (callgrind's simulated ones included) what the warm loops left there, whatever ran
+// before. Two rounds rather than one, for a search that allocates in its call: after one, the
+// allocator's path in std::bm_per_call's counted call still moved by up to 180 instructions
+// between two quick sweeps; after two, no count of any candidate moved. A template of its own,
+// so that no timed span holds a client request.
+inline constexpr std::uint64_t kWarmRounds = 2;
 template <typename Search, typename Answer>
 void CountedSpan(const Search& search, std::uint64_t calls, EventCounter& counter,
                  Answer& answer) {
+  for (std::uint64_t call = 0; call < kWarmRounds * calls; ++call) {
+    const Answer result = search();
+    benchmark::DoNotOptimize(result);
+  }
   Answer last{};
   counter.Start();
   for (std::uint64_t call = 0; call < calls; ++call) {

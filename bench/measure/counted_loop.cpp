@@ -59,8 +59,7 @@ std::uint64_t EmptySpanInstructions(const PreparedSearch& search, const Candidat
   return instructions;
 }
 
-// The cell's calls' counts: a warm round dropped, then the counted one, the empty spans'
-// instructions taken off.
+// The cell's calls' counts, the empty spans' instructions taken off.
 EventCounts CountCalls(const PreparedSearch& search, const Candidate& candidate, const Cell& cell,
                        CountingSession& session) {
   EventCounter& counter = session.counter;
@@ -69,8 +68,6 @@ EventCounts CountCalls(const PreparedSearch& search, const Candidate& candidate,
   const std::uint32_t rounds = counter.SimulatesCaches() ? 1 : kNearExactSpans;
   EventCounts fewest;
   for (std::uint32_t round = 0; round < rounds; ++round) {
-    CountSpans(search, candidate, cell, kCountedCalls, counter);
-    counter.Discard();
     CountSpans(search, candidate, cell, kCountedCalls, counter);
     EventCounts counted = ReadOrFail(counter, candidate, cell);
     counted.instructions -= std::min(counted.instructions, emptySpans);

@@ -1,16 +1,15 @@
 // The counted measure: a candidate's calls in a cell counted rather than timed, as one Google
 // Benchmark run of one iteration.
 //
-// Every pattern's answer is checked first, as the timed loop checks it. Then every pattern's
-// calls are counted in a span of their own (prepared_search.h's CountedSpan) twice over: the
-// first round warms the caches, simulated or real, and its counts are dropped unread; the
-// second is the count. (Measured: with the check as the only warm-up, or the warm round alone,
-// some cells' L1 misses moved between two runs of the quick sweep; with both, none did.) The warm round runs exactly what the counted one runs, so the counted
-// round finds in the caches what the warm round left there, whatever ran before it: the
-// program's own work between cells, whose path depends on the times it measures, changes no
-// count. The K spans of a round are read at once (a read under callgrind is a file written and
-// read back), and the instructions of K empty spans, the counter's own start and pause, counted
-// once per candidate, are taken off. The counters of a run:
+// Every pattern's answer is checked first, as the timed loop checks it. Then each pattern's
+// calls are made twice more to warm the caches, simulated or real, and counted a fourth time
+// (prepared_search.h's CountedSpan): between the warm calls and the counted ones nothing is
+// touched but the span's own frame, so the counted calls find in the caches what the warm ones
+// left there, whatever ran before: the program's own work between cells, whose path and heap
+// depend on the times it measures, moves no count. The K spans of a cell are read at once (a
+// read under callgrind is a file written and read back), and the instructions of K empty
+// spans, the counter's own start and pause, counted once per candidate, are taken off. The
+// counters of a run:
 //   instructions             the mean over the K patterns of the instructions per call,
 //   instructions_per_byte    all K patterns' instructions per call over all the bytes they must
 //                            look at (as ticks_per_byte is for the ticks),

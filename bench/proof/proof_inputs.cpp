@@ -35,6 +35,19 @@ bool GetBytes(std::ifstream& in, Bytes& bytes) {
 
 }  // namespace
 
+bool WriteCrashToShrink(const CrashToShrink& crash, const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  Put(out, std::uint64_t{0});  // no texts
+  Put(out, std::uint64_t{0});  // no cells
+  Put(out, std::uint64_t{1});
+  PutBytes(out, crash.text.data(), crash.text.size());
+  PutBytes(out, crash.pattern.data(), crash.pattern.size());
+  Put(out, static_cast<std::uint8_t>(crash.prepared));
+  Put(out, static_cast<std::uint8_t>(crash.againstUpper));
+  out.close();
+  return static_cast<bool>(out);
+}
+
 bool WriteProofInputs(const std::vector<Cell>& cells, const std::string& path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   // Each distinct text once. A cell that plants its patterns into its text (cell.h) is written
@@ -81,6 +94,7 @@ bool WriteProofInputs(const std::vector<Cell>& cells, const std::string& path) {
       Put(out, cell.patterns[k].expected);
     }
   }
+  Put(out, std::uint64_t{0});  // no crash to shrink
   out.close();
   return static_cast<bool>(out);
 }
@@ -106,5 +120,18 @@ bool ReadProofInputs(const std::string& path, ProofInputs& inputs) {
       if (!GetBytes(in, pattern.bytes) || !Get(in, pattern.expected)) return false;
     }
   }
+  std::uint64_t crash = 0;
+  if (!Get(in, crash)) return false;
+  CrashToShrink& shrink = inputs.crash;
+  shrink.present = crash != 0;
+  if (!shrink.present) return true;
+  std::uint8_t prepared = 0;
+  std::uint8_t againstUpper = 0;
+  if (!GetBytes(in, shrink.text) || !GetBytes(in, shrink.pattern) || !Get(in, prepared) ||
+      !Get(in, againstUpper)) {
+    return false;
+  }
+  shrink.prepared = prepared != 0;
+  shrink.againstUpper = againstUpper != 0;
   return true;
 }

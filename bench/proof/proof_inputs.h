@@ -16,13 +16,26 @@ struct ProofCell {
   std::vector<CellPattern> patterns;
 };
 
+// An input that crashed, for a child that looks for a smaller one that crashes too.
+struct CrashToShrink {
+  bool present = false;
+  std::vector<std::uint8_t> text;
+  std::vector<std::uint8_t> pattern;
+  bool prepared = false;  // the form that crashed: the prepared one, or bmcompare_search
+  bool againstUpper = false;
+};
+
 struct ProofInputs {
   std::vector<std::vector<std::uint8_t>> texts;
   std::vector<ProofCell> cells;
+  CrashToShrink crash;
 };
 
 // Writes the cells (each distinct text once) to `path`; false when the file cannot be written.
 bool WriteProofInputs(const std::vector<Cell>& cells, const std::string& path);
 
-// Reads what WriteProofInputs wrote; false for a file that is not one.
+// Writes the one input to shrink, and no cells; false when the file cannot be written.
+bool WriteCrashToShrink(const CrashToShrink& crash, const std::string& path);
+
+// Reads what WriteProofInputs or WriteCrashToShrink wrote; false for a file that is not one.
 bool ReadProofInputs(const std::string& path, ProofInputs& inputs);

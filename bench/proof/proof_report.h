@@ -11,6 +11,7 @@ enum class ProofVerdict : std::uint32_t {
   kNullState,  // bmcompare_prepare returned null
   kCrash,      // a fault the trap caught: `what`, and `access` where it touched
   kNoAnswer,   // the watchdog: no answer within the call bound
+  kNoSmaller,  // a crash's shrinking: no input smaller than the one given crashes
 };
 
 struct ProofRecord {
@@ -20,7 +21,7 @@ struct ProofRecord {
   std::int32_t expected;  // the reference's answer
   std::uint32_t n;        // the input's text, then its pattern, follow the record
   std::uint32_t m;
-  std::uint32_t shrunkFrom;  // kWrongAnswer: text and pattern bytes of the input first found
+  std::uint32_t shrunkFrom;  // text and pattern bytes of the input first found, once shrunk
   std::uint64_t inputs;      // the inputs proved, every placement and form counted
   double seconds;            // the proof's time so far
   char what[64];             // kCrash: "signal 11 (SIGSEGV)"
@@ -28,6 +29,8 @@ struct ProofRecord {
   char form[24];             // "bmcompare_search" or "the prepared form"
   char source[96];  // "the case table", "a random input", "cell english/m256/found pattern 3"
   char placed[48];  // "against the page below", "against the page above"
+  std::uint32_t prepared;      // the form called: 0 bmcompare_search, 1 the prepared form
+  std::uint32_t againstUpper;  // the side: 0 the page below, 1 the page above
 };
 
 inline constexpr char kProofMagic[8] = "bmproof";

@@ -110,6 +110,8 @@ void WriteReport(ProofRecord record) {
   CopyText(record.source, sizeof record.source, input.source);
   CopyText(record.placed, sizeof record.placed,
            input.againstUpper ? "against the page above" : "against the page below");
+  record.prepared = input.form == Form::kPrepared ? 1 : 0;
+  record.againstUpper = input.againstUpper ? 1 : 0;
   WriteRawFile(proof.report, &record, sizeof record);
   WriteRawFile(proof.report, input.text, input.n);
   WriteRawFile(proof.report, input.pattern, input.m);
@@ -289,10 +291,16 @@ std::int32_t Reference(const std::vector<std::uint8_t>& text,
   return ReferenceSearch(text.data(), text.size(), pattern.data(), pattern.size());
 }
 
+// Set while a crash is shrunk (ShrinkCrash): any answer is then no crash, and a crash ends the
+// child from the trap with the input that crashed.
+bool shrinkingCrash = false;
+
+// Whether the input still shows the fault being shrunk.
 bool Wrong(Form form, const std::vector<std::uint8_t>& text,
            const std::vector<std::uint8_t>& pattern, bool againstUpper) {
   proof.current.expected = Reference(text, pattern);
-  return PlacedCall(form, text, pattern, againstUpper) != proof.current.expected;
+  const std::int32_t answer = PlacedCall(form, text, pattern, againstUpper);
+  return !shrinkingCrash && answer != proof.current.expected;
 }
 
 // Takes bytes off `bytes` (never below `shortest`) in chunks from half its size down to one,
@@ -443,6 +451,25 @@ void ProveCells(const ProofInputs& inputs) {
   }
 }
 
+// A crash found before, given again: each input a few bytes shorter is called in turn, and
+// the first that crashes too ends the child with its report; the parent then starts another on
+// it. Returns when none does.
+[[noreturn]] void ShrinkCrash(const CrashToShrink& crash) {
+  CopyText(proof.current.source, sizeof proof.current.source, "a crash, shrunk");
+  shrinkingCrash = true;
+  std::vector<std::uint8_t> text = crash.text;
+  std::vector<std::uint8_t> pattern = crash.pattern;
+  const Form form = crash.prepared ? Form::kPrepared : Form::kSearch;
+  std::uint32_t tries = 0;
+  ShrinkPart(form, text, pattern, crash.againstUpper, true, 1, tries);
+  ShrinkPart(form, text, pattern, crash.againstUpper, false,
+             std::max<std::uint32_t>(proof.library->shortestPattern, 1), tries);
+  ProofRecord record{};
+  record.verdict = ProofVerdict::kNoSmaller;
+  WriteReport(record);
+  std::_Exit(kFaultExit);
+}
+
 }  // namespace
 
 int ProveLibrary(const std::string& libraryPath, const std::string& inputsPath,
@@ -463,7 +490,9 @@ int ProveLibrary(const std::string& libraryPath, const std::string& inputsPath,
   // The case table's and the random inputs' regions fit every one of them (the cells' shrunk
   // inputs too, once short); the cells' fit their longest text and pattern.
   std::uint32_t longestText = kLongestRandomText + 2 * kFillerSpread;
-  std::uint32_t longestPattern = kLongestRandomText;
+  longestText = std::max(longestText, static_cast<std::uint32_t>(inputs.crash.text.size()));
+  std::uint32_t longestPattern =
+      std::max(kLongestRandomText, static_cast<std::uint32_t>(inputs.crash.pattern.size()));
   for (const SearchCase& c : kSearchCases) {
     longestText =
         std::max(longestText, static_cast<std::uint32_t>(c.text.size()) + 2 * kFillerSpread);
@@ -486,6 +515,7 @@ int ProveLibrary(const std::string& libraryPath, const std::string& inputsPath,
   TrapFaults(&OnFault);
   std::set_terminate(&OnTerminate);
   std::thread(&Watch).detach();
+  if (inputs.crash.present) ShrinkCrash(inputs.crash);
   ProveCaseTable();
   ProveRandomInputs(settings.differentialSeconds);
   ProveCells(inputs);

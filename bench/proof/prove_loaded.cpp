@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <string_view>
 #include <system_error>
 
 #include "bench/candidates/loaded_candidates.h"
@@ -21,6 +22,10 @@ constexpr std::size_t kShownInputBytes = 160;
 // A child that has not ended this long after its work should have is killed: the proof itself
 // ends a hung call after the call bound, so this is a bound on the case table and the cells.
 constexpr double kChildSlackSeconds = 120;
+// A crash's shrinking starts at most this many children, each on an input at least a byte
+// shorter than the last: the case table's inputs that crash are a few hundred bytes at most,
+// and halving comes first.
+constexpr std::uint32_t kMostCrashShrinkSteps = 48;
 
 std::string Seconds(double seconds) {
   char text[32];
@@ -44,8 +49,7 @@ std::string InputText(const ProofRecord& record, const std::string& text,
             Shown(pattern);
   } else {
     shown = "text " + Shown(text) + " and pattern " + Shown(pattern) + " (" + source;
-    if (record.verdict == ProofVerdict::kWrongAnswer &&
-        record.shrunkFrom > text.size() + pattern.size()) {
+    if (record.shrunkFrom > text.size() + pattern.size()) {
       shown += ", shrunk from " + std::to_string(record.shrunkFrom) + " bytes";
     }
     shown += ")";
@@ -59,20 +63,39 @@ struct Verdict {
   std::string line;  // the fault in full, or how the proof passed
 };
 
-Verdict ReadVerdict(const ChildEnd& end, const std::string& reportPath,
-                    const ProofSettings& settings) {
-  Verdict verdict;
+// A child's report: its record and the input's bytes.
+struct Report {
+  ProofRecord record{};
+  std::string text;
+  std::string pattern;
+};
+
+// False when the child wrote no whole report.
+bool ReadReport(const std::string& reportPath, Report& report) {
   std::vector<std::uint8_t> bytes;
   try {
     ReadBytes(reportPath, "proof report", std::uint64_t{1} << 32, "a proof report's size", bytes);
   } catch (const Refusal&) {
-    bytes.clear();
+    return false;
   }
-  ProofRecord record{};
-  const bool reported = bytes.size() >= sizeof record &&
-                        std::memcmp(bytes.data(), kProofMagic, sizeof kProofMagic) == 0;
-  if (reported) std::memcpy(&record, bytes.data(), sizeof record);
-  if (!reported || bytes.size() != sizeof record + std::uint64_t{record.n} + record.m) {
+  ProofRecord& record = report.record;
+  if (bytes.size() < sizeof record ||
+      std::memcmp(bytes.data(), kProofMagic, sizeof kProofMagic) != 0) {
+    return false;
+  }
+  std::memcpy(&record, bytes.data(), sizeof record);
+  if (bytes.size() != sizeof record + std::uint64_t{record.n} + record.m) return false;
+  const auto* const input = reinterpret_cast<const char*>(bytes.data() + sizeof record);
+  report.text.assign(input, record.n);
+  report.pattern.assign(input + record.n, record.m);
+  return true;
+}
+
+Verdict DescribeReport(const ChildEnd& end, bool reported, const Report& report,
+                       const ProofSettings& settings) {
+  Verdict verdict;
+  const ProofRecord& record = report.record;
+  if (!reported) {
     switch (end.way) {
       case ChildEnd::Way::kTimedOut:
         verdict.kind = "no end of its proof";
@@ -94,9 +117,8 @@ Verdict ReadVerdict(const ChildEnd& end, const std::string& reportPath,
     }
     return verdict;
   }
-  const auto* const input = reinterpret_cast<const char*>(bytes.data() + sizeof record);
-  const std::string text(input, record.n);
-  const std::string pattern(input + record.n, record.m);
+  const std::string& text = report.text;
+  const std::string& pattern = report.pattern;
   const std::string on =
       std::string(" from ") + record.form + " on " + InputText(record, text, pattern);
   switch (record.verdict) {
@@ -122,6 +144,7 @@ Verdict ReadVerdict(const ChildEnd& end, const std::string& reportPath,
       if (record.access[0] != '\0') verdict.line += std::string(", ") + record.access;
       verdict.line += "," + on;
       break;
+    case ProofVerdict::kNoSmaller:  // a shrinking child's, never read as a verdict
     case ProofVerdict::kNoAnswer:
       verdict.kind = "no answer within " + Seconds(settings.callBound) + " s";
       verdict.line = "no answer within " + Seconds(settings.callBound) + " s (--call-bound)," + on;
@@ -161,13 +184,41 @@ ProofOutcome ProveLoadedSearchers(const std::vector<Cell>& cells, const ProofSet
   for (std::size_t index = 0; index < libraries.size(); ++index) {
     const LoadedSearcher& library = libraries[index];
     const std::string report = (folder / ("report-" + std::to_string(index))).string();
-    const ChildEnd end = RunChild(
-        program,
-        {"--prove-library=" + library.path, "--proof-inputs=" + inputs, "--proof-report=" + report,
-         "--proof-seconds=" + Seconds(settings.differentialSeconds),
-         "--call-bound=" + Seconds(settings.callBound)},
-        allowed);
-    const Verdict verdict = ReadVerdict(end, report, settings);
+    const std::vector<std::string> common = {
+        "--prove-library=" + library.path, "--proof-report=" + report,
+        "--proof-seconds=" + Seconds(settings.differentialSeconds),
+        "--call-bound=" + Seconds(settings.callBound)};
+    const auto child = [&](const std::string& inputsFile) {
+      std::vector<std::string> arguments = common;
+      arguments.push_back("--proof-inputs=" + inputsFile);
+      return RunChild(program, arguments, allowed);
+    };
+    const ChildEnd end = child(inputs);
+    Report found;
+    const bool reported = ReadReport(report, found);
+    // A crash ends its child at once, on the first input that showed it: children of their
+    // own look for a smaller one, each starting from the last that crashed. (A cell's input is
+    // its text, named by the cell; a hang would cost the call bound for every step.)
+    if (reported && found.record.verdict == ProofVerdict::kCrash &&
+        std::string_view(found.record.source).rfind("cell ", 0) != 0) {
+      const std::uint32_t firstFound = found.record.n + found.record.m;
+      const std::string shrinkInputs = (folder / ("crash-" + std::to_string(index))).string();
+      for (std::uint32_t step = 0; step < kMostCrashShrinkSteps; ++step) {
+        const CrashToShrink crash{true,
+                                  {found.text.begin(), found.text.end()},
+                                  {found.pattern.begin(), found.pattern.end()},
+                                  found.record.prepared != 0,
+                                  found.record.againstUpper != 0};
+        if (!WriteCrashToShrink(crash, shrinkInputs)) break;
+        child(shrinkInputs);
+        Report smaller;
+        if (!ReadReport(report, smaller) || smaller.record.verdict != ProofVerdict::kCrash) break;
+        std::memcpy(smaller.record.source, found.record.source, sizeof smaller.record.source);
+        found = std::move(smaller);
+      }
+      found.record.shrunkFrom = firstFound;
+    }
+    const Verdict verdict = DescribeReport(end, reported, found, settings);
     RecordProof(index, verdict.line, verdict.passed ? std::string() : verdict.kind);
     if (verdict.passed) continue;
     outcome.faults.push_back("candidate " + library.name + " (" + CLiteral(library.path) +

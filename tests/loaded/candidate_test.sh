@@ -224,7 +224,7 @@ EOF
     crash='a crash, (signal 11 \(SIGSEGV\)|exception 0xC0000005 \(access violation\))'
     cases=(
       "last_window|a wrong answer, -1 where the reference finds [0-9]+, from bmcompare_search on text \"[^\"]*\" and pattern \"[^\"]*\" \(the case table, shrunk from [0-9]+ bytes\)"
-      "null_at_3|$crash, an access at address 0x0, outside its inputs, from bmcompare_search on text \"[^\"]*\" and pattern \"abc\""
+      "null_at_3|$crash, an access at address 0x0, outside its inputs, from bmcompare_search on text \"[^\"]{1,4}\" and pattern \"abc\" \(the case table, shrunk from [0-9]+ bytes\)"
       "hang_at_256|no answer within 0.5 s \(--call-bound\), from bmcompare_search on text .* and pattern \"a+\"... \(256 bytes\)"
       "read_past|$crash, a read or write 1 byte\(s\) past the text's end, .* both against the page above"
       "write|$crash, a write into the pattern \(at its byte 0\), which is read-only"
