@@ -214,6 +214,29 @@ class Reading(unittest.TestCase):
             b for b in benchmarks if not b["name"].startswith("r")]})
         self.assertEqual(self.bmplot.candidate_styles(fewer)["lib7"], styles["lib7"])
 
+    def test_the_footer_says_generated_texts_only_of_drawn_ones(self):
+        # (the run's context, whether the footer names the generated texts' size)
+        sweep = {"sweep.text_size": "65536", "sweep.seed": "7"}
+        cases = [
+            ("drawn families beside a given one",
+             dict(sweep, **{"sweep.families": "english,rand4", "sweep.given_families": "english"}),
+             True),
+            ("the corpora alone: every text given",
+             dict(sweep, **{"sweep.families": "prose,dna", "sweep.given_families": "prose,dna"}),
+             False),
+            ("the text-size axis: every text made to each size",
+             dict(sweep, **{"sweep.families": "rand4", "sweep.given_families": "",
+                            "sweep.text_sizes": "1024,4096"}), False),
+            ("a file that does not say which are given", dict(sweep, **{"sweep.families": "dna"}),
+             True),
+        ]
+        for title, context, generated in cases:
+            with self.subTest(title):
+                results = types.SimpleNamespace(context=context)
+                footer = self.bmplot._footer(results)
+                self.assertEqual("generated texts 65536 bytes" in footer, generated, footer)
+                self.assertIn("seed 7", footer)
+
     def test_the_summary_file_beside_the_run(self):
         # The sweep's summary is bmcompare's own file: found where the context names it, as
         # the name stands or beside the run's file; refused when it is not a summary; absent

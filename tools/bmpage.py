@@ -284,6 +284,14 @@ def page(results, figures, marks_key, old=None, comparison=None):
            '<meta name=viewport content="width=device-width, initial-scale=1">\n'
            "<title>%s</title>\n<style>%s</style></head><body>\n" % (_e(title), _STYLE),
            "<h1>%s</h1>\n" % _e(title)]
+    # A loaded searcher whose proof before timing found a fault: what it found, in bmcompare's
+    # words (bmcompare.loaded.NAME.proof), since its benchmarks' errors say only its kind.
+    for key, verdict in sorted(results.context.items()):
+        if (key.startswith("bmcompare.loaded.") and key.endswith(".proof")
+                and not verdict.startswith("passed")):
+            name = key[len("bmcompare.loaded."):-len(".proof")]
+            out.append('<p class="note">Left out of every cell before timing: %s, whose proof'
+                       ' found %s</p>\n' % (_e(name), _e(verdict)))
     if results.failed:
         out.append('<p class="note">Failed their check, left out: %s</p>\n'
                    % _e(", ".join(results.failed)))

@@ -388,6 +388,13 @@ void AddSweepContext(const SweepOptions& options, const GivenTexts& given) {
     }
     benchmark::AddCustomContext(RecordKey(kContextFamily, family.name), definition);
   }
+  // The families whose text is given rather than drawn at --text-size, so that a reader says
+  // "generated texts" only of the others.
+  std::vector<std::string> givenFamilies;
+  for (const Family& family : options.families) {
+    if (family.given) givenFamilies.push_back(family.name);
+  }
+  benchmark::AddCustomContext(kContextGivenFamilies, Joined(givenFamilies));
   benchmark::AddCustomContext(kContextLengths, Joined(lengths));
   benchmark::AddCustomContext(kContextPatterns, std::to_string(options.patterns));
   benchmark::AddCustomContext(kContextTextSize, std::to_string(options.textSize));

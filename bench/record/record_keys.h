@@ -38,6 +38,7 @@ inline constexpr char kContextScenarioSeed[] = "bmcompare_seed";
 // The sweep's cells and what its summary's marks are made of.
 inline constexpr char kContextFamilies[] = "sweep.families";
 inline constexpr char kContextFamily[] = "sweep.family.*";
+inline constexpr char kContextGivenFamilies[] = "sweep.given_families";
 inline constexpr char kContextLengths[] = "sweep.lengths";
 inline constexpr char kContextPatterns[] = "sweep.patterns";
 inline constexpr char kContextTextSize[] = "sweep.text_size";

@@ -251,6 +251,14 @@ for scenario in ("beginning", "middle", "end", "not_found"):
     assert ": left out, its proof found " in error, error
 EOF
     done
+    # The results page says why it was left out, in bmcompare's words (where bmplot can draw).
+    if "$(dirname "$0")/../../tools/bmplot" "$work/read_past.json" --html "$work/page" \
+      >/dev/null 2>"$work/plot-err"; then
+      grep -q "Left out of every cell before timing: faulty_read_past, whose proof found a crash" \
+        "$work/page/index.html" || fail "the page does not say why faulty_read_past was left out"
+    elif ! grep -q 'needs matplotlib' "$work/plot-err"; then
+      fail "bmplot did not draw the run with a library left out: $(cat "$work/plot-err")"
+    fi
     # The sweep goes on without it too.
     run "$@" --sweep --candidate "${library[read_past]}" --candidate "${library[example]}" \
       --families=rand4 --lengths=8 --patterns=2 --text-size=4096 --benchmark_repetitions=1 \
