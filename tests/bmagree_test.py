@@ -153,6 +153,15 @@ class Scripted(unittest.TestCase):
         self.assertEqual(cells["largest_name"], "BMDor/rand4/m2/absent")
         self.assertAlmostEqual(cells["within_3"], 1 - 2 / cells["count"])
         self.assertEqual(cells["median"], 0)
+        self.assertAlmostEqual(cells["drift"], 1)
+        self.assertAlmostEqual(cells["within_3_drift_out"], cells["within_3"])
+        # A whole machine 10 % slower: every cell moved, none once the drift is divided out.
+        slower = sweep(scale={key: 1.10 for key in (
+            (c, f, m, "absent") for c in KINDS for f in FAMILIES for m in LENGTHS)})
+        drifted = self.agree(sweep(), slower)["pairs"][0]["absent_cells"]
+        self.assertAlmostEqual(drifted["drift"], 1.10)
+        self.assertEqual(drifted["within_3"], 0)
+        self.assertAlmostEqual(drifted["within_3_drift_out"], 1)
         ratios = pair["class_ratios"]
         # m = 2 is left out of the class ratios: 2 routines, 2 families, m = 4 and 16.
         self.assertEqual(ratios["count"], 8)

@@ -230,6 +230,10 @@ void WriteSummaryFile(std::ostream& out, const SweepSummary& summary) {
       << ", \"median_confidence\": " << Number(kMedianConfidence)
       << ", \"noisy_run_share\": " << Number(kNoisyRunShare) << "},\n";
   out << "  \"tick_ns\": " << Number(summary.tick.nanoseconds) << ",\n";
+  // A counted run's figures (ticks_per_byte, ticks) are the cost model's estimate, not ticks.
+  out << "  \"measure\": {\"counted\": " << Bool(summary.counted)
+      << ", \"backend\": " << Json(summary.countedBackend)
+      << ", \"cost_model\": " << Json(summary.costModel) << "},\n";
   WriteCandidates(out, summary);
   out << "  \"cells\": [";
   for (std::size_t at = 0; at < summary.cells.size(); ++at) {
