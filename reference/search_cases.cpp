@@ -330,3 +330,22 @@ const std::vector<SearchCase> kSearchCases = WithBuiltCases({
     {kNearMiss32, kEveryByte.substr(64, 32), 0, 35},
     {kNearMiss33, kEveryByte.substr(64, 33), 0, 36},
 });
+
+const std::vector<EveryCase> kEveryCases = {
+    {"aaaaaaa", "aaaa", {0, 1, 2, 3}},
+    {"abababab", "abab", {0, 2, 4}},
+    {"aaaa", "aa", {0, 1, 2}},
+    {"xabyab", "ab", {1, 4}},
+    {"abcabcabc", "abcabc", {0, 3}},
+    {"abcabc", "abc", {0, 3}},
+    {"baababbababa", "ababa", {7}},
+    {"\0\0\0\0\0"sv, "\0\0"sv, {0, 1, 2, 3}},
+    {"xyz", "q", {}},
+    {"xyz", "z", {2}},
+    {kHashes, "##", [] {
+       std::vector<std::int32_t> offsets;
+       for (std::int32_t at = 0; at < 50; ++at) offsets.push_back(at);
+       return offsets;
+     }()},
+    {kPairsThenPattern, kPairsPattern, {100}},
+};

@@ -19,6 +19,19 @@ struct SearchCase {
 // The search results every searcher must give.
 extern const std::vector<SearchCase> kSearchCases;
 
+// Every occurrence, overlapping ones included, as bmcompare's every-occurrence set finds them:
+// a search, then one more starting one byte after each occurrence (reference/occurrences.h).
+struct EveryCase {
+  std::string_view text;
+  std::string_view pattern;
+  std::vector<std::int32_t> offsets;  // every occurrence, in order
+};
+
+// Its cases: texts where a pattern overlaps itself, or follows itself at once. Every searcher
+// must find them all, and the case table's cases searched this way must give what a naive
+// search gives.
+extern const std::vector<EveryCase> kEveryCases;
+
 // m bytes 11 + 37*i (mod 256): all different for m <= 256, none of them 0 for m <= 145, half of
 // them above 0x7F. A window that differs from such a pattern in one byte matches nowhere else,
 // and every Group of it differs from the others.

@@ -342,7 +342,7 @@ def summary_marks(text, classes):
     for line in part[1].splitlines():
         if line.startswith("Rank over"):
             break
-        head = re.match(r"^(\S+), (absent|found) ", line)
+        head = re.match(r"^(\S+), (absent|found|every) ", line)
         if head:
             columns = [(int(c.group(1)), c.end()) for c in re.finditer(r"m([0-9]+)", line)
                        if c.start() > head.end()]
@@ -394,6 +394,10 @@ def check_real(tools, program, work):
               if b["run_name"].endswith("/absent") and not b.get("error_occurred")}
     if pair["absent_cells"]["count"] != len(absent):
         fail("%d absent cells compared of %d" % (pair["absent_cells"]["count"], len(absent)))
+    every = {b["run_name"] for b in document["benchmarks"]
+             if b["run_name"].endswith("/every") and not b.get("error_occurred")}
+    if not every or pair["every_cells"]["count"] != len(every):
+        fail("%d every-occurrence cells compared of %d" % (pair["every_cells"]["count"], len(every)))
     for figure in ("median", "p95", "largest", "within_3"):
         if not isinstance(pair["absent_cells"][figure], float):
             fail("no %s of the absent cells' moves" % figure)

@@ -125,7 +125,8 @@ TEST(CommandLineTest, AcceptedSpellings) {
 std::string Shown(const Options& options) {
   std::string shown = std::to_string(options.sweep) + std::to_string(options.help) +
                       std::to_string(options.list) + std::to_string(options.summaryOnly) +
-                      std::to_string(options.quick) + std::to_string(options.haveText);
+                      std::to_string(options.quick) + std::to_string(options.every) +
+                      std::to_string(options.haveText);
   for (const std::string* value :
        {&options.textPath, &options.families, &options.lengths, &options.patternCount,
         &options.textSize, &options.textSizes, &options.seed, &options.rounds,
@@ -181,7 +182,8 @@ TEST(CommandLineTest, TheRecordedCommandReadsBackAsTheSameOptions) {
   // Together the rows give every option of both modes, in spellings that need quoting.
   const std::vector<std::vector<std::string>> table = {
       {"--text", "my text.txt", "--pattern", "it's \\x01", "--pattern-file", "p",
-       "--pattern", "--quick", "--candidate", "a.so", "--candidate", "b c.so", "--summary-only",
+       "--pattern", "--quick", "--every", "--candidate", "a.so", "--candidate", "b c.so",
+       "--summary-only",
        "--benchmark_filter=^BMB2/", "--benchmark_repetitions=3"},
       {"--sweep", "--quick", "--families=rand4,english", "--lengths", "2,4", "--patterns=3",
        "--text-size=4096", "--seed=7", "--rounds=5", "--text=t.txt", "--corpora", "dir",

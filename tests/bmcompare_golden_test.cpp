@@ -370,10 +370,12 @@ rank  candidate                geomean  cells won
 ticks: time-stamp-counter ticks, a constant-rate clock rather than core cycles.
   A cell's figure is the median over its rounds of all K patterns' ticks per
   call over the bytes they must look at (the text up to the first occurrence's
-  end, or all of it). n/a: no pattern of the set at that m, a pattern too short
-  for the candidate's contract, or a floor outside absent. FAILED: a wrong
-  result, or a candidate left out by its proof; see the errors above. -: not
-  run. The floor chain is not a search: never marked, never ranked.
+  end, or all of it; all of it for every occurrence, each search starting again
+  one byte after the last occurrence, with the bytes of text per occurrence
+  below). n/a: no pattern of the set at that m, a pattern too short for the
+  candidate's contract, or a floor outside absent. FAILED: a wrong result, or a
+  candidate left out by its proof; see the errors above. -: not run. The floor
+  chain is not a search: never marked, never ranked.
   a tick is 0.5 ns on this machine (the time-stamp counter against the wall
   clock over 5 ms); 1 tick per byte is 2.00 GB/s, and the result file's
   bytes_per_second is each cell's rate.
@@ -381,6 +383,69 @@ ticks: time-stamp-counter ticks, a constant-rate clock rather than core cycles.
   EXPECT_EQ(out.str(), golden);
   // No table of the sweep is wider than the summary.
   ExpectLinesWithin(out.str(), kPromisedSummaryWidth);
+}
+
+// The every-occurrence set from a scripted store: each family table ends with how often its
+// patterns occur, and from the two planted densities each search's ticks per occurrence is the
+// difference of its ticks per byte over the difference of the occurrences per byte, the cost
+// of reading the text cancelled out (32 ticks an occurrence for BMX, 4 for the library, on a
+// cost of 0.5 ticks a byte for both); a search without both figures shows none.
+TEST(Golden, TheEveryOccurrenceTablesAndWhatAnOccurrenceCosts) {
+  const std::vector<Candidate> candidates = {
+      Row("BMX", CandidateKind::kRoutine, nullptr, Scope::kEveryScenario),
+      Row("library", CandidateKind::kLibrary, nullptr, Scope::kEveryScenario),
+      Row("other", CandidateKind::kLibrary, nullptr, Scope::kEveryScenario),
+  };
+  const double perOccurrence[] = {32, 4, 10};
+  std::vector<Cell> cells;
+  for (const std::uint32_t every : {64u, 1024u}) {
+    for (const std::uint32_t m : {2u, 4u}) {
+      Cell cell;
+      cell.family = "planted" + std::to_string(every);
+      cell.m = m;
+      cell.set = PatternSet::kEvery;
+      cell.plantEvery = every;
+      cell.text = TextOf(std::string(4096, 'a'));
+      const std::string pattern = std::string("wxyz").substr(0, m);
+      Plant(*cell.text, every, pattern);
+      cell.patterns.push_back(EveryPatternIn(*cell.text, pattern));
+      NameSweepCell(cell);
+      cells.push_back(std::move(cell));
+    }
+  }
+  ResultStore store;
+  for (const Cell& cell : cells) {
+    for (std::size_t row = 0; row < candidates.size(); ++row) {
+      if (row == 2 && cell.m == 4 && cell.plantEvery == 64) continue;  // filtered out
+      Put(store, candidates[row], cell,
+          (0.5 + perOccurrence[row] / cell.plantEvery) * static_cast<double>(cell.text->n));
+    }
+  }
+  std::ostringstream out;
+  PrintSweepSummary(out, store, candidates, cells, TickLength{});
+  const std::string summary = out.str();
+  const char* const dense = R"(
+planted64, every            m2      m4
+BMX                       1.00    1.00
+library                  0.562*  0.562*
+other                    0.656       -
+bytes per occurrence      64.0    64.0
+)";
+  EXPECT_NE(summary.find(dense), std::string::npos) << summary;
+  const char* const costs = R"(
+What an occurrence costs: each search's ticks per occurrence, from the
+every-occurrence cells of planted64 (an occurrence every 64.0 bytes) and
+planted1024 (every 1024 bytes): the difference of their ticks per byte over the
+difference of their occurrences per byte, so that the cost of reading the text
+cancels out. A search that builds its table in every call pays for it at every
+occurrence; a prebuilt one (_prebuilt) built it once.
+
+ticks per occurrence        m2      m4
+BMX                       32.0    32.0
+library                   4.00    4.00
+other                     10.0       -
+)";
+  EXPECT_NE(summary.find(costs), std::string::npos) << summary;
 }
 
 // The crossover legend names the vector searches by kVectorSearchPrefix: every candidate whose

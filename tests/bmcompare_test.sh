@@ -17,6 +17,8 @@
 #               offset; patterns with a NUL byte, a newline and a leading "--" found where they are
 #   list        --list names every candidate with its kind, class search and shortest pattern,
 #               and the sweep's families, as text and as JSON; a run's context says the same
+#   every       --every: each pattern's occurrences, overlapping ones included, counted above
+#               its figures, in the legend and in the JSON's context; every candidate checked
 #   wrong-candidate  PROGRAM has one deliberately wrong candidate: exactly one failed check ends
 #               in exit code 1, and the summary marks that one cell
 set -u
@@ -53,6 +55,8 @@ case $mode in
       "--text $work/text --pattern x --pattern=|empty pattern"
       "--text $work/text|--text needs at least one --pattern"
       "--pattern x|--pattern needs --text"
+      "--every --pattern x|--every needs --text FILE"
+      "--every|--every needs --text FILE"
       "--text $work/text --pattern|--pattern needs a text"
       "--pattern x --text|--text needs a file name"
       "--text $work/text --text $work/text --pattern x|--text given twice"
@@ -129,6 +133,24 @@ case $mode in
     sed -n '/^bmcompare summary/,$p' "$work/out" | awk 'length > 100 { exit 1 }' ||
       fail "a summary line is longer than 100 columns"
     echo "bmcompare $mode: every candidate checked, summary printed, exit code 0" ;;
+  every)
+    # "aaaa" in "aaaaaaa" 4 times, "abab" in "abababab" 3 times, overlapping; "zz" nowhere.
+    printf 'aaaaaaa-abababab' >"$work/text"
+    run "$@" --summary-only --every --text "$work/text" --pattern aaaa --pattern abab \
+      --pattern zz "${short[@]}" --benchmark_out="$work/out.json"
+    [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err")"
+    grep -Eq '^occurrences +4 +3 +0$' "$work/out" ||
+      fail "no occurrences row of 4, 3 and 0: $(cat "$work/out")"
+    for line in '  p1: 4 bytes, 4 occurrences, the first at 0, "aaaa"' \
+                '  p2: 4 bytes, 3 occurrences, the first at 8, "abab"' '  p3: 2 bytes, 0 occurrences, "zz"'; do
+      grep -qxF "$line" "$work/out" || fail "no legend line '$line': $(cat "$work/out")"
+    done
+    grep -Eq '^BMFen +[0-9]+' "$work/out" || fail "BMFen has no figure: $(cat "$work/out")"
+    grep -q '"bmcompare_occurrences_p1": "4"' "$work/out.json" &&
+      grep -q '"bmcompare_occurrences_p2": "3"' "$work/out.json" &&
+      grep -q '"bmcompare_occurrences_p3": "0"' "$work/out.json" ||
+      fail "the JSON's context lacks the counts: $(grep occurrences "$work/out.json")"
+    echo "bmcompare every: each pattern's occurrences counted, overlapping ones included" ;;
   edge-lengths)
     for word in alpha bravo charlie delta echo foxtrot golf hotel india juliett; do
       printf '%s %s, ' "$word" "$word"

@@ -52,7 +52,7 @@ import types
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-SWEEP_NAME = re.compile(r"^(.+)/([^/]+)/m([0-9]+)/(found|absent)$")
+SWEEP_NAME = re.compile(r"^(.+)/([^/]+)/m([0-9]+)/(found|absent|every)$")
 SVG = "{http://www.w3.org/2000/svg}"
 
 
@@ -394,7 +394,8 @@ def check_png(path):
     if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
         fail("%s is not a PNG file" % path)
     width, height = struct.unpack(">II", head[16:24])
-    if width < 400 or height < 300:
+    # A family of one set (the planted ones: every occurrence alone) has one panel.
+    if width < 360 or height < 300:
         fail("%s is %dx%d pixels" % (path, width, height))
 
 
@@ -550,7 +551,7 @@ class Figures:
         panels = {gid: e for gid, e in elements.items() if gid.startswith("panel:")}
         rows = {}
         looks = {}
-        for pattern_set in ("absent", "found"):
+        for pattern_set in ("absent", "found", "every"):
             expected = {}
             for (candidate, _, length, s) in in_family:
                 if s == pattern_set:
@@ -1027,17 +1028,29 @@ def check_page(document, page_dir, figures_dir, summary=None):
                 fail("%s: %s rows %s, expected %s" % (path, name, page.tables.get(name), rows))
         # Its last row: how many of each cell's rounds were measured again, as the run records
         # it for that cell (each candidate of a cell alike), or n/a where it does not.
-        again = {}
+        again, spacing = {}, {}
         for run in document["benchmarks"]:
             match = SWEEP_NAME.match(run.get("run_name", run["name"]))
             if match and run.get("run_type") == "iteration" and "rounds_measured_again" in run:
                 _, family, m, pattern_set = match.groups()
                 again["noise:%s:%s" % (family, pattern_set), int(m)] = run["rounds_measured_again"]
+                if pattern_set == "every":
+                    spacing["noise:%s:%s" % (family, pattern_set), int(m)] = (
+                        run["text_bytes"] / run["occurrences"])
         for name in noise:
             lengths = [int(header.split()[1]) for header in page.headers[name][1:]]
             expected = [["rounds measured again"] +
                         ["%d" % again[name, m] if (name, m) in again else "n/a" for m in lengths]]
             read = [row for row in page.unnamed_rows.get(name, []) if row]  # not the header's
+            # An every-occurrence table says first how often its patterns occur: the bytes of
+            # text per occurrence, to the page's three digits.
+            if name.endswith(":every"):
+                density, read = (read[0] if read else []), read[1:]
+                if density[:1] != ["bytes per occurrence"] or len(density) != len(lengths) + 1 or \
+                        any(abs(float(text) - spacing[name, m]) > 0.01 * spacing[name, m]
+                            for text, m in zip(density[1:], lengths)):
+                    fail("%s: %s says %s of its density, the run %s" % (
+                        path, name, density, [spacing.get((name, m)) for m in lengths]))
             if read != expected:
                 fail("%s: %s reads %s, expected %s" % (path, name, read, expected))
     else:

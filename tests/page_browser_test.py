@@ -22,7 +22,7 @@ import sys
 import tempfile
 import zlib
 
-SWEEP_NAME = re.compile(r"^(.+)/([^/]+)/m([0-9]+)/(found|absent)$")
+SWEEP_NAME = re.compile(r"^(.+)/([^/]+)/m([0-9]+)/(found|absent|every)$")
 PHONE_WIDTH = 390
 
 

@@ -44,7 +44,6 @@ bool RunsHere(const Searcher& searcher);
 // finds `found` (the first occurrence, or -1).
 std::int32_t ContractAnswer(const Searcher& searcher, std::size_t m, std::int32_t found);
 
-
 std::span<const std::uint8_t> Bytes(std::string_view text);
 
 // A NUL-terminated literal as routine input.

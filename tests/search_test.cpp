@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "driver/fixture.h"
+#include "reference/occurrences.h"
 #include "search/routines.h"
 #include "search/shift_table.h"
 #include "tests/search_harness.h"
@@ -50,6 +51,72 @@ TEST_P(EverySearcher, FindsEveryCaseOfTheTableInEveryPlacement) {
          CheckEverywhere(searcher, Bytes(c.text), Bytes(c.pattern), c.start, expected)) {
       ADD_FAILURE() << failure;
     }
+  }
+}
+
+// Every occurrence of the pattern found by `first`, a search for the first occurrence in the
+// bytes it is given, as the every-occurrence loop drives every candidate of bmcompare.
+template <typename First>
+std::vector<std::int32_t> EveryOffset(std::span<const std::uint8_t> text,
+                                      std::span<const std::uint8_t> pattern, const First& first) {
+  std::vector<std::int32_t> offsets;
+  EveryOccurrence(
+      [&](const std::uint8_t* rest, std::uint32_t restLength) {
+        const std::int32_t at = first(std::span<const std::uint8_t>(rest, restLength));
+        if (at >= 0) offsets.push_back(static_cast<std::int32_t>(rest - text.data()) + at);
+        return at;
+      },
+      text.data(), static_cast<std::uint32_t>(text.size()),
+      static_cast<std::uint32_t>(pattern.size()));
+  return offsets;
+}
+
+std::string Offsets(const std::vector<std::int32_t>& offsets) {
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on " " + std::string.
+  std::string text = "{";
+  for (const std::int32_t offset : offsets) {
+    if (text.size() > 1) text += ' ';
+    text += std::to_string(offset);
+  }
+  return text + "}";
+}
+
+TEST(SearchCaseTable, EveryOccurrenceAgreesWithNaiveSearch) {
+  for (const EveryCase& c : kEveryCases) {
+    const std::vector<std::int32_t> naive =
+        EveryOffset(Bytes(c.text), Bytes(c.pattern), [&](std::span<const std::uint8_t> rest) {
+          return NaiveSearch(rest, Bytes(c.pattern), 0);
+        });
+    EXPECT_EQ(naive, c.offsets) << "\"" << Printable(Bytes(c.pattern)) << "\" in \""
+                                << Printable(Bytes(c.text)) << "\"";
+  }
+}
+
+// Every occurrence, overlapping ones included, of the every-occurrence cases and of every case
+// of the table, each search on the rest of the text placed right below the guard page above it
+// (the pattern, for a block layout, right behind that rest): a searcher that skips an occurrence
+// after a match, or stops after the first, misses an offset here. A floor finds none.
+TEST_P(EverySearcher, FindsEveryOccurrenceStartingOneByteAfterTheLast) {
+  const Searcher& searcher = GetParam();
+  const auto check = [&](std::string_view text, std::string_view pattern,
+                         std::vector<std::int32_t> expected) {
+    if (pattern.size() < std::max<std::size_t>(searcher.shortestPattern, 1)) return;
+    if (!searcher.answersSearch) expected.clear();  // a floor answers -1 by design
+    const std::vector<std::int32_t> found =
+        EveryOffset(Bytes(text), Bytes(pattern), [&](std::span<const std::uint8_t> rest) {
+          return SearchAgainstUpperGuards(searcher, rest, Bytes(pattern), 0);
+        });
+    EXPECT_EQ(found, expected) << searcher.name << ": \"" << Printable(Bytes(pattern), 40)
+                               << "\" in \"" << Printable(Bytes(text), 80) << "\" found "
+                               << Offsets(found) << ", expected " << Offsets(expected);
+  };
+  for (const EveryCase& c : kEveryCases) check(c.text, c.pattern, c.offsets);
+  for (const SearchCase& c : kSearchCases) {
+    if (c.start != 0 || c.pattern.empty()) continue;
+    check(c.text, c.pattern,
+          EveryOffset(Bytes(c.text), Bytes(c.pattern), [&](std::span<const std::uint8_t> rest) {
+            return NaiveSearch(rest, Bytes(c.pattern), 0);
+          }));
   }
 }
 

@@ -48,6 +48,12 @@ class ScriptedSearch final : public PreparedSearch {
     answer = answer_;
     return script_.Span(calls);
   }
+  // The every-occurrence search of a pattern that never occurs: no occurrence, timed alike.
+  Occurrences Every(std::size_t) const override { return {}; }
+  std::uint64_t SpanEvery(std::size_t, std::uint64_t calls, Occurrences& answer) const override {
+    answer = {};
+    return script_.Span(calls);
+  }
 
  private:
   SpanScript& script_;
@@ -57,9 +63,12 @@ class ScriptedSearch final : public PreparedSearch {
 // The calls found after the answer's check, a span of one call, as the runs find them.
 std::uint64_t CallsFound(SpanScript& script) {
   const ScriptedSearch search(script, -1);
-  std::int32_t answer = 0;
-  const std::uint64_t oneCall = CheckedSpan(search, 0, script.readTicks, answer);
-  return FindCallsPerSpan(search, 0, script.readTicks, oneCall);
+  Cell cell;
+  cell.set = PatternSet::kAbsent;
+  cell.patterns.push_back({"bc", -1, 64});
+  Answer answer;
+  const std::uint64_t oneCall = CheckedSpan(search, cell, 0, script.readTicks, answer);
+  return FindCallsPerSpan(search, cell, 0, script.readTicks, oneCall);
 }
 
 // The first span of the calibration with `calls` calls.

@@ -54,6 +54,13 @@ std::string_view Text(const CellText& text) {
   return {reinterpret_cast<const char*>(text.block.data()), text.n};
 }
 
+// The first-occurrence sets among the family's sets.
+std::vector<PatternSet> FoundAndAbsent(const Family& family) {
+  std::vector<PatternSet> sets = FamilySets(family);
+  std::erase(sets, PatternSet::kEvery);
+  return sets;
+}
+
 TEST(SweepFamilies, TheSameSeedGivesTheSameBytesAndPatternsAnotherSeedOthers) {
   const std::vector<std::uint8_t> english = English();
   for (const Family& family : AllFamilies()) {
@@ -65,7 +72,7 @@ TEST(SweepFamilies, TheSameSeedGivesTheSameBytesAndPatternsAnotherSeedOthers) {
       if (family.kind == FamilyKind::kRandom) {
         EXPECT_NE(first->block, other->block) << family.name << " m " << m;
       }
-      for (const PatternSet set : {PatternSet::kFound, PatternSet::kAbsent}) {
+      for (const PatternSet set : FoundAndAbsent(family)) {
         const auto patterns = FamilyPatterns(family, *first, m, set, kPatterns, kSeed);
         const auto repeated = FamilyPatterns(family, *again, m, set, kPatterns, kSeed);
         ASSERT_EQ(patterns.size(), repeated.size()) << family.name << " m " << m;
@@ -73,6 +80,13 @@ TEST(SweepFamilies, TheSameSeedGivesTheSameBytesAndPatternsAnotherSeedOthers) {
           EXPECT_EQ(patterns[k].bytes, repeated[k].bytes) << family.name << " m " << m << " " << k;
           EXPECT_EQ(patterns[k].expected, repeated[k].expected);
         }
+      }
+      const EverySet every = FamilyEverySet(family, *first, m, kPatterns, kSeed);
+      const EverySet everyAgain = FamilyEverySet(family, *again, m, kPatterns, kSeed);
+      ASSERT_EQ(every.patterns.size(), everyAgain.patterns.size()) << family.name << " m " << m;
+      for (std::size_t k = 0; k < every.patterns.size(); ++k) {
+        EXPECT_EQ(every.patterns[k].bytes, everyAgain.patterns[k].bytes) << family.name;
+        EXPECT_EQ(every.patterns[k].occurrences, everyAgain.patterns[k].occurrences);
       }
       if (family.given || family.kind == FamilyKind::kRandom) {
         const auto patterns =
@@ -117,7 +131,7 @@ TEST(SweepFamilies, FoundPatternsAreExpectedAtTheirFirstOccurrenceAbsentOnesOccu
     for (const std::uint32_t m : kLengths) {
       const auto text = TextOf(family, m, kSeed, english);
       const std::string_view haystack = Text(*text);
-      for (const PatternSet set : {PatternSet::kFound, PatternSet::kAbsent}) {
+      for (const PatternSet set : FoundAndAbsent(family)) {
         const auto patterns = FamilyPatterns(family, *text, m, set, kPatterns, kSeed);
         const std::string where =
             family.name + " m " + std::to_string(m) + " " + PatternSetName(set);
@@ -140,6 +154,69 @@ TEST(SweepFamilies, FoundPatternsAreExpectedAtTheirFirstOccurrenceAbsentOnesOccu
         }
       }
     }
+  }
+}
+
+// Every occurrence as std::string_view::find finds them, one byte after the last each time:
+// the count, and the offsets' checksum as reference/occurrences.h defines it.
+Occurrences FoundByFind(std::string_view text, const std::string& pattern) {
+  Occurrences found;
+  for (std::size_t at = text.find(pattern); at != std::string_view::npos;
+       at = text.find(pattern, at + 1)) {
+    found.Add(at);
+  }
+  return found;
+}
+
+// The every-occurrence set's promises: each pattern's occurrences are its real ones, in a text
+// cut after MostOccurrences(m) of the first pattern's; the repetitive texts match at every
+// position; a planted family's patterns occur once every PlantedEvery bytes, the random bytes
+// between adding next to none, and none is longer than half that distance.
+TEST(SweepFamilies, EveryOccurrencePatternsOccurAsOftenAsTheirFamilyPromises) {
+  const std::vector<std::uint8_t> english = English();
+  for (const Family& family : AllFamilies()) {
+    for (const std::uint32_t m : kLengths) {
+      const auto text = TextOf(family, m, kSeed, english);
+      const EverySet every = FamilyEverySet(family, *text, m, kPatterns, kSeed);
+      const std::string where = family.name + " m " + std::to_string(m);
+      const std::uint32_t planted = PlantedEvery(family);
+      if (planted != 0 && (m < 2 || m > planted / 2)) {
+        EXPECT_TRUE(every.patterns.empty()) << where;
+        continue;
+      }
+      ASSERT_EQ(every.patterns.size(), kPatterns) << where;
+      EXPECT_EQ(every.plantEvery, planted) << where;
+      const std::string_view haystack = Text(*every.text);
+      // The cut: a prefix of the family's text, no longer than the promised occurrences need.
+      EXPECT_LE(every.text->n, std::min<std::uint64_t>(text->n, kMostEveryBytes)) << where;
+      if (planted == 0) {
+        EXPECT_EQ(haystack, Text(*text).substr(0, every.text->n)) << where;
+      }
+      for (std::size_t k = 0; k < every.patterns.size(); ++k) {
+        const CellPattern& pattern = every.patterns[k];
+        if (planted != 0) Plant(*every.text, planted, pattern.bytes);
+        const Occurrences found = FoundByFind(Text(*every.text), pattern.bytes);
+        EXPECT_EQ(pattern.occurrences, found) << where << " pattern " << k;
+        EXPECT_GE(found.count, 1u) << where << " pattern " << k;
+        EXPECT_EQ(pattern.bytesSearched, every.text->n) << where;
+        if (k == 0 && planted == 0 && every.text->n < std::min<std::uint64_t>(text->n, kMostEveryBytes)) {
+          EXPECT_EQ(found.count, MostOccurrences(m)) << where << ": cut after the first's";
+        }
+        if (family.kind == FamilyKind::kRepeatedFirst || family.kind == FamilyKind::kRepeatedLast) {
+          EXPECT_EQ(found.count, every.text->n - m + 1) << where;
+        }
+        if (planted != 0) {
+          const std::uint32_t sites = (every.text->n - m) / planted + 1;
+          EXPECT_GE(found.count, sites) << where;
+          EXPECT_LE(found.count, sites + sites / 16) << where;
+          EXPECT_LE(sites, MostOccurrences(m)) << where;
+        }
+      }
+    }
+  }
+  for (const std::uint32_t m : {2u, 64u, 256u, 1024u}) {
+    EXPECT_LE(std::uint64_t{MostOccurrences(m)} * m * m, std::max(kOccurrenceSteps, 
+              std::uint64_t{kLeastOccurrences} * m * m)) << m;
   }
 }
 
@@ -174,7 +251,7 @@ TEST(SweepFamilies, AnAbsentSetIsEmptyOnlyWhereNoAbsentPatternExists) {
 TEST(SweepFamilies, RepetitivePatternsBreakTheTextWhereTheirCaseSays) {
   const std::vector<std::uint8_t> english;
   for (const Family& family : AllFamilies()) {
-    if (family.given || family.kind == FamilyKind::kRandom) continue;
+    if (!family.worstCase) continue;
     for (const std::uint32_t m : {2u, 5u, 64u, 1024u}) {
       const auto text = TextOf(family, m, kSeed, english, std::uint64_t{1} << 20);
       // Long patterns search shorter texts, so a worst case stays affordable at every m.

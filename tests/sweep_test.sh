@@ -128,6 +128,7 @@ context = result["context"]
 shortest = {row["name"]: row["shortest_pattern"] for row in listed["candidates"]
             if row["kind"] == "routine"}
 quick = ",".join(row["name"] for row in listed["families"] if row["quick"])
+sets = {row["name"]: row["sets"] for row in listed["families"]}
 for key in ("bmcompare.mode", "bmcompare.routines", "bmcompare.chains", "sweep.families",
             "sweep.lengths", "sweep.patterns", "sweep.text_size", "sweep.seed"):
     assert key in context, "context has no " + key
@@ -140,7 +141,7 @@ for family in families:
     assert "sweep.family." + family in context, "no definition of " + family
 routines = context["bmcompare.routines"].split(",")
 chains = context["bmcompare.chains"].split(",")
-name = re.compile(r"^(.+)/([^/]+)/m([0-9]+)/(found|absent)$")
+name = re.compile(r"^(.+)/([^/]+)/m([0-9]+)/(found|absent|every)$")
 seen = {}
 for run in result["benchmarks"]:
     assert not run.get("error_occurred"), run["name"] + ": " + run.get("error_message", "")
@@ -153,16 +154,26 @@ for run in result["benchmarks"]:
     assert candidate not in chains or pattern_set == "absent", run["run_name"]
     low, mid, high = (run["ticks_per_byte_min"], run["ticks_per_byte"], run["ticks_per_byte_max"])
     assert run["ticks"] > 0 and 0 < low and low <= high, run["run_name"]
+    assert pattern_set in sets[family], run["run_name"]
+    if pattern_set == "every":
+        # The every-occurrence cells say how often their patterns occur, in a text of their own.
+        assert run["occurrences"] >= 1 and run["text_bytes"] >= int(m), run["run_name"]
     # The spread of the cell's rounds, whose median the figure is.
     round_low, round_high = run["ticks_per_byte_round_min"], run["ticks_per_byte_round_max"]
     assert 0 < round_low <= mid <= round_high and run["ticks_per_byte_cv"] >= 0, run
     seen.setdefault((family, m, pattern_set), set()).add(candidate)
 for family in families:
     for m in lengths:
-        found = seen.get((family, m, "found"), set())
-        # Every found cell has every routine from its shortest pattern on.
+        # Every found and every-occurrence cell has every routine from its shortest pattern on,
+        # but a planted family's patterns of more than half its distance.
         expected = {routine for routine in routines if shortest[routine] <= int(m)}
-        assert expected <= found, "found cell %s m%s lacks %s" % (family, m, expected - found)
+        for pattern_set in ("found", "every"):
+            if pattern_set not in sets[family] or (family.startswith("planted") and
+                                                   int(m) > int(family[len("planted"):]) // 2):
+                continue
+            found = seen.get((family, m, pattern_set), set())
+            assert expected <= found, "%s cell %s m%s lacks %s" % (pattern_set, family, m,
+                                                                  expected - found)
         absent = seen.get((family, m, "absent"))
         if absent is not None:
             assert set(chains) <= absent, "absent cell %s m%s lacks a chain" % (family, m)
@@ -187,7 +198,7 @@ assert states, "no progress line"
 reporting = False
 for state in states:
     match = re.match(r"bmcompare: (checking cell ([0-9]+) of ([0-9]+)|round ([0-9]+) of ([0-9]+)), "
-                     r"[0-9]+ s(, about [0-9]+ s left)?; [^ ]+/m[0-9]+/(found|absent) *$", state)
+                     r"[0-9]+ s(, about [0-9]+ s left)?; [^ ]+/m[0-9]+/(found|absent|every) *$", state)
     if match:
         assert not reporting, "a measuring stage after the reports began: " + state
         if match.group(4):
@@ -250,12 +261,13 @@ import json, re, sys
 result = json.load(open(sys.argv[1]))
 context = result["context"]
 docs = open(sys.argv[2], encoding="utf-8").read()
-# The help's defaults ("  --option=VALUE  ... default X", X up to a space, ';' or ':') against
+# The help's defaults ("  --option=VALUE  ... default X", X up to a space, ';' or ':', on the
+# next line where it is too long for this one) against
 # the run's record of what it did.
 help_text = open(sys.argv[3], encoding="utf-8").read()
-said = {option: re.search(r"default ([^\s;:]+)", text).group(1)
+said = {option: re.search(r"default\s+([^\s;:]+)", text).group(1)
         for option, text in re.findall(r"^  (--[a-z-]+)=[A-Z]+ (.*(?:\n {19}.*)*)", help_text, re.M)
-        if "default " in text}
+        if re.search(r"default\s", text)}
 groups = dict(re.findall(r"([a-z]+) \(= ([a-z0-9, -]+?)(?:, fetched[^)]*)?\)", re.sub(r"\s+", " ", help_text)))
 families = []
 for name in said["--families"].split(","):
@@ -417,11 +429,29 @@ EOF
       grep -q "test::wrong_on_miss/$cell/absent .*ERROR OCCURRED: 'test::wrong_on_miss in $family, m $m, absent pattern 0 returned 0, expected -1'" \
         "$work/out" || fail "no error for test::wrong_on_miss in $cell/absent: $(grep ERROR "$work/out")"
     done
-    [ "$(grep -c 'ERROR OCCURRED' "$work/out")" -eq 4 ] ||
+    # A miss answered 0 is also an occurrence at every offset where the every-occurrence
+    # search of rand4 ends with a miss; the repetitive text's rest always holds the pattern.
+    for m in 8 16; do
+      grep -q "test::wrong_on_miss/rand4/m$m/every .*ERROR OCCURRED: 'test::wrong_on_miss in rand4, m $m, every pattern 0 found [0-9]* occurrences (offsets' checksum [0-9]*), expected 1 occurrences" \
+        "$work/out" || fail "no error for test::wrong_on_miss in rand4/m$m/every: $(grep ERROR "$work/out")"
+    done
+    [ "$(grep -c 'test::wrong_on_miss/.*ERROR OCCURRED' "$work/out")" -eq 6 ] ||
       fail "other cells failed too: $(grep ERROR "$work/out")"
+    # One search that skips the occurrences overlapping a match and one that stops after the
+    # first: right in every found and absent cell, wrong in the every-occurrence cells of the
+    # repetitive text, where every position matches, each named with its cell and pattern.
+    for planted in skips_overlaps stops_after_first; do
+      for m in 8 16; do
+        grep -q "test::$planted/repetitive-last/m$m/every .*ERROR OCCURRED: 'test::$planted in repetitive-last, m $m, every pattern 0 found [0-9]* occurrences (offsets' checksum [0-9]*), expected $((4096 - m + 1)) occurrences" \
+          "$work/out" || fail "no error for test::$planted in repetitive-last/m$m/every: $(grep ERROR "$work/out")"
+      done
+      grep -E "test::$planted/[^ ]*/(found|absent) .*ERROR" "$work/out" &&
+        fail "test::$planted failed where only the first occurrence counts"
+    done
+    errors=$(grep -c 'ERROR OCCURRED' "$work/out")
     grep -Eq '^test::wrong_on_miss/rand4/m16/found .* ticks_per_byte=' "$work/out" ||
       fail "the wrong candidate's found cell was not measured"
-    tr '\r' '\n' <"$work/err" | grep -q '^bmcompare: 4 sweep cell(s) returned a wrong result' ||
+    tr '\r' '\n' <"$work/err" | grep -q "^bmcompare: $errors sweep cell(s) returned a wrong result" ||
       fail "no closing line on standard error: $(tr '\r' '\n' <"$work/err" | tail -3)"
     # With --summary-only there is no table to show the errors in: they come on standard error.
     "$@" --sweep --summary-only --families=rand4 --lengths=16 --patterns=2 --text-size=4096 \
@@ -431,6 +461,6 @@ EOF
     tr '\r' '\n' <"$work/err" | grep -q "^bmcompare: test::wrong_on_miss in rand4, m 16, absent pattern 0" ||
       fail "--summary-only: the error is not on standard error"
     grep -q '^bmcompare sweep summary' "$work/out" || fail "--summary-only: no summary on standard output"
-    echo "bmcompare --sweep with a wrong candidate: its absent cells failed, exit code 1" ;;
+    echo "bmcompare --sweep with wrong candidates: the cells each is wrong in failed, named, exit code 1" ;;
   *) fail "unknown mode" ;;
 esac

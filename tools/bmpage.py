@@ -169,11 +169,18 @@ def _noise_tables(results):
                                                   _percent(noise[0])), None))
                 if len(cells) > 1 and any(text != "n/a" for text, _ in cells[1:]):
                     rows.append((candidate, cells))
+            density = [("bytes per occurrence", None)]
             for m in lengths:
                 counts = [c.get("rounds_measured_again") for k, c in results.cells.items()
                           if k[1:] == (family, m, pattern_set)]
                 counts = [c for c in counts if isinstance(c, (int, float))]
                 again.append(("%d" % max(counts) if counts else "n/a", None))
+                spacing = [bmresults.bytes_per_occurrence(c) for k, c in results.cells.items()
+                           if k[1:] == (family, m, pattern_set)]
+                spacing = [b for b in spacing if b is not None]
+                density.append((_number(spacing[0]) if spacing else "n/a", None))
+            if pattern_set == "every":
+                rows.append((None, density))
             rows.append((None, again))
             out.append("<details><summary>%s, %s</summary>\n" % (_e(family), _e(pattern_set)))
             out.append(_table("noise:%s:%s" % (family, pattern_set),

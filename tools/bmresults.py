@@ -14,8 +14,19 @@ import os
 import re
 import statistics
 
-# The absent set comes first: it is the one that scans the whole text, the throughput figure.
-SET_ORDER = ("absent", "found")
+# The absent set comes first: it is the one that scans the whole text, the throughput figure;
+# the every-occurrence set ("every") last, as bmcompare's summary orders them.
+SET_ORDER = ("absent", "found", "every")
+
+
+def bytes_per_occurrence(counters):
+    """An every-occurrence cell's bytes of text per occurrence of its patterns, from its
+    occurrences and text_bytes counters; None for a cell of another set."""
+    occurrences = (counters or {}).get("occurrences")
+    text_bytes = (counters or {}).get("text_bytes")
+    if not occurrences or not text_bytes:
+        return None
+    return text_bytes / occurrences
 # The kinds bmcompare.kinds names. A file too old to say is read with the kinds it can say
 # (routine from bmcompare.routines, floor from bmcompare.chains); the rest are "other".
 KINDS = ("routine", "leader", "loaded", "textbook", "library", "floor")
@@ -24,7 +35,7 @@ OTHER_KIND = "other"
 SEARCH_KINDS = ("routine", "leader", "loaded", "textbook", "library", OTHER_KIND)
 
 _SWEEP_NAME = re.compile(
-    r"^(?P<candidate>.+)/(?P<family>[^/]+)/m(?P<m>[0-9]+)/(?P<set>found|absent)$")
+    r"^(?P<candidate>.+)/(?P<family>[^/]+)/m(?P<m>[0-9]+)/(?P<set>found|absent|every)$")
 # Google Benchmark appends these to a name when a benchmark sets them itself rather than
 # taking them from the command line; they say how it was run, not what it measured.
 _RUN_SETTING = re.compile(

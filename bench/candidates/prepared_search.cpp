@@ -1,6 +1,7 @@
 #include "bench/candidates/prepared_search.h"
 
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -8,12 +9,13 @@ struct PointerCalls {
   const RuntimeSearcher* searcher;
   // Each pattern's state, released with the prepared search.
   std::shared_ptr<std::vector<void*>> states;
-  const std::uint8_t* text;
-  std::uint32_t n;
+  const std::uint8_t* pattern;  // the staged copy, right behind the text (CommonCalls)
   std::uint32_t m;
   auto For(std::size_t k) const {
-    return [searcher = searcher, state = (*states)[k], text = text, n = n, pattern = text + n,
-            m = m] { return searcher->search(searcher->owner, state, text, n, pattern, m); };
+    return [searcher = searcher, state = (*states)[k], pattern = pattern, m = m](
+               const std::uint8_t* text, std::uint32_t n) {
+      return searcher->search(searcher->owner, state, text, n, pattern, m);
+    };
   }
 };
 
@@ -23,19 +25,28 @@ class WatchedSearch final : public PreparedSearch {
   WatchedSearch(std::unique_ptr<PreparedSearch> search, const char* name, const Cell& cell)
       : search_(std::move(search)), name_(name), cell_(&cell) {}
   std::int32_t Call(std::size_t k) const override {
-    Begin(k);
-    const std::int32_t answer = search_->Call(k);
-    CurrentLoadedStep().active.store(false, std::memory_order_release);
-    return answer;
+    return Watched(k, [&] { return search_->Call(k); });
+  }
+  Occurrences Every(std::size_t k) const override {
+    return Watched(k, [&] { return search_->Every(k); });
   }
   std::uint64_t Span(std::size_t k, std::uint64_t calls, std::int32_t& answer) const override {
-    Begin(k);
-    const std::uint64_t ticks = search_->Span(k, calls, answer);
-    CurrentLoadedStep().active.store(false, std::memory_order_release);
-    return ticks;
+    return Watched(k, [&] { return search_->Span(k, calls, answer); });
+  }
+  std::uint64_t SpanEvery(std::size_t k, std::uint64_t calls,
+                          Occurrences& answer) const override {
+    return Watched(k, [&] { return search_->SpanEvery(k, calls, answer); });
   }
 
  private:
+  // `step` on pattern k, marked as the current step while it runs.
+  template <typename Step>
+  std::invoke_result_t<const Step&> Watched(std::size_t k, const Step& step) const {
+    Begin(k);
+    const auto result = step();
+    CurrentLoadedStep().active.store(false, std::memory_order_release);
+    return result;
+  }
   void Begin(std::size_t k) const {
     LoadedStep& step = CurrentLoadedStep();
     step.candidate.store(name_, std::memory_order_relaxed);
@@ -89,11 +100,17 @@ std::unique_ptr<PreparedSearch> ThroughPointers(const Cell& cell, const void* co
   }
   return std::make_unique<WatchedSearch>(
       std::make_unique<SearchThrough<PointerCalls>>(
-          PointerCalls{searcher, std::move(states), cell.text->Data(), cell.text->n, cell.m}),
+          PointerCalls{searcher, std::move(states), cell.text->Data() + cell.text->n, cell.m},
+          cell),
       searcher->name, cell);
 }
 
 void PreparedSearch::Counted(std::size_t k, std::uint64_t calls, EventCounter& counter,
                              std::int32_t& answer) const {
   CountedSpan([this, k] { return Call(k); }, calls, counter, answer);
+}
+
+void PreparedSearch::CountedEvery(std::size_t k, std::uint64_t calls, EventCounter& counter,
+                                  Occurrences& answer) const {
+  CountedSpan([this, k] { return Every(k); }, calls, counter, answer);
 }

@@ -21,22 +21,32 @@
 #include "bench/cells/cell.h"
 #include "platform/cycle_counter.h"
 #include "platform/event_counter.h"
+#include "reference/occurrences.h"
 #include "search/routines.h"
 
 class PreparedSearch {
  public:
   virtual ~PreparedSearch() = default;
-  // One call on pattern k, staged behind the text.
+  // One call on pattern k, staged behind the text: its first occurrence.
   virtual std::int32_t Call(std::size_t k) const = 0;
+  // Every occurrence of pattern k, staged, by one call and one more after each occurrence
+  // (reference/occurrences.h): one every-occurrence search.
+  virtual Occurrences Every(std::size_t k) const = 0;
   // `calls` calls on pattern k, staged, between two fenced reads of the time-stamp counter: the
   // ticks they took. `answer` is set to the last call's answer.
   virtual std::uint64_t Span(std::size_t k, std::uint64_t calls, std::int32_t& answer) const = 0;
+  // The same for `calls` every-occurrence searches.
+  virtual std::uint64_t SpanEvery(std::size_t k, std::uint64_t calls,
+                                  Occurrences& answer) const = 0;
   // `calls` calls on pattern k, staged, made once to warm the caches and then again between
   // the counter's Start() and Pause() (CountedSpan): what they did adds to what the counter
   // reads next. Here through Call(k); the candidates' own searches
   // (SearchThrough) make the calls directly, as their timed spans do.
   virtual void Counted(std::size_t k, std::uint64_t calls, EventCounter& counter,
                        std::int32_t& answer) const;
+  // The same for `calls` every-occurrence searches, here through Every(k).
+  virtual void CountedEvery(std::size_t k, std::uint64_t calls, EventCounter& counter,
+                            Occurrences& answer) const;
 };
 
 // The span: the counter read once on each side of all the calls, each read between LFENCEs
@@ -45,15 +55,15 @@ class PreparedSearch {
 // on a virtual machine: the reads, the empty span that every span's ticks are taken net of,
 // cost 40 to 60 ticks here against 2,200 to 8,000 with CPUID (docs/sweep.md). The loop's own
 // counter and branch stay in the figure.
-template <typename Search>
-std::uint64_t TimedSpan(const Search& search, std::uint64_t calls, std::int32_t& answer) {
-  std::int32_t last = 0;
+template <typename Search, typename Answer>
+std::uint64_t TimedSpan(const Search& search, std::uint64_t calls, Answer& answer) {
+  Answer last{};
   const std::uint64_t before = ReadTimeStampCounterFenced();
   for (std::uint64_t call = 0; call < calls; ++call) {
     // Through a const: with GCC, Google Benchmark 1.7's DoNotOptimize of a writable value (an
     // asm operand "+m,r") lost the calls' result in the -O1 sanitizer build, and the check
     // after the span read 0.
-    const std::int32_t result = search();
+    const Answer result = search();
     benchmark::DoNotOptimize(result);
     last = result;
   }
@@ -71,17 +81,17 @@ std::uint64_t TimedSpan(const Search& search, std::uint64_t calls, std::int32_t&
 // between two quick sweeps; after two, no count of any candidate moved. A template of its own,
 // so that no timed span holds a client request.
 inline constexpr std::uint64_t kWarmRounds = 2;
-template <typename Search>
+template <typename Search, typename Answer>
 void CountedSpan(const Search& search, std::uint64_t calls, EventCounter& counter,
-                 std::int32_t& answer) {
+                 Answer& answer) {
   for (std::uint64_t call = 0; call < kWarmRounds * calls; ++call) {
-    const std::int32_t result = search();
+    const Answer result = search();
     benchmark::DoNotOptimize(result);
   }
-  std::int32_t last = 0;
+  Answer last{};
   counter.Start();
   for (std::uint64_t call = 0; call < calls; ++call) {
-    const std::int32_t result = search();
+    const Answer result = search();
     benchmark::DoNotOptimize(result);
     last = result;
   }
@@ -89,40 +99,71 @@ void CountedSpan(const Search& search, std::uint64_t calls, EventCounter& counte
   answer = last;
 }
 
-// A PreparedSearch from `calls.For(k)`, a callable that makes one call on pattern k.
+// A PreparedSearch from `calls.For(k)`, a callable `(text, n)` that searches those n bytes for
+// pattern k, staged behind them: the cell's whole text, or the rest of it after an occurrence.
 template <typename Calls>
 class SearchThrough final : public PreparedSearch {
  public:
-  explicit SearchThrough(Calls calls) : calls_(std::move(calls)) {}
-  std::int32_t Call(std::size_t k) const override { return calls_.For(k)(); }
+  SearchThrough(Calls calls, const Cell& cell)
+      : calls_(std::move(calls)), text_(cell.text->Data()), n_(cell.text->n), m_(cell.m) {}
+  std::int32_t Call(std::size_t k) const override { return calls_.For(k)(text_, n_); }
+  Occurrences Every(std::size_t k) const override {
+    return EveryOccurrence(calls_.For(k), text_, n_, m_);
+  }
   std::uint64_t Span(std::size_t k, std::uint64_t calls, std::int32_t& answer) const override {
-    return TimedSpan(calls_.For(k), calls, answer);
+    return TimedSpan(First(k), calls, answer);
+  }
+  std::uint64_t SpanEvery(std::size_t k, std::uint64_t calls,
+                          Occurrences& answer) const override {
+    return TimedSpan(All(k), calls, answer);
   }
   void Counted(std::size_t k, std::uint64_t calls, EventCounter& counter,
                std::int32_t& answer) const override {
-    CountedSpan(calls_.For(k), calls, counter, answer);
+    CountedSpan(First(k), calls, counter, answer);
+  }
+  void CountedEvery(std::size_t k, std::uint64_t calls, EventCounter& counter,
+                    Occurrences& answer) const override {
+    CountedSpan(All(k), calls, counter, answer);
   }
 
  private:
+  // One call on the whole text, and one every-occurrence search: every value captured by copy,
+  // so that the compiler keeps them in registers across the span's barriers, as it would for a
+  // call written out in place.
+  auto First(std::size_t k) const {
+    return [search = calls_.For(k), text = text_, n = n_] { return search(text, n); };
+  }
+  auto All(std::size_t k) const {
+    return [search = calls_.For(k), text = text_, n = n_, m = m_] {
+      return EveryOccurrence(search, text, n, m);
+    };
+  }
+
   Calls calls_;
+  const std::uint8_t* text_;
+  std::uint32_t n_;
+  std::uint32_t m_;
 };
 
 // A search behind the routines' common call, on the pattern staged behind the text: start 0,
-// the text, n, the staged copy and m, as bmbench's timer passes them.
+// the text, n, the staged copy and m, as bmbench's timer passes them. The copy stays where it
+// is for the rest of the text after an occurrence, which ends where the text ends: its address
+// is taken once, so a call makes no more instructions than a call written out in place.
 template <SearchCall Call>
 struct CommonCalls {
-  const std::uint8_t* text;
-  std::uint32_t n;
+  const std::uint8_t* pattern;  // the staged copy, right behind the text
   std::uint32_t m;
   auto For(std::size_t) const {
-    return [text = text, n = n, pattern = text + n, m = m] { return Call(0, text, n, pattern, m); };
+    return [pattern = pattern, m = m](const std::uint8_t* text, std::uint32_t n) {
+      return Call(0, text, n, pattern, m);
+    };
   }
 };
 
 template <SearchCall Call>
 std::unique_ptr<PreparedSearch> PerCall(const Cell& cell, const void*) {
   return std::make_unique<SearchThrough<CommonCalls<Call>>>(
-      CommonCalls<Call>{cell.text->Data(), cell.text->n, cell.m});
+      CommonCalls<Call>{cell.text->Data() + cell.text->n, cell.m}, cell);
 }
 
 // A searcher object built once per pattern, on the pattern's own bytes, before any timing;
@@ -131,23 +172,23 @@ template <typename Searcher,
           std::int32_t (*Search)(const Searcher&, const std::uint8_t*, std::uint32_t)>
 struct PrebuiltCalls {
   std::vector<Searcher> searchers;
-  const std::uint8_t* text;
-  std::uint32_t n;
   auto For(std::size_t k) const {
-    return [searcher = &searchers[k], text = text, n = n] { return Search(*searcher, text, n); };
+    return [searcher = &searchers[k]](const std::uint8_t* text, std::uint32_t n) {
+      return Search(*searcher, text, n);
+    };
   }
 };
 
 template <typename Searcher,
           std::int32_t (*Search)(const Searcher&, const std::uint8_t*, std::uint32_t)>
 std::unique_ptr<PreparedSearch> Prebuilt(const Cell& cell, const void*) {
-  PrebuiltCalls<Searcher, Search> calls{{}, cell.text->Data(), cell.text->n};
+  PrebuiltCalls<Searcher, Search> calls;
   calls.searchers.reserve(cell.patterns.size());
   for (const CellPattern& pattern : cell.patterns) {
     const auto* const bytes = reinterpret_cast<const std::uint8_t*>(pattern.bytes.data());
     calls.searchers.emplace_back(bytes, bytes + pattern.bytes.size());
   }
-  return std::make_unique<SearchThrough<PrebuiltCalls<Searcher, Search>>>(std::move(calls));
+  return std::make_unique<SearchThrough<PrebuiltCalls<Searcher, Search>>>(std::move(calls), cell);
 }
 
 // A searcher known only at run time (loaded from a shared library, or made by a test): its

@@ -17,18 +17,31 @@
 #include <string>
 #include <vector>
 
+#include "reference/occurrences.h"
+
 enum class PatternSet : std::uint8_t {
   kFound,   // every pattern occurs: the search stops at the first occurrence
   kAbsent,  // no pattern occurs: the search looks at all of the text
+  // every pattern occurs, and every occurrence is found, each search starting one byte after
+  // the last occurrence (reference/occurrences.h): the search looks at all of the text
+  kEvery,
 };
 
 const char* PatternSetName(PatternSet set);
 
+// The sets in the order the summaries show them: absent first, the throughput figure; then
+// found, and every occurrence.
+inline constexpr PatternSet kSummarySetOrder[] = {PatternSet::kAbsent, PatternSet::kFound,
+                                                  PatternSet::kEvery};
+
 struct CellPattern {
   std::string bytes;
   std::int32_t expected;  // the first occurrence, by the reference search; -1 for none
-  // What any correct search must look at: up to the end of the first occurrence, or the text.
+  // What any correct search must look at: up to the end of the first occurrence, or the text
+  // (all of it in the every-occurrence set).
   std::uint64_t bytesSearched;
+  // In the every-occurrence set, every occurrence by the reference search; else none.
+  Occurrences occurrences{};
 };
 
 // Storage that starts on a page: a text whose block is made here lies at the same place in a
@@ -88,21 +101,50 @@ struct Cell {
   // was made to, `family` being "NAME@SIZE"; otherwise `family` and 0.
   std::string baseFamily{};
   std::uint64_t axisSize = 0;
+  // Where a family plants its patterns into the text (a controlled density of occurrences):
+  // every `plantEvery` bytes from offset 0, pattern k written there when it is staged; 0: none.
+  std::uint32_t plantEvery = 0;
 
   bool LongerThanText() const { return m > text->n; }
   // Every pattern absent: where a skip chain, which answers -1 whatever it reads, is right.
   bool AllAbsent() const;
+  // The every-occurrence set's occurrences of a pattern, the mean over its K patterns; 0 in
+  // the other sets.
+  double MeanOccurrences() const;
 };
 
 // A pattern of the text, its expected answer from the reference search.
 CellPattern PatternIn(const CellText& text, std::string bytes);
 
-// Copies pattern k behind the text, where every candidate reads it. Outside any timing.
+// The pattern of the every-occurrence set: its first occurrence and every occurrence, by the
+// reference search.
+CellPattern EveryPatternIn(const CellText& text, std::string bytes);
+
+// Writes the pattern into the text at offset 0 and every `every` bytes after it, as far as the
+// text holds it whole.
+void Plant(CellText& text, std::uint32_t every, const std::string& bytes);
+
+// Copies pattern k behind the text, where every candidate reads it, and where the cell plants
+// its patterns, to every planted place. Outside any timing.
 void Stage(const Cell& cell, std::size_t k);
+
+// A search's answer on a pattern of a cell: the first occurrence in the found and absent sets,
+// every occurrence (its count and checksum) in the every-occurrence set.
+struct Answer {
+  std::int32_t first = 0;
+  Occurrences every{};
+};
+
+// Whether the answer is the cell's for pattern k, in the cell's set.
+bool Expected(const Cell& cell, std::size_t k, const Answer& answer);
 
 // The one message of a wrong answer: candidate, cell, pattern (in a set), answer, expected.
 std::string WrongAnswer(const char* candidateName, const Cell& cell, std::size_t k,
                         std::int32_t answer);
+// The same for the cell's set: the first occurrence, or the occurrences found and the offsets'
+// checksum.
+std::string WrongAnswer(const char* candidateName, const Cell& cell, std::size_t k,
+                        const Answer& answer);
 
 // A sweep cell's name and place: "rand4/m64/absent" and "rand4, m 64, absent".
 void NameSweepCell(Cell& cell);

@@ -261,6 +261,14 @@ std::string RepeatedOtherFirst(const Family&, std::uint64_t textSize) {
 std::string RepeatedOtherLast(const Family&, std::uint64_t textSize) {
   return "'a' repeated, " + Shrunk(textSize) + "; absent: m-1 'a', then one other byte";
 }
+std::string Planted(const Family& family, std::uint64_t textSize) {
+  const std::uint32_t every = PlantedEvery(family);
+  return std::to_string(textSize) +
+         " uniform random bytes over every byte value; every-occurrence patterns only, random "
+         "bytes of m from 2 up to " +
+         std::to_string(every / 2) + ", each written into the text every " + std::to_string(every) +
+         " bytes";
+}
 std::string PeriodBroken(const Family&, std::uint64_t textSize) {
   return "'ab' repeated, " + Shrunk(textSize) +
          "; absent: the period with one byte in m/4..3m/4 changed";
@@ -330,7 +338,10 @@ struct FamilyRules {
   Definition definition;
   TextSize textSize;
   FillText fill;
-  AbsentPatterns absent;
+  AbsentPatterns absent;  // null for a family without found and absent sets
+  // The distance between the planted copies of every pattern; 0: the patterns are cut from
+  // the text.
+  std::uint32_t plantEvery = 0;
 };
 
 namespace {
@@ -341,9 +352,14 @@ constexpr FamilyRules kRandomText{&UniformRandom, &ChosenSize, &DrawRandom, &Cha
 constexpr FamilyRules kOtherFirst{&RepeatedOtherFirst, &ShrunkSize, &Repeated, &OtherFirst};
 constexpr FamilyRules kOtherLast{&RepeatedOtherLast, &ShrunkSize, &Repeated, &OtherLast};
 constexpr FamilyRules kBrokenPeriod{&PeriodBroken, &ShrunkSize, &Periodic, &BrokenPeriod};
+// One occurrence every 64 bytes and every 1 KiB: from the two, what an occurrence costs a
+// search can be read off, its cost per byte of text cancelling out.
+constexpr FamilyRules kPlantedDense{&Planted, &ChosenSize, &DrawRandom, nullptr, 64};
+constexpr FamilyRules kPlantedSparse{&Planted, &ChosenSize, &DrawRandom, nullptr, 1024};
 
 constexpr char kRepetitive[] = "repetitive";
 constexpr char kCorpora[] = "corpora";
+constexpr char kPlantedGroup[] = "planted";
 constexpr char kNoGroup[] = "";
 
 // The families, in the order the sweep runs them: name, kind, symbols, group, given, worst
@@ -363,6 +379,10 @@ const std::vector<Family>& Rows() {
          &kOtherLast},
         {"repetitive-period2", FamilyKind::kPeriodic, 0, kRepetitive, false, true, true, true,
          &kBrokenPeriod},
+        {"planted64", FamilyKind::kPlanted, 256, kPlantedGroup, false, false, true, true,
+         &kPlantedDense},
+        {"planted1024", FamilyKind::kPlanted, 256, kPlantedGroup, false, false, true, true,
+         &kPlantedSparse},
     };
     // One per corpus of the built-in manifest, fetched by tools/fetch-corpora.
     for (const CorpusEntry& corpus : BuiltInCorpora()) {
@@ -497,6 +517,7 @@ std::shared_ptr<CellText> FamilyText(const Family& family, std::uint64_t size,
 
 std::vector<CellPattern> FamilyPatterns(const Family& family, const CellText& text, std::uint32_t m,
                                         PatternSet set, std::uint32_t count, std::uint64_t seed) {
+  if (family.rules->absent == nullptr) return {};  // a family of the every-occurrence set alone
   Draws draws(StreamSeed(seed, family.name, m, set == PatternSet::kFound ? 1 : 2));
   std::vector<CellPattern> patterns;
   if (set == PatternSet::kFound) {
@@ -512,4 +533,78 @@ std::vector<CellPattern> FamilyPatterns(const Family& family, const CellText& te
     patterns.push_back(std::move(pattern));
   }
   return patterns;
+}
+
+std::vector<PatternSet> FamilySets(const Family& family) {
+  if (family.rules->plantEvery != 0) return {PatternSet::kEvery};
+  return {PatternSet::kFound, PatternSet::kAbsent, PatternSet::kEvery};
+}
+
+std::uint32_t PlantedEvery(const Family& family) { return family.rules->plantEvery; }
+
+std::uint32_t MostOccurrences(std::uint32_t m) {
+  const std::uint64_t squared = std::uint64_t{m} * m;
+  return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(
+      kOccurrenceSteps / squared, kLeastOccurrences, kMostOccurrences));
+}
+
+namespace {
+
+// The first `size` bytes of the text, in a block of their own with room for a pattern of m.
+std::shared_ptr<CellText> Prefix(const CellText& text, std::uint64_t size, std::uint32_t m) {
+  auto prefix = std::make_shared<CellText>();
+  prefix->n = static_cast<std::uint32_t>(size);
+  prefix->block.assign(static_cast<std::size_t>(size + m + kSpareBytes), 0);
+  std::copy(text.Data(), text.Data() + size, prefix->block.data());
+  return prefix;
+}
+
+// Where the text is cut for the every-occurrence set: after the MostOccurrences-th occurrence
+// of `bytes`, or at the text's end when it holds fewer.
+std::uint64_t CutAfterMostOccurrences(const CellText& text, const std::string& bytes) {
+  const auto* const pattern = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const std::uint32_t most = MostOccurrences(static_cast<std::uint32_t>(bytes.size()));
+  std::int32_t at = -1;
+  for (std::uint32_t found = 0; found < most; ++found) {
+    const std::int32_t next = ReferenceSearch(text.Data(), text.n, pattern, bytes.size(),
+                                              static_cast<std::uint64_t>(at + 1));
+    if (next < 0) return text.n;
+    at = next;
+  }
+  return static_cast<std::uint64_t>(at) + bytes.size();
+}
+
+}  // namespace
+
+EverySet FamilyEverySet(const Family& family, const CellText& text, std::uint32_t m,
+                        std::uint32_t count, std::uint64_t seed) {
+  Draws draws(StreamSeed(seed, family.name, m, 3));
+  EverySet set;
+  const std::uint32_t every = family.rules->plantEvery;
+  if (every != 0) {
+    // A single byte would occur once in 256 bytes by chance, more often than it is planted.
+    if (m < 2 || m > every / 2) return set;
+    set.plantEvery = every;
+    set.text = Prefix(text,
+                      std::min({std::uint64_t{text.n}, std::uint64_t{MostOccurrences(m)} * every,
+                                kMostEveryBytes}),
+                      m);
+    for (std::uint32_t k = 0; k < count; ++k) {
+      std::string bytes(m, '\0');
+      for (char& byte : bytes) byte = static_cast<char>(draws.Below(256));
+      Plant(*set.text, every, bytes);
+      set.patterns.push_back(EveryPatternIn(*set.text, std::move(bytes)));
+    }
+    return set;
+  }
+  // The first pattern decides the cut, the others are cut from what is left of the text, so
+  // that each of them occurs in it.
+  const auto longest = Prefix(text, std::min<std::uint64_t>(text.n, kMostEveryBytes), m);
+  std::string first = Cut(*longest, m, draws);
+  set.text = Prefix(*longest, CutAfterMostOccurrences(*longest, first), m);
+  set.patterns.push_back(EveryPatternIn(*set.text, std::move(first)));
+  for (std::uint32_t k = 1; k < count; ++k) {
+    set.patterns.push_back(EveryPatternIn(*set.text, Cut(*set.text, m, draws)));
+  }
+  return set;
 }

@@ -23,6 +23,9 @@ enum class FamilyKind : std::uint8_t {
   kRepeatedLast,   // one byte repeated; absent patterns differ from it in their last byte
   kPeriodic,       // period "ab"; absent patterns are the period with one middle byte changed
   kCorpus,         // a real corpus fetched by tools/fetch-corpora, checked (corpora.h)
+  // uniform random bytes over all 256 values, each pattern planted at a fixed distance: a
+  // controlled density of occurrences, for the every-occurrence set alone
+  kPlanted,
 };
 
 // A row's rules (families.cpp): its definition for the result file, the rule for its text's
@@ -85,12 +88,54 @@ std::shared_ptr<CellText> FamilyText(const Family& family, std::uint64_t size,
                                      std::uint32_t longest, std::uint64_t seed,
                                      const std::vector<std::uint8_t>& given);
 
+// The pattern sets of the family's cells, in the order the sweep runs them: found, absent and
+// every, or every alone for a family that plants its patterns.
+std::vector<PatternSet> FamilySets(const Family& family);
+
+// The every-occurrence set: each candidate finds every occurrence, overlapping ones included.
+// Its cells search the whole text, and each occurrence costs a call, so the text is cut after
+// MostOccurrences(m) occurrences of the set's first pattern: the every cells of dense patterns
+// (the repetitive texts, where every position matches; the short patterns of small alphabets)
+// then cost about what an absent cell costs. A call compares at least the m bytes of its
+// occurrence, and a search that builds a table of m entries in every call may take m² steps
+// for it (std::boyer_moore_searcher on a repetitive pattern does), so the count shrinks with
+// m² beyond kMostOccurrences, to keep occurrences·m² near kOccurrenceSteps.
+// The text is also cut to kMostEveryBytes: the cells whose patterns occur seldom then cost a
+// fraction of an absent cell, which the sweep's budget needs, and a figure per byte of text
+// needs no more.
+inline constexpr std::uint64_t kMostEveryBytes = std::uint64_t{1} << 17;
+inline constexpr std::uint32_t kMostOccurrences = 4096;
+inline constexpr std::uint64_t kOccurrenceSteps = std::uint64_t{1} << 24;
+inline constexpr std::uint32_t kLeastOccurrences = 16;
+std::uint32_t MostOccurrences(std::uint32_t m);
+
+// The distance between the planted copies of a pattern (kPlanted), or 0 for a family whose
+// patterns are cut from its text. A planted family has patterns of 2 bytes (a single byte
+// would occur by chance more often than planted) up to half that distance, so that random
+// bytes stand between the copies.
+std::uint32_t PlantedEvery(const Family& family);
+
+// One m's every-occurrence cell, text and patterns: the family's text cut as MostOccurrences
+// and kMostEveryBytes say into a text of its own, the first pattern the one that decided the cut and the others
+// cut at random positions from what is left (for a planted family: K strings of random bytes,
+// each planted every PlantedEvery bytes while it is staged, Stage in cell.h), each with its
+// first and every occurrence by the reference search. No pattern when the family has none of
+// that length.
+struct EverySet {
+  std::shared_ptr<CellText> text;
+  std::vector<CellPattern> patterns;
+  std::uint32_t plantEvery = 0;
+};
+EverySet FamilyEverySet(const Family& family, const CellText& text, std::uint32_t m,
+                        std::uint32_t count, std::uint64_t seed);
+
 // The K patterns of one set for one m on the family's text; empty when the set has no pattern
 // of that length (an absent pattern of rand2 with m = 2). `found`: substrings cut at random
 // positions, expected at their first occurrence. `absent`: for the given texts and the random
 // families
 // each found pattern with bytes changed (to bytes of the text) until it occurs nowhere; for the
 // repetitive families the case's own patterns. Every expected answer comes from a plain
-// reference search (reference/reference_search.h).
+// reference search (reference/reference_search.h). The set is found or absent; FamilyEverySet
+// makes the third.
 std::vector<CellPattern> FamilyPatterns(const Family& family, const CellText& text, std::uint32_t m,
                                         PatternSet set, std::uint32_t count, std::uint64_t seed);

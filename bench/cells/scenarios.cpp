@@ -43,7 +43,10 @@ ScenarioCells FixtureCells() {
 }
 
 ScenarioCells ScenarioCellsFor(bool haveText, const std::string& textPath,
-                               const std::vector<PatternSource>& sources) {
+                               const std::vector<PatternSource>& sources, bool every) {
+  if (every && !haveText) {
+    throw Refusal("--every needs --text FILE and a --pattern: the occurrences to count");
+  }
   if (!haveText && sources.empty()) return FixtureCells();
   if (!haveText) throw Refusal("--pattern needs --text FILE: the text to search");
   if (sources.empty())
@@ -85,7 +88,15 @@ ScenarioCells ScenarioCellsFor(bool haveText, const std::string& textPath,
     // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "p" + std::string.
     std::string name = "p";
     name += std::to_string(index + 1);
-    set.cells.push_back(ScenarioCell(std::move(name), text, PatternIn(*text, patterns[index])));
+    if (!every) {
+      set.cells.push_back(ScenarioCell(std::move(name), text, PatternIn(*text, patterns[index])));
+      continue;
+    }
+    Cell cell = ScenarioCell(std::move(name), text, EveryPatternIn(*text, patterns[index]));
+    cell.set = PatternSet::kEvery;
+    // The windows counter follows a search to its first occurrence only.
+    cell.countWindows = false;
+    set.cells.push_back(std::move(cell));
   }
   return set;
 }

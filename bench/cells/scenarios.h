@@ -22,8 +22,10 @@ struct ScenarioCells {
 ScenarioCells FixtureCells();
 
 // The user's text read whole with a cell per pattern, "p1", "p2", ..., each expected answer
-// from the reference search; without a text and patterns, FixtureCells(). Every file's size is
-// checked against the routines' 32-bit lengths (limits.h) before it is read: the patterns'
-// alone, then the text's together with the longest pattern. Throws Refusal.
+// from the reference search; without a text and patterns, FixtureCells(). With `every` each
+// cell is of the every-occurrence set (cell.h): every occurrence found, its count the answer.
+// Every file's size is checked against the routines' 32-bit lengths (limits.h) before it is
+// read: the patterns' alone, then the text's together with the longest pattern. Throws Refusal,
+// also for `every` without a text.
 ScenarioCells ScenarioCellsFor(bool haveText, const std::string& textPath,
-                               const std::vector<PatternSource>& patterns);
+                               const std::vector<PatternSource>& patterns, bool every = false);

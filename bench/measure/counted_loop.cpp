@@ -34,9 +34,13 @@ void CountSpans(const PreparedSearch& search, const Candidate& candidate, const 
                 std::uint64_t calls, EventCounter& counter) {
   for (std::size_t k = 0; k < cell.patterns.size(); ++k) {
     Stage(cell, k);
-    std::int32_t answer = 0;
-    search.Counted(k, calls, counter, answer);
-    if (calls != 0 && answer != cell.patterns[k].expected) {
+    Answer answer;
+    if (cell.set == PatternSet::kEvery) {
+      search.CountedEvery(k, calls, counter, answer.every);
+    } else {
+      search.Counted(k, calls, counter, answer.first);
+    }
+    if (calls != 0 && !Expected(cell, k, answer)) {
       throw CountFailed{WrongAnswer(candidate.name, cell, k, answer)};
     }
   }

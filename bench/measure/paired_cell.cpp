@@ -50,14 +50,15 @@ void PairedCell::Prepare(Entrant& entrant) {
   }
   for (std::size_t k = 0; k < cell_.patterns.size(); ++k) {
     Stage(cell_, k);
-    std::int32_t answer = 0;
-    const std::uint64_t oneCall = CheckedSpan(*entrant.search, k, paired_.emptySpan, answer);
-    if (answer != cell_.patterns[k].expected) {
+    Answer answer;
+    const std::uint64_t oneCall =
+        CheckedSpan(*entrant.search, cell_, k, paired_.emptySpan, answer);
+    if (!Expected(cell_, k, answer)) {
       entrant.error = WrongAnswer(entrant.candidate->name, cell_, k, answer);
       return;
     }
     entrant.callsPerSpan.push_back(
-        FindCallsPerSpan(*entrant.search, k, paired_.emptySpan, oneCall));
+        FindCallsPerSpan(*entrant.search, cell_, k, paired_.emptySpan, oneCall));
   }
   entrant.recalibrations.assign(cell_.patterns.size(), 0);
   if (cell_.countWindows && entrant.candidate->windowsOf) {
@@ -78,14 +79,15 @@ RoundMeasure PairedCell::MeasureOrder(const std::vector<std::size_t>& order) {
     for (const std::size_t place : order) {
       Entrant& entrant = entrants_[timed_[place]];
       if (!entrant.error.empty()) continue;
-      std::int32_t answer = 0;
+      Answer answer;
       spans[place][k] = SpanWithoutSwitches(
           [&] {
-            return NetSpan(*entrant.search, k, entrant.callsPerSpan[k], paired_.emptySpan, answer);
+            return NetSpan(*entrant.search, cell_, k, entrant.callsPerSpan[k], paired_.emptySpan,
+                           answer);
           },
           paired_.switches, entrant.spansMeasuredAgain);
       round.ticks += spans[place][k];
-      if (answer != cell_.patterns[k].expected) {
+      if (!Expected(cell_, k, answer)) {
         entrant.error = WrongAnswer(entrant.candidate->name, cell_, k, answer);
       }
     }
@@ -140,7 +142,7 @@ bool PairedCell::RecalibrateShortSpans() {
         continue;
       ++entrant.recalibrations[k];
       Stage(cell_, k);
-      entrant.callsPerSpan[k] = FindCallsPerSpan(*entrant.search, k, paired_.emptySpan);
+      entrant.callsPerSpan[k] = FindCallsPerSpan(*entrant.search, cell_, k, paired_.emptySpan);
       recalibrated = true;
     }
   }
@@ -209,6 +211,7 @@ void PairedCell::Report(benchmark::State& state, std::size_t candidate) {
   state.counters[kCounterTicksPerByteMin] = round.perByteMin;
   state.counters[kCounterTicksPerByteMax] = round.perByteMax;
   if (entrant.windows >= 0) state.counters[kCounterWindows] = entrant.windows;
+  SetOccurrenceCounters(state, cell_);
   state.counters[kCounterRoundsCv] = entrant.perByteSpread.cv;
   state.counters[kCounterRoundMin] = entrant.perByteSpread.min;
   state.counters[kCounterRoundMax] = entrant.perByteSpread.max;

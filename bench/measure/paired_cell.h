@@ -17,7 +17,7 @@
 // a round are those of the timed loop's counters over its K spans. Last, each cell's disturbed
 // rounds are measured again. Every repetition r of a candidate's benchmark then reports round
 // r: its counters (ticks, ticks_per_byte,
-// ticks_per_byte_min, ticks_per_byte_max, windows), bytes_per_second (the bytes its calls
+// ticks_per_byte_min, ticks_per_byte_max, windows, occurrences, text_bytes), bytes_per_second (the bytes its calls
 // searched over its spans' time, by the tick's measured length), and, the same in every round,
 // ticks_per_byte_cv, ticks_per_byte_round_min and ticks_per_byte_round_max (the spread of its
 // rounds), rounds_measured_again (the cell's disturbed rounds measured again) and

@@ -28,9 +28,16 @@ void SetCounters(benchmark::State& state, const Cell& cell, const std::vector<st
   state.counters[kCounterTicksPerByteMin] = perByteMin;
   state.counters[kCounterTicksPerByteMax] = perByteMax;
   state.SetBytesProcessed(bytesProcessed);
+  SetOccurrenceCounters(state, cell);
 }
 
 }  // namespace
+
+void SetOccurrenceCounters(benchmark::State& state, const Cell& cell) {
+  if (cell.set != PatternSet::kEvery) return;
+  state.counters[kCounterOccurrences] = cell.MeanOccurrences();
+  state.counters[kCounterTextBytes] = cell.text->n;
+}
 
 double MeanWindows(const Candidate& candidate, const Cell& cell) {
   double windows = 0;
@@ -50,21 +57,23 @@ std::uint64_t CallsPerSpan(std::uint64_t calls, std::uint64_t ticks) {
   return std::clamp<std::uint64_t>(scaled, 1, kMostCallsPerSpan);
 }
 
-std::uint64_t NetSpan(const PreparedSearch& search, std::size_t k, std::uint64_t calls,
-                      std::uint64_t emptySpan, std::int32_t& answer) {
-  const std::uint64_t ticks = search.Span(k, calls, answer);
+std::uint64_t NetSpan(const PreparedSearch& search, const Cell& cell, std::size_t k,
+                      std::uint64_t calls, std::uint64_t emptySpan, Answer& answer) {
+  const std::uint64_t ticks = cell.set == PatternSet::kEvery
+                                  ? search.SpanEvery(k, calls, answer.every)
+                                  : search.Span(k, calls, answer.first);
   return ticks > emptySpan ? ticks - emptySpan : 0;
 }
 
-std::uint64_t FindCallsPerSpan(const PreparedSearch& search, std::size_t k,
+std::uint64_t FindCallsPerSpan(const PreparedSearch& search, const Cell& cell, std::size_t k,
                                std::uint64_t emptySpan, std::uint64_t oneCall) {
   for (std::uint64_t calls = 1;; calls *= 2) {
     const bool timed = calls == 1 && oneCall != kNotTimed;
     std::uint64_t fastest = timed ? oneCall : kNotTimed;
     for (std::uint32_t tries = timed ? 1 : 0;
          tries < kCalibrationTries && fastest >= kSpanTicks / 4; ++tries) {
-      std::int32_t answer = 0;
-      fastest = std::min(fastest, NetSpan(search, k, calls, emptySpan, answer));
+      Answer answer;
+      fastest = std::min(fastest, NetSpan(search, cell, k, calls, emptySpan, answer));
     }
     if (fastest >= kSpanTicks / 4 || calls >= kMostCallsPerSpan) return CallsPerSpan(calls, fastest);
   }
@@ -88,9 +97,9 @@ void SetSpanCounters(benchmark::UserCounters& counters, const std::vector<std::u
   counters[kCounterShortSpans] = shortSpans;
 }
 
-std::uint64_t CheckedSpan(const PreparedSearch& search, std::size_t k, std::uint64_t emptySpan,
-                          std::int32_t& answer) {
-  return NetSpan(search, k, 1, emptySpan, answer);
+std::uint64_t CheckedSpan(const PreparedSearch& search, const Cell& cell, std::size_t k,
+                          std::uint64_t emptySpan, Answer& answer) {
+  return NetSpan(search, cell, k, 1, emptySpan, answer);
 }
 
 bool SpanFellShort(std::uint64_t calls, std::uint64_t ticks) {
@@ -128,9 +137,9 @@ bool CheckedEveryPattern(benchmark::State& state, const PreparedSearch& search,
                          const std::function<void(std::size_t, std::uint64_t)>& afterCheck) {
   for (std::size_t k = 0; k < cell.patterns.size(); ++k) {
     Stage(cell, k);
-    std::int32_t answer = 0;
-    const std::uint64_t oneCall = CheckedSpan(search, k, EmptySpan(), answer);
-    if (answer != cell.patterns[k].expected) {
+    Answer answer;
+    const std::uint64_t oneCall = CheckedSpan(search, cell, k, EmptySpan(), answer);
+    if (!Expected(cell, k, answer)) {
       state.SkipWithError(WrongAnswer(candidate.name, cell, k, answer).c_str());
       return false;
     }
@@ -147,16 +156,16 @@ void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell
   std::vector<std::uint64_t>& callsPerSpan = cell.callsPerSpan[candidate.name];
   const auto findCalls = [&](std::size_t k, std::uint64_t oneCall) {
     if (callsPerSpan.size() <= k) {
-      callsPerSpan.push_back(FindCallsPerSpan(*search, k, emptySpan, oneCall));
+      callsPerSpan.push_back(FindCallsPerSpan(*search, cell, k, emptySpan, oneCall));
     }
     // One span of the calls found, or given by the candidate's first run in the cell, checks
     // them before they count.
     for (std::uint32_t again = 0; again < kMostRecalibrations; ++again) {
-      std::int32_t spanAnswer = 0;
+      Answer spanAnswer;
       if (!SpanFellShort(callsPerSpan[k],
-                         NetSpan(*search, k, callsPerSpan[k], emptySpan, spanAnswer)))
+                         NetSpan(*search, cell, k, callsPerSpan[k], emptySpan, spanAnswer)))
         break;
-      callsPerSpan[k] = FindCallsPerSpan(*search, k, emptySpan);
+      callsPerSpan[k] = FindCallsPerSpan(*search, cell, k, emptySpan);
     }
   };
   if (!CheckedEveryPattern(state, *search, candidate, cell, findCalls)) return;
@@ -165,9 +174,9 @@ void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell
   for (auto _ : state) {
     for (std::size_t k = 0; k < patternCount; ++k) {
       Stage(cell, k);
-      std::int32_t answer = 0;
-      ticks[k] += NetSpan(*search, k, callsPerSpan[k], emptySpan, answer);
-      if (answer != cell.patterns[k].expected) {
+      Answer answer;
+      ticks[k] += NetSpan(*search, cell, k, callsPerSpan[k], emptySpan, answer);
+      if (!Expected(cell, k, answer)) {
         state.SkipWithError(WrongAnswer(candidate.name, cell, k, answer).c_str());
         return;
       }

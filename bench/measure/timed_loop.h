@@ -15,6 +15,9 @@
 //   ticks_per_byte_max  the largest,
 //   windows             (cells of one pattern, the textbook searches and the skip chains) the
 //                       windows of the class's chain of moves, so ticks per window can be read,
+//   occurrences         (the every-occurrence set) the mean over the K patterns of their
+//                       occurrences, and
+//   text_bytes          the bytes of its text, so ticks per occurrence can be read,
 //   pattern<k>.calls_per_span, pattern<k>.reads_share, short_spans   (SetSpanCounters)
 // and the bytes processed are the calls' bytes searched. Google Benchmark's median over the
 // repetitions is the figure.
@@ -61,10 +64,12 @@ inline constexpr std::uint32_t kMostRecalibrations = 2;
 // Calls in a span for a pattern whose `calls` calls took `ticks` (the empty span taken out).
 std::uint64_t CallsPerSpan(std::uint64_t calls, std::uint64_t ticks);
 
-// The ticks of `calls` calls of pattern k, less `emptySpan` (the reads' own cost, EmptySpan);
-// 0 when the span was faster than that. `answer` is the last call's.
-std::uint64_t NetSpan(const PreparedSearch& search, std::size_t k, std::uint64_t calls,
-                      std::uint64_t emptySpan, std::int32_t& answer);
+// The ticks of `calls` searches of pattern k of the cell's kind (a call for the first
+// occurrence, or in the every-occurrence set an every-occurrence search), less `emptySpan` (the
+// reads' own cost, EmptySpan); 0 when the span was faster than that. `answer` is the last
+// search's.
+std::uint64_t NetSpan(const PreparedSearch& search, const Cell& cell, std::size_t k,
+                      std::uint64_t calls, std::uint64_t emptySpan, Answer& answer);
 
 // The calls of a span of pattern k: the calls are doubled until the fastest of
 // kCalibrationTries spans of them fills a quarter of a span, and scaled up from it to a whole
@@ -73,13 +78,13 @@ std::uint64_t NetSpan(const PreparedSearch& search, std::size_t k, std::uint64_t
 // check, CheckedSpan), the first step's first try: a pattern whose one call fills a span then
 // costs one call more, not two. Pattern k must be staged.
 inline constexpr std::uint64_t kNotTimed = std::numeric_limits<std::uint64_t>::max();
-std::uint64_t FindCallsPerSpan(const PreparedSearch& search, std::size_t k,
+std::uint64_t FindCallsPerSpan(const PreparedSearch& search, const Cell& cell, std::size_t k,
                                std::uint64_t emptySpan, std::uint64_t oneCall = kNotTimed);
 
 // The check of pattern k's answer before any timing, made as a span of one call: its ticks
 // (net of `emptySpan`), `answer` the call's. It also brings the text into the caches.
-std::uint64_t CheckedSpan(const PreparedSearch& search, std::size_t k, std::uint64_t emptySpan,
-                          std::int32_t& answer);
+std::uint64_t CheckedSpan(const PreparedSearch& search, const Cell& cell, std::size_t k,
+                          std::uint64_t emptySpan, Answer& answer);
 
 // Whether `calls` calls that took `ticks` (net of the empty span) fell short of a span: less
 // than kSpanTicks / kShortSpanDivisor, below the bound on the calls.
@@ -115,6 +120,9 @@ std::unique_ptr<PreparedSearch> PreparedOrSkipped(benchmark::State& state,
 bool CheckedEveryPattern(benchmark::State& state, const PreparedSearch& search,
                          const Candidate& candidate, const Cell& cell,
                          const std::function<void(std::size_t, std::uint64_t)>& afterCheck = {});
+
+// The every-occurrence set's counters, occurrences and text_bytes; none in the other sets.
+void SetOccurrenceCounters(benchmark::State& state, const Cell& cell);
 
 // The candidate's check and timing in the cell, and its counters.
 void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell& cell);

@@ -63,6 +63,7 @@ constexpr Flag kFlags[] = {
     {"--summary-only", Modes::kBoth, &Options::summaryOnly},
     {"--list", Modes::kBoth, &Options::list},
     {"--quick", Modes::kSweep, &Options::quick},
+    {"--every", Modes::kScenarios, &Options::every},
 };
 
 void AddPattern(Options& options, const std::string& value) {

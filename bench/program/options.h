@@ -31,6 +31,7 @@ struct Options {
   bool list = false;
   bool summaryOnly = false;
   bool quick = false;
+  bool every = false;  // --every: the scenario mode finds every occurrence of each pattern
   bool haveText = false;
   std::string textPath;
   std::vector<PatternSource> patterns;      // in the order given

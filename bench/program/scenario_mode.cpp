@@ -42,6 +42,9 @@ std::string ScenarioUsage() {
       "                       \\n \\r \\t \\a \\b \\f \\v, and \\\\ for a backslash (so a\n"
       "                       plain backslash must be doubled)\n"
       "  --pattern-file FILE  one scenario whose pattern is the whole file, as bytes\n"
+      "  --every              find every occurrence of each pattern, overlapping ones\n"
+      "                       included, each search starting one byte after the last\n"
+      "                       occurrence; the count stands above each pattern's ticks\n"
       "  A value is the argument after its option, whatever it begins with: a\n"
       "  pattern that starts with \"--\" is given as --pattern=--text or\n"
       "  --pattern --text. The expected offset of each pattern comes from a plain\n"
@@ -75,6 +78,10 @@ void AddInputContext(const ScenarioCells& set) {
                                 CLiteral(cell.patterns.front().bytes));
     benchmark::AddCustomContext(RecordKey(kContextExpected, cell.name),
                                 std::to_string(cell.patterns.front().expected));
+    if (cell.set == PatternSet::kEvery) {
+      benchmark::AddCustomContext(RecordKey(kContextOccurrences, cell.name),
+                                  std::to_string(cell.patterns.front().occurrences.count));
+    }
   }
   benchmark::AddCustomContext(kContextScenarios, names);
   // Google Benchmark shuffles the repetitions from a random device of its own.
@@ -114,7 +121,7 @@ std::unique_ptr<ModeRun> MakeScenarioRun(const Options& options) {
   RepetitionsOf(options, kDefaultRepetitions);
   benchmark::AddCustomContext(kContextCommand, CommandLine(options));
   return std::make_unique<ScenarioRun>(
-      ScenarioCellsFor(options.haveText, options.textPath, options.patterns));
+      ScenarioCellsFor(options.haveText, options.textPath, options.patterns, options.every));
 }
 
 }  // namespace

@@ -34,7 +34,9 @@ namespace {
 // The default sweep: every family, the lengths the field uses, and K, text size and seed that
 // fit its budget of three minutes on one core (docs/sweep.md).
 constexpr char kDefaultLengths[] = "2,4,8,16,32,64,128,256,512,1024";
-constexpr std::uint32_t kDefaultPatterns = 8;
+// Six patterns per length and set: with the every-occurrence set beside found and absent, the
+// most that the budget holds.
+constexpr std::uint32_t kDefaultPatterns = 6;
 // The most patterns per length and set: a cell of that many stays within a few seconds per
 // candidate and round at the default text size.
 constexpr std::uint64_t kMostPatterns = 10000;
@@ -256,8 +258,9 @@ std::string SweepUsage() {
              "usage: bmcompare --sweep [--quick] [--families=LIST] [--lengths=LIST]\n"
              "                 [--patterns=K] [--rounds=R] [--text-size=BYTES] [--seed=N]\n"
              "                 [--text FILE] [--candidate FILE]... [benchmark flags]\n"
-             "  Every candidate on texts of several families, pattern lengths m and two\n"
-             "  pattern sets (found, absent), K patterns each; every answer checked before\n"
+             "  Every candidate on texts of several families, pattern lengths m and three\n"
+             "  pattern sets (found: the first occurrence; absent; every: every occurrence,\n"
+             "  overlapping ones included), K patterns each; every answer checked before\n"
              "  timing; a cell's candidates measured together in R rounds.\n") +
          WrappedHelp("  --families=LIST  default " + FamilyList(false) +
                          "; the families: " + FamilyNamesUsage(),
@@ -419,7 +422,8 @@ void AddSweepContext(const SweepOptions& options, const GivenTexts& given) {
   }
 }
 
-// Every cell of the sweep, family by family, text size by text size, m by m, found then absent.
+// Every cell of the sweep, family by family, text size by text size, m by m, found, absent,
+// then every occurrence.
 std::vector<Cell> BuildCells(const SweepOptions& options, const GivenTexts& given) {
   static const std::vector<std::uint8_t> kNone;
   std::vector<Cell> cells;
@@ -446,15 +450,23 @@ std::vector<Cell> BuildCells(const SweepOptions& options, const GivenTexts& give
         if (shared == nullptr || shared->n != size) {
           shared = FamilyText(family, size, longest, options.seed, text);
         }
-        for (const PatternSet set : {PatternSet::kFound, PatternSet::kAbsent}) {
+        for (const PatternSet set : FamilySets(family)) {
           Cell cell;
           cell.family = name;
           cell.baseFamily = family.name;
           cell.axisSize = axisSize;
           cell.m = m;
           cell.set = set;
-          cell.text = shared;
-          cell.patterns = FamilyPatterns(family, *shared, m, set, options.patterns, options.seed);
+          if (set == PatternSet::kEvery) {
+            EverySet every = FamilyEverySet(family, *shared, m, options.patterns, options.seed);
+            cell.text = every.text != nullptr ? std::move(every.text) : shared;
+            cell.patterns = std::move(every.patterns);
+            cell.plantEvery = every.plantEvery;
+          } else {
+            cell.text = shared;
+            cell.patterns =
+                FamilyPatterns(family, *shared, m, set, options.patterns, options.seed);
+          }
           NameSweepCell(cell);
           cells.push_back(std::move(cell));
         }
@@ -466,8 +478,9 @@ std::vector<Cell> BuildCells(const SweepOptions& options, const GivenTexts& give
 
 // A guess of what a cell costs each candidate, in ticks, for the progress line's estimate: a
 // search of a text of σ symbols moves about min(m, σ) bytes a window at a few ticks a window,
-// the worst cases of the repetitive texts compare about m/2 bytes for every byte, and every
-// pattern's span is at least kSpanTicks.
+// the worst cases of the repetitive texts compare about m/2 bytes for every byte, an occurrence
+// costs a call, about kCallGuess ticks and its m bytes compared, and every pattern's span is
+// at least kSpanTicks.
 double WorkGuess(const Cell& cell, bool worstCaseFamily) {
   std::array<bool, 256> seen{};
   const std::uint8_t* const text = cell.text->Data();
@@ -476,9 +489,11 @@ double WorkGuess(const Cell& cell, bool worstCaseFamily) {
   const auto m = static_cast<double>(cell.m);
   const bool worstCase = worstCaseFamily && cell.set == PatternSet::kAbsent;
   const double perByte = worstCase ? m / 2 : 8 / std::min(m, symbols);
+  constexpr double kCallGuess = 200;
   double work = 0;
   for (const CellPattern& pattern : cell.patterns) {
-    work += std::max(static_cast<double>(pattern.bytesSearched) * perByte,
+    const double calls = pattern.occurrences.count * (kCallGuess + m);
+    work += std::max(static_cast<double>(pattern.bytesSearched) * perByte + calls,
                      static_cast<double>(kSpanTicks));
   }
   return work;

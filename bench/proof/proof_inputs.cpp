@@ -1,7 +1,9 @@
 #include "bench/proof/proof_inputs.h"
 
+#include <deque>
 #include <fstream>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -48,24 +50,48 @@ bool WriteCrashToShrink(const CrashToShrink& crash, const std::string& path) {
 
 bool WriteProofInputs(const std::vector<Cell>& cells, const std::string& path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  // Each distinct text once. A cell that plants its patterns into its text (cell.h) is written
+  // as one cell per pattern, each with the text as staging that pattern leaves it.
+  struct Written {
+    const Cell* cell;
+    std::size_t pattern;  // the one pattern of a planted cell; kAll for every pattern
+    std::uint32_t text;
+  };
+  constexpr std::size_t kAll = static_cast<std::size_t>(-1);
   std::map<const CellText*, std::uint32_t> textIndex;
-  std::vector<const CellText*> texts;
+  std::vector<std::pair<const std::uint8_t*, std::uint32_t>> texts;  // bytes and length
+  std::deque<std::vector<std::uint8_t>> stagedCopies;  // the planted cells' texts, one a pattern
+  std::vector<Written> written;
   for (const Cell& cell : cells) {
-    if (textIndex.emplace(cell.text.get(), static_cast<std::uint32_t>(texts.size())).second) {
-      texts.push_back(cell.text.get());
+    if (cell.plantEvery != 0) {
+      for (std::size_t k = 0; k < cell.patterns.size(); ++k) {
+        Stage(cell, k);
+        const std::uint8_t* const bytes = cell.text->Data();
+        stagedCopies.emplace_back(bytes, bytes + cell.text->n);
+        written.push_back({&cell, k, static_cast<std::uint32_t>(texts.size())});
+        texts.emplace_back(stagedCopies.back().data(), cell.text->n);
+      }
+      continue;
     }
+    const auto [known, added] =
+        textIndex.emplace(cell.text.get(), static_cast<std::uint32_t>(texts.size()));
+    if (added) texts.emplace_back(cell.text->Data(), cell.text->n);
+    written.push_back({&cell, kAll, known->second});
   }
   Put(out, static_cast<std::uint64_t>(texts.size()));
-  for (const CellText* text : texts) PutBytes(out, text->Data(), text->n);
-  Put(out, static_cast<std::uint64_t>(cells.size()));
-  for (const Cell& cell : cells) {
+  for (const auto& [bytes, length] : texts) PutBytes(out, bytes, length);
+  Put(out, static_cast<std::uint64_t>(written.size()));
+  for (const Written& entry : written) {
+    const Cell& cell = *entry.cell;
     PutBytes(out, cell.name.data(), cell.name.size());
-    Put(out, textIndex.at(cell.text.get()));
+    Put(out, entry.text);
     Put(out, cell.m);
-    Put(out, static_cast<std::uint64_t>(cell.patterns.size()));
-    for (const CellPattern& pattern : cell.patterns) {
-      PutBytes(out, pattern.bytes.data(), pattern.bytes.size());
-      Put(out, pattern.expected);
+    const std::size_t first = entry.pattern == kAll ? 0 : entry.pattern;
+    const std::size_t end = entry.pattern == kAll ? cell.patterns.size() : entry.pattern + 1;
+    Put(out, static_cast<std::uint64_t>(end - first));
+    for (std::size_t k = first; k < end; ++k) {
+      PutBytes(out, cell.patterns[k].bytes.data(), cell.patterns[k].bytes.size());
+      Put(out, cell.patterns[k].expected);
     }
   }
   Put(out, std::uint64_t{0});  // no crash to shrink

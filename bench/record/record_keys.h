@@ -31,6 +31,7 @@ inline constexpr char kContextText[] = "bmcompare_text";
 inline constexpr char kContextTextBytes[] = "bmcompare_text_bytes";
 inline constexpr char kContextPattern[] = "bmcompare_pattern_*";
 inline constexpr char kContextExpected[] = "bmcompare_expected_*";
+inline constexpr char kContextOccurrences[] = "bmcompare_occurrences_*";
 inline constexpr char kContextScenarios[] = "bmcompare_scenarios";
 inline constexpr char kContextScenarioSeed[] = "bmcompare_seed";
 
@@ -69,6 +70,9 @@ inline constexpr char kCounterTicksPerByte[] = "ticks_per_byte";
 inline constexpr char kCounterTicksPerByteMin[] = "ticks_per_byte_min";
 inline constexpr char kCounterTicksPerByteMax[] = "ticks_per_byte_max";
 inline constexpr char kCounterWindows[] = "windows";
+// The every-occurrence set: its patterns' occurrences (the mean over them) and its text's bytes.
+inline constexpr char kCounterOccurrences[] = "occurrences";
+inline constexpr char kCounterTextBytes[] = "text_bytes";
 inline constexpr char kCounterBytesPerSecond[] = "bytes_per_second";
 inline constexpr char kCounterRoundsCv[] = "ticks_per_byte_cv";
 inline constexpr char kCounterRoundMin[] = "ticks_per_byte_round_min";

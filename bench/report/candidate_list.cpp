@@ -41,7 +41,13 @@ void PrintJson(std::ostream& out, const std::vector<Candidate>& candidates,
     out << separator << "    {\"name\": " << JsonString(family.name)
         << ", \"group\": " << JsonString(family.group)
         << ", \"default\": " << (family.inDefault ? "true" : "false")
-        << ", \"quick\": " << (family.inQuick ? "true" : "false") << "}";
+        << ", \"quick\": " << (family.inQuick ? "true" : "false") << ", \"sets\": [";
+    const char* setSeparator = "";
+    for (const PatternSet set : FamilySets(family)) {
+      out << setSeparator << JsonString(PatternSetName(set));
+      setSeparator = ", ";
+    }
+    out << "]}";
     separator = ",\n";
   }
   out << "\n  ]\n}\n";
@@ -70,6 +76,9 @@ void PrintText(std::ostream& out, const std::vector<Candidate>& candidates,
   for (const Family& family : families) {
     out << "  " << family.name;
     if (*family.group != '\0') out << "  (group " << family.group << ")";
+    if (FamilySets(family).size() == 1) {
+      out << "  (" << PatternSetName(FamilySets(family).front()) << " set only)";
+    }
     out << '\n';
   }
 }

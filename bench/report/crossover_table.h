@@ -11,7 +11,7 @@
 #include "bench/measure/results.h"
 #include "bench/report/sweep_model.h"
 
-// Per family and set (absent, then found), the smallest m from which the fastest routine beats
+// Per family and set (absent, found, every), the smallest m from which the fastest routine beats
 // the fastest vector search in every longer cell where both have a figure, with the two and the
 // ratio of their ticks at that m; "none" where the vector search still wins at the longest m,
 // "-" where no cell has both. Prints nothing when the candidates hold no routine or no vector

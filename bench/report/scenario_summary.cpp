@@ -29,6 +29,8 @@ constexpr std::size_t kClassLabelWidth = 38;
 constexpr std::size_t kClassCellWidth = 10;
 static_assert(kClassLabelWidth + kColumnsPerTable * kClassCellWidth <= kSummaryWidth,
               "the class table shows the four scenarios of the default run in one part");
+// The row above the figures of a run that finds every occurrence (--every).
+constexpr char kOccurrencesLabel[] = "occurrences";
 
 std::string Multiple(double times) {
   char text[16];
@@ -160,6 +162,16 @@ void PrintMainTable(std::ostream& out, const char* figureWord, const SummaryFigu
       units += "  # = " + Multiple(kBarStep);
     }
     out << '\n' << Trimmed(names) << '\n' << Trimmed(units) << '\n';
+    if (workloads[columns[begin]].set == PatternSet::kEvery) {
+      // Every occurrence counted: how many each pattern has, above its ticks.
+      std::string counts = Padded(kOccurrencesLabel, kLabelWidth, false);
+      for (std::size_t at = begin; at < end; ++at) {
+        counts += Padded(std::to_string(workloads[columns[at]].patterns.front().occurrences.count),
+                         kTicksWidth, true) +
+                  std::string(kRatioWidth + 2, ' ');
+      }
+      out << Trimmed(counts) << '\n';
+    }
     for (const SummaryRow& row : figures.rows) {
       std::string line = Padded(row.candidate->name, kLabelWidth, false);
       for (std::size_t at = begin; at < end; ++at) line += MainCellText(row.cells[at]);
@@ -231,12 +243,23 @@ void PrintLegend(std::ostream& out, const ResultStore& store, const ScenarioCell
   if (!set.textSource.empty()) {
     out << Wrapped("Text: " + set.textSource + ", " + std::to_string(set.cells.front().text->n) +
                    " bytes.");
+    if (set.cells.front().set == PatternSet::kEvery) {
+      out << Wrapped(
+          "Every occurrence (--every): a call is one search for all of a pattern's "
+          "occurrences, overlapping ones included, each search starting again one byte after "
+          "the last occurrence, its answer the count and a checksum of the offsets.");
+    }
     for (const std::size_t index : columns) {
       const Cell& workload = set.cells[index];
       const CellPattern& pattern = workload.patterns.front();
       std::string line = "  " + workload.name + ": " + std::to_string(workload.m) +
-                         (workload.m == 1 ? " byte" : " bytes") + ", expected " +
-                         std::to_string(pattern.expected);
+                         (workload.m == 1 ? " byte" : " bytes");
+      if (workload.set != PatternSet::kEvery) {
+        line += ", expected " + std::to_string(pattern.expected);
+      } else {
+        line += ", " + std::to_string(pattern.occurrences.count) + " occurrences";
+        if (pattern.expected >= 0) line += ", the first at " + std::to_string(pattern.expected);
+      }
       if (workload.LongerThanText()) {
         line += ", longer than the text: answers checked, times not compared";
       }

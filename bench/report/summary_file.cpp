@@ -87,7 +87,11 @@ void WriteCell(std::ostream& out, const SweepSummary& summary, const CellSummary
   out << "    {\"name\": " << Json(cell.name) << ", \"family\": " << Json(cell.family)
       << ", \"base_family\": " << Json(cell.baseFamily) << ", \"text_size\": "
       << Number(cell.axisSize) << ", \"m\": " << Number(std::uint64_t{cell.m})
-      << ", \"set\": " << Json(PatternSetName(cell.set)) << ",\n     \"fastest\": "
+      << ", \"set\": " << Json(PatternSetName(cell.set));
+  if (shown.bytesPerOccurrence > 0) {
+    out << ", \"bytes_per_occurrence\": " << Number(shown.bytesPerOccurrence);
+  }
+  out << ",\n     \"fastest\": "
       << (shown.fastest < 0 ? "null" : Json(candidates[static_cast<std::size_t>(shown.fastest)].name))
       << ",\n     \"fastest_routine\": "
       << (shown.fastestRoutine < 0
@@ -188,6 +192,32 @@ void WriteCrossover(std::ostream& out, const SweepSummary& summary) {
   out << "\n  ]},\n";
 }
 
+void WriteMatchCosts(std::ostream& out, const SweepSummary& summary) {
+  const MatchCosts& costs = summary.matchCosts;
+  out << "  \"match_costs\": ";
+  if (!costs.shown) {
+    out << "null,\n";
+    return;
+  }
+  out << "{\"dense\": " << Json(costs.dense) << ", \"sparse\": " << Json(costs.sparse)
+      << ", \"dense_bytes_per_occurrence\": " << Number(costs.denseBytes)
+      << ", \"sparse_bytes_per_occurrence\": " << Number(costs.sparseBytes) << ", \"lengths\": [";
+  for (std::size_t at = 0; at < costs.lengths.size(); ++at) {
+    out << (at == 0 ? "" : ", ") << costs.lengths[at];
+  }
+  out << "], \"rows\": [";
+  for (std::size_t at = 0; at < costs.rows.size(); ++at) {
+    const MatchCostRow& row = costs.rows[at];
+    out << (at == 0 ? "\n" : ",\n") << "    {\"candidate\": "
+        << Json((*summary.candidates)[row.candidate].name) << ", \"ticks_per_occurrence\": [";
+    for (std::size_t length = 0; length < row.ticks.size(); ++length) {
+      out << (length == 0 ? "" : ", ") << Number(row.ticks[length]);
+    }
+    out << "]}";
+  }
+  out << "\n  ]},\n";
+}
+
 }  // namespace
 
 void WriteSummaryFile(std::ostream& out, const SweepSummary& summary) {
@@ -214,6 +244,7 @@ void WriteSummaryFile(std::ostream& out, const SweepSummary& summary) {
   WriteTables(out, summary);
   WriteRank(out, summary);
   WriteCrossover(out, summary);
+  WriteMatchCosts(out, summary);
   const NoiseTally& noise = summary.noise;
   out << "  \"noise\": {\"ratios\": " << noise.ratios << ", \"noisy\": " << noise.noisy
       << ", \"median_reach\": " << Number(noise.medianReach)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string_view>
 
 namespace {
@@ -56,6 +57,8 @@ CellSummary SummarizeCell(const ResultStore& store, const std::vector<Candidate>
                           const std::vector<CandidateRoles>& roles, const Cell& cell) {
   CellSummary summary;
   summary.cell = &cell;
+  const double occurrences = cell.MeanOccurrences();
+  if (occurrences > 0) summary.bytesPerOccurrence = cell.text->n / occurrences;
   std::vector<const Result*> results;
   double fastest = 0;
   for (const Candidate& candidate : candidates) {
@@ -118,10 +121,10 @@ CellSummary SummarizeCell(const ResultStore& store, const std::vector<Candidate>
 }
 
 // The cells in run order, one group per family and set: family by family as the cells first
-// name them, absent before found.
+// name them, absent, found, then every occurrence (kSummarySetOrder).
 std::vector<CellGroup> GroupCells(const std::vector<Cell>& cells) {
   std::vector<CellGroup> groups;
-  for (const PatternSet set : {PatternSet::kAbsent, PatternSet::kFound}) {
+  for (const PatternSet set : kSummarySetOrder) {
     for (std::size_t index = 0; index < cells.size(); ++index) {
       const Cell& cell = cells[index];
       if (cell.set != set) continue;
@@ -225,7 +228,7 @@ void FindCrossovers(const std::vector<Cell>& cells, SweepSummary& summary) {
     double ratio;
   };
   for (const std::string& family : families) {
-    for (const PatternSet set : {PatternSet::kAbsent, PatternSet::kFound}) {
+    for (const PatternSet set : kSummarySetOrder) {
       std::vector<std::size_t> lengths;
       for (std::size_t at = 0; at < cells.size(); ++at) {
         if (cells[at].family == family && cells[at].set == set) lengths.push_back(at);
@@ -333,6 +336,68 @@ CandidateRoles RolesOf(const Candidate& candidate) {
   return roles;
 }
 
+// The every-occurrence cells of the planted families, paired by m: the densest and the
+// sparsest planting of each length, when they differ.
+void FindMatchCosts(SweepSummary& summary) {
+  MatchCosts& costs = summary.matchCosts;
+  std::vector<std::uint32_t> lengths;
+  for (const CellSummary& shown : summary.cells) {
+    const Cell& cell = *shown.cell;
+    if (cell.set == PatternSet::kEvery && cell.plantEvery != 0 && shown.bytesPerOccurrence > 0 &&
+        std::find(lengths.begin(), lengths.end(), cell.m) == lengths.end()) {
+      lengths.push_back(cell.m);
+    }
+  }
+  std::sort(lengths.begin(), lengths.end());
+  std::vector<std::pair<const CellSummary*, const CellSummary*>> pairs;  // dense, sparse
+  for (const std::uint32_t m : lengths) {
+    const CellSummary* dense = nullptr;
+    const CellSummary* sparse = nullptr;
+    for (const CellSummary& shown : summary.cells) {
+      const Cell& cell = *shown.cell;
+      if (cell.set != PatternSet::kEvery || cell.plantEvery == 0 || cell.m != m ||
+          shown.bytesPerOccurrence <= 0) {
+        continue;
+      }
+      if (dense == nullptr || cell.plantEvery < dense->cell->plantEvery) dense = &shown;
+      if (sparse == nullptr || cell.plantEvery > sparse->cell->plantEvery) sparse = &shown;
+    }
+    if (dense->cell->plantEvery == sparse->cell->plantEvery) continue;
+    // One pair of families for the whole table: the first length's.
+    if (!pairs.empty() && (dense->cell->family != pairs.front().first->cell->family ||
+                           sparse->cell->family != pairs.front().second->cell->family)) {
+      continue;
+    }
+    costs.lengths.push_back(m);
+    pairs.emplace_back(dense, sparse);
+  }
+  if (pairs.empty()) return;
+  costs.shown = true;
+  costs.dense = pairs.front().first->cell->family;
+  costs.sparse = pairs.front().second->cell->family;
+  for (const auto& [dense, sparse] : pairs) {
+    costs.denseBytes += dense->bytesPerOccurrence / static_cast<double>(pairs.size());
+    costs.sparseBytes += sparse->bytesPerOccurrence / static_cast<double>(pairs.size());
+  }
+  for (std::size_t index = 0; index < summary.roles.size(); ++index) {
+    if (!summary.roles[index].search) continue;
+    MatchCostRow row{index, {}};
+    bool any = false;
+    for (const auto& [dense, sparse] : pairs) {
+      const CellFigure& many = dense->figures[index];
+      const CellFigure& few = sparse->figures[index];
+      double ticks = std::numeric_limits<double>::quiet_NaN();
+      if (many.entry == Entry::kFigure && few.entry == Entry::kFigure) {
+        ticks = (many.ticksPerByte - few.ticksPerByte) /
+                (1 / dense->bytesPerOccurrence - 1 / sparse->bytesPerOccurrence);
+        any = true;
+      }
+      row.ticks.push_back(ticks);
+    }
+    if (any) costs.rows.push_back(std::move(row));
+  }
+}
+
 SweepSummary ComputeSweepSummary(const ResultStore& store, const std::vector<Candidate>& candidates,
                                  const std::vector<Cell>& cells, const TickLength& tick) {
   SweepSummary summary;
@@ -390,6 +455,7 @@ SweepSummary ComputeSweepSummary(const ResultStore& store, const std::vector<Can
   std::erase_if(summary.groups, [](const CellGroup& group) { return group.cells.empty(); });
   RankSearches(store, cells, summary);
   FindCrossovers(cells, summary);
+  FindMatchCosts(summary);
   TallyNoise(summary);
   return summary;
 }

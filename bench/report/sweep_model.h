@@ -71,6 +71,8 @@ struct CellSummary {
   std::vector<CellFigure> figures;   // one per candidate, in the candidates' order
   std::vector<ClassRatio> classes;   // one per candidate; kNotApplicable without a class search
   std::int32_t fastest = -1;         // the index of the cell's fastest search; -1 for none
+  // The every-occurrence set: the bytes of text per occurrence of its patterns; 0 elsewhere.
+  double bytesPerOccurrence = 0;
   std::int32_t fastestRoutine = -1;  // the index of the cell's fastest routine; -1 for none
   double routineOverFastest = 0;     // its ticks over the fastest search's (1: a routine won)
 };
@@ -111,6 +113,26 @@ struct CrossoverRow {
   double ratio = 0;               // kFrom only: the routine's ticks over the vector search's
 };
 
+// What an occurrence costs each search, read off the every-occurrence cells of the two planted
+// densities (families.h, PlantedEvery): per m, the difference of a search's ticks per byte in
+// the dense cell and the sparse one over the difference of their occurrences per byte. A
+// search's cost per byte of text is the same in both, as their texts are random bytes alike,
+// and cancels out; what is left is what the search pays when it meets an occurrence and starts
+// again after it, its call included (and a table built in every call).
+struct MatchCostRow {
+  std::size_t candidate = 0;
+  std::vector<double> ticks;  // per length of MatchCosts; NaN where a cell has no figure
+};
+struct MatchCosts {
+  bool shown = false;  // the run has every-occurrence cells of two planted densities
+  std::string dense;   // the two families, by their bytes per occurrence
+  std::string sparse;
+  double denseBytes = 0;  // bytes per occurrence, the mean over the lengths
+  double sparseBytes = 0;
+  std::vector<std::uint32_t> lengths;
+  std::vector<MatchCostRow> rows;  // the searches, in the candidates' order
+};
+
 // What the class ratios' marks came to.
 struct NoiseTally {
   std::uint32_t ratios = 0;
@@ -129,11 +151,12 @@ struct SweepSummary {
   const std::vector<Candidate>* candidates = nullptr;
   std::vector<CandidateRoles> roles;  // one per candidate
   std::vector<CellSummary> cells;     // in the run's order
-  std::vector<CellGroup> groups;      // family by family in run order, absent then found
+  std::vector<CellGroup> groups;      // family by family in run order, absent, found, every
   std::vector<RankRow> ranks;         // fastest first
   std::uint32_t rankedCells = 0;      // the cells with a measured search
   bool crossoverShown = false;        // the run has a routine and a vector search
   std::vector<CrossoverRow> crossovers;
+  MatchCosts matchCosts;
   NoiseTally noise;
   TickLength tick;
   // A counted run (the store's Counted()): its figures are the cost model's estimate, counted

@@ -21,6 +21,10 @@ constexpr std::size_t kCellTextWidth = 6;
 constexpr std::size_t kCellWidth = 1 + kCellTextWidth + 1;
 static_assert(kClassLabelWidth + kCellWidth <= kSummaryWidth,
               "a class table part holds at least one column");
+// The every-occurrence tables' last row.
+constexpr char kDensityLabel[] = "bytes per occurrence";
+static_assert(sizeof kDensityLabel - 1 <= kLabelWidth, "the density row's label fits its column");
+
 // A confidence as the legend says it, to the whole percent: "96 %".
 std::string WholePercent(double fraction) {
   char text[32];
@@ -80,6 +84,17 @@ std::string FigureRow(const SweepSummary& summary, std::size_t candidate,
   return row;
 }
 
+// How often the every-occurrence set's patterns occur: the bytes of text per occurrence.
+std::string DensityRow(const SweepSummary& summary, const std::vector<std::size_t>& columns) {
+  std::string row = Padded(kDensityLabel, kLabelWidth, false);
+  for (const std::size_t cell : columns) {
+    const double spacing = summary.cells[cell].bytesPerOccurrence;
+    row += TableEntry(spacing > 0 ? FigureText(spacing) : EntryText(Entry::kNotApplicable),
+                      kNoMark);
+  }
+  return row;
+}
+
 // One family's cells of one set, by m.
 void PrintFamilyTable(std::ostream& out, const SweepSummary& summary, const CellGroup& group) {
   InTables(summary, group.cells, kLabelWidth, [&](const std::vector<std::size_t>& columns) {
@@ -89,6 +104,7 @@ void PrintFamilyTable(std::ostream& out, const SweepSummary& summary, const Cell
     for (const std::size_t candidate : group.figureRows) {
       PrintLine(out, FigureRow(summary, candidate, columns));
     }
+    if (group.set == PatternSet::kEvery) PrintLine(out, DensityRow(summary, columns));
   });
 }
 
@@ -110,6 +126,44 @@ void PrintClassTable(std::ostream& out, const SweepSummary& summary, const CellG
       PrintLine(out, row);
     }
   });
+}
+
+// Each search's ticks per occurrence at the planted densities, by m.
+void PrintMatchCosts(std::ostream& out, const SweepSummary& summary) {
+  const MatchCosts& costs = summary.matchCosts;
+  if (!costs.shown) return;
+  out << '\n'
+      << Wrapped("What an occurrence costs: each search's ticks per occurrence, from the "
+                 "every-occurrence cells of " + costs.dense + " (an occurrence every " +
+                 FigureText(costs.denseBytes) + " bytes) and " + costs.sparse + " (every " +
+                 FigureText(costs.sparseBytes) +
+                 " bytes): the difference of their ticks per byte over the difference of their "
+                 "occurrences per byte, so that the cost of reading the text cancels out. A "
+                 "search that builds its table in every call pays for it at every occurrence; "
+                 "a prebuilt one (_prebuilt) built it once.");
+  std::vector<std::size_t> columns(costs.lengths.size());
+  for (std::size_t at = 0; at < columns.size(); ++at) columns[at] = at;
+  const std::size_t perTable = ColumnsPerPart(columns.size(), kLabelWidth, kCellWidth);
+  for (std::size_t begin = 0; begin < columns.size(); begin += perTable) {
+    const std::size_t end = std::min(begin + perTable, columns.size());
+    std::string heading = LabelColumn("ticks per occurrence", kLabelWidth);
+    for (std::size_t at = begin; at < end; ++at) {
+      std::string head(1, 'm');
+      head += std::to_string(costs.lengths[at]);
+      heading += TableEntry(head, kNoMark);
+    }
+    out << '\n';
+    PrintLine(out, heading);
+    for (const MatchCostRow& row : costs.rows) {
+      std::string line = Padded((*summary.candidates)[row.candidate].name, kLabelWidth, false);
+      for (std::size_t at = begin; at < end; ++at) {
+        const double ticks = row.ticks[at];
+        line += TableEntry(std::isnan(ticks) ? "-" : ticks < 0 ? "<0" : FigureText(ticks),
+                           kNoMark);
+      }
+      PrintLine(out, line);
+    }
+  }
 }
 
 void PrintRankTable(std::ostream& out, const SweepSummary& summary) {
@@ -245,6 +299,7 @@ void PrintSweepSummary(std::ostream& out, const SweepSummary& summary) {
   for (const CellGroup& group : summary.groups) PrintClassTable(out, summary, group);
   PrintRankTable(out, summary);
   PrintCrossoverTable(out, summary);
+  PrintMatchCosts(out, summary);
   out << '\n';
   if (summary.counted) {
     out << Wrapped(CountedLegend(summary.countedBackend, summary.costModel), "  ");
@@ -257,7 +312,9 @@ void PrintSweepSummary(std::ostream& out, const SweepSummary& summary) {
                                "than core cycles. A cell's figure is the median over its rounds "
                                "of all K patterns' ticks per call over the bytes they must look "
                                "at") +
-                 " (the text up to the first occurrence's end, or all of it). n/a: no pattern "
+                 " (the text up to the first occurrence's end, or all of it; all of it for "
+                 "every occurrence, each search starting again one byte after the last "
+                 "occurrence, with the bytes of text per occurrence below). n/a: no pattern "
                  "of the set at that m, a "
              "pattern too short for the candidate's contract, or a floor outside absent. "
              "FAILED: a wrong result, or a candidate left out by its proof; see the errors "

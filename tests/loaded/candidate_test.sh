@@ -85,7 +85,7 @@ assert not wrong, "context (found, expected): %s" % wrong
 assert "plain_scan=loaded" in context["bmcompare.kinds"].split(","), context["bmcompare.kinds"]
 assert context["bmcompare.candidates"].split(",")[-1] == "plain_scan", context["bmcompare.candidates"]
 cells = {}
-name = re.compile(r"^(.+)/([^/]+/m[0-9]+/(found|absent))$")
+name = re.compile(r"^(.+)/([^/]+/m[0-9]+/(found|absent|every))$")
 for run in result["benchmarks"]:
     assert not run.get("error_occurred"), run["name"] + ": " + run.get("error_message", "")
     candidate, cell, _ = name.match(run["run_name"]).groups()
@@ -119,7 +119,7 @@ EOF
     run "$@" --sweep --candidate "${library[wrong]}" --families=rand4 --lengths=8,16 --patterns=2 \
       --text-size=4096 --benchmark_repetitions=1 --proof-seconds=0 '--benchmark_filter=^(wrong_on_miss|BMB2)/'
     [ "$status" -eq 1 ] || fail "sweep: exit code $status, expected 1"
-    [ "$(grep -c "ERROR OCCURRED: 'wrong_on_miss in rand4, m [0-9]*, [a-z]*: left out, its proof found a wrong answer'" "$work/out")" -eq 4 ] ||
+    [ "$(grep -c "ERROR OCCURRED: 'wrong_on_miss in rand4, m [0-9]*, [a-z]*: left out, its proof found a wrong answer'" "$work/out")" -eq 6 ] ||
       fail "sweep: not every cell of the one left out failed: $(grep ERROR "$work/out")"
     grep -Eq "^BMB2/rand4/m16/absent .* ticks_per_byte=" "$work/out" || fail "sweep: BMB2 was not measured"
     echo "bmcompare --candidate with a wrong library: left out by its proof, named with its input, the rest timed, exit code 1" ;;
@@ -180,7 +180,7 @@ EOF
       --patterns=2 --text-size=4096 --benchmark_repetitions=1 --benchmark_format=json \
       '--benchmark_filter=^prepared_scan'
     [ "$status" -eq 0 ] || fail "sweep: exit code $status: $(tail -3 "$work/err")"
-    check_json "$work/out" prepared_scan{,_prebuilt}/{rand4,english}/m8/{found,absent} ||
+    check_json "$work/out" prepared_scan{,_prebuilt}/{rand4,english}/m8/{found,absent,every} ||
       fail "sweep: a row is missing"
     grep -q '/m1/' "$work/out" && fail "sweep: the library ran below its shortest pattern"
     # A null state for m = 16: a fault of the library, whose rows are both left out.
@@ -189,7 +189,7 @@ EOF
     [ "$status" -eq 1 ] || fail "a null state: exit code $status, expected 1"
     grep -Eq '^bmcompare: candidate null_state .* left out: bmcompare_prepare returned null \(a failure\), from the prepared form on text "[^"]*" and pattern "[^"]*"' "$work/err" ||
       fail "a null state: not named: $(cat "$work/err")"
-    [ "$(grep -c "ERROR OCCURRED: 'null_state\(_prebuilt\)\? in rand4, m [0-9]*, [a-z]*: left out, its proof found a null state from bmcompare_prepare'" "$work/out")" -eq 8 ] ||
+    [ "$(grep -c "ERROR OCCURRED: 'null_state\(_prebuilt\)\? in rand4, m [0-9]*, [a-z]*: left out, its proof found a null state from bmcompare_prepare'" "$work/out")" -eq 12 ] ||
       fail "a null state: not every cell of both rows left out: $(grep ERROR "$work/out")"
     echo "bmcompare --candidate with the prepared form: both rows checked, none below 2 bytes, a null state left out" ;;
   bare-name)
@@ -264,7 +264,7 @@ EOF
       --families=rand4 --lengths=8 --patterns=2 --text-size=4096 --benchmark_repetitions=1 \
       --proof-seconds=0.1 '--benchmark_filter=^(faulty_read_past|plain_scan)/'
     [ "$status" -eq 1 ] || fail "sweep: exit code $status, expected 1"
-    [ "$(grep -Ec "ERROR OCCURRED: 'faulty_read_past in rand4, m 8, [a-z]+: left out, its proof found $crash'" "$work/out")" -eq 2 ] ||
+    [ "$(grep -Ec "ERROR OCCURRED: 'faulty_read_past in rand4, m 8, [a-z]+: left out, its proof found $crash'" "$work/out")" -eq 3 ] ||
       fail "sweep: the cells of the one left out did not fail: $(grep ERROR "$work/out")"
     grep -Eq "^plain_scan/rand4/m8/absent .* ticks_per_byte=" "$work/out" || fail "sweep: the example was not timed"
     echo "bmcompare --candidate with ${#cases[@]} faulty libraries: each named with its fault and input, left out, the rest timed" ;;
@@ -281,7 +281,7 @@ EOF
     [ "$status" -eq 1 ] || fail "a hang while timed: exit code $status, expected 1: $(cat "$work/err")"
     grep -q "^bmcompare: candidate faulty_hang_staged_16 failed while timed, in rand4, m 16, found pattern 0 \"[^\"]*\": no answer within 1 s (--call-bound)" "$work/err" ||
       fail "a hang while timed: not named: $(cat "$work/err")"
-    tr '\r' '\n' <"$work/err" | grep 'checking cell' | tail -n 1 | grep -q 'checking cell 3 of 4, .*; rand4/m16/found$' ||
+    tr '\r' '\n' <"$work/err" | grep 'checking cell' | tail -n 1 | grep -q 'checking cell 4 of 6, .*; rand4/m16/found$' ||
       fail "the progress line does not name the hung cell: $(tr '\r' '\n' <"$work/err")"
     for result in crash:faulty_crash_staged hang:faulty_hang_staged_16; do
       "$python" - "$work/${result%%:*}.json" "${result#*:}" <<'EOF' || fail "${result%%:*}: the result file is wrong"
