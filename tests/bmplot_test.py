@@ -213,6 +213,26 @@ class Reading(unittest.TestCase):
         fewer = self.bmplot.parse_results({"context": context, "benchmarks": [
             b for b in benchmarks if not b["name"].startswith("r")]})
         self.assertEqual(self.bmplot.candidate_styles(fewer)["lib7"], styles["lib7"])
+        self.assertEqual(len({s["color"] for s in styles.values()}), len(names))
+
+    def test_the_colour_table_holds_no_two_alike(self):
+        # Two nearly equal colours (two olives) read as one candidate: every pair of the table
+        # at least DISTINCT_COLOURS apart in CIELAB.
+        def lab(colour):
+            linear = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+                      for c in (int(colour[i:i + 2], 16) / 255 for i in (1, 3, 5))]
+            xyz = [sum(w * c for w, c in zip(row, linear)) / white for row, white in (
+                ((0.4124, 0.3576, 0.1805), 0.95047), ((0.2126, 0.7152, 0.0722), 1.0),
+                ((0.0193, 0.1192, 0.9505), 1.08883))]
+            f = [t ** (1 / 3) if t > 0.008856 else 7.787 * t + 16 / 116 for t in xyz]
+            return 116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2])
+
+        table = self.bmplot.COLOURS
+        for i, first in enumerate(table):
+            for second in table[i + 1:]:
+                distance = math.dist(lab(first), lab(second))
+                self.assertGreaterEqual(distance, self.bmplot.DISTINCT_COLOURS,
+                                        "%s and %s" % (first, second))
 
     def test_the_footer_says_generated_texts_only_of_drawn_ones(self):
         # (the run's context, whether the footer names the generated texts' size)
