@@ -234,6 +234,37 @@ class Reading(unittest.TestCase):
                 self.assertGreaterEqual(distance, self.bmplot.DISTINCT_COLOURS,
                                         "%s and %s" % (first, second))
 
+    def test_no_text_runs_off_its_figure(self):
+        # A long executable's path made the one-line footer run past the right edge of a
+        # one-column figure; each text must lie inside the figure and the key clear of the
+        # footer's lines.
+        document, _ = sized_sweep()
+        document["context"].update({
+            "date": "2027-01-03T10:11:12+00:00", "host_name": "a-build-machine-with-a-long-name",
+            "executable": "/home/someone/projects/bmbench/build/release/bench/bmcompare",
+            "sweep.patterns": "32", "sweep.seed": "12345"})
+        for family in ("dna@16KiB", "dna@4MiB", "dna@64MiB"):
+            document["benchmarks"] = [b for b in document["benchmarks"]
+                                      if "/%s/m16/" % family not in b["name"]]
+        results = self.bmplot.parse_results(document)
+        plt = self.bmplot._import_pyplot()
+        for stem, figure in self.bmplot.draw_sweep(results, plt):
+            renderer = figure.canvas.get_renderer()
+            frame = figure.bbox
+            boxes = {}
+            for text in figure.texts:
+                extent = text.get_window_extent(renderer)
+                boxes[text.get_gid()] = extent
+                with self.subTest(stem, text=text.get_gid()):
+                    self.assertTrue(extent.x0 >= frame.x0 and extent.x1 <= frame.x1 and
+                                    extent.y0 >= frame.y0 and extent.y1 <= frame.y1,
+                                    "%s at %s in %s" % (text.get_text(), extent, frame))
+            with self.subTest(stem):
+                self.assertIn("footer", boxes)
+                if "key" in boxes:
+                    self.assertGreater(boxes["key"].y0, boxes["footer"].y1)
+            plt.close(figure)
+
     def test_the_footer_says_generated_texts_only_of_drawn_ones(self):
         # (the run's context, whether the footer names the generated texts' size)
         sweep = {"sweep.text_size": "65536", "sweep.seed": "7"}
@@ -804,12 +835,14 @@ def check_sweep_figures(document, out, tool, summary):
     # The maps show the summary's decisions: drawn only from a run with its summary file.
     maps = (["overview.svg"] + (["overview-classes.svg"] if figures.classes else [])
             if summary else [])
-    wanted = sorted(maps + ["sweep-%s.svg" % tool._file_stem(family) for family in families])
+    wanted = sorted(maps + ["sweep-%s.svg" % tool.bmresults.file_stem(family)
+                            for family in families])
     if present != wanted:
         fail("figures %s, expected %s" % (present, wanted))
     if not any(kind == "floor" for kind in figures.kinds.values()):
         fail("the sweep has no floor to see dashed")
-    rows = [figures.check_family(os.path.join(out, "sweep-%s.svg" % tool._file_stem(f)), f)
+    rows = [figures.check_family(os.path.join(out, "sweep-%s.svg"
+                                              % tool.bmresults.file_stem(f)), f)
             for f in families]
     cells = figures.check_overview(os.path.join(out, "overview.svg")) if summary else 0
     classes = (figures.check_class_map(os.path.join(out, "overview-classes.svg"))

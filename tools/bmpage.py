@@ -144,49 +144,50 @@ def _mark_classes(summary):
     return {marks["slower"]: "slower", marks["undecided"]: "undecided", marks["noise"]: "noisy"}
 
 
-def _noise_tables(results):
-    """Per family and set, each candidate's ticks per byte with the cv of its rounds beside it,
-    and how many of the cell's rounds were measured again; folded, as they are long."""
+def _noise_tables(results, family):
+    """Per set of a family, each candidate's ticks per byte with the cv of its rounds beside
+    it, and how many of the cell's rounds were measured again; folded, as they are long, each
+    under its figure and saying what it holds."""
     out = []
-    for family in results.families():
-        for pattern_set in bmresults.SET_ORDER:
-            lengths = sorted({k[2] for k in results.cells
-                              if k[1] == family and k[3] == pattern_set})
-            if not lengths:
-                continue
-            rows, again = [], [("rounds measured again", None)]
-            for candidate in results.candidates():
-                cells = [(candidate, None)]
-                for m in lengths:
-                    counters = results.cells.get((candidate, family, m, pattern_set))
-                    noise = bmresults.round_noise(counters)
-                    if counters is None:
-                        cells.append(("n/a", None))
-                    elif noise is None:
-                        cells.append((_number(counters["ticks_per_byte"]), None))
-                    else:
-                        cells.append(("%s ±%s" % (_number(counters["ticks_per_byte"]),
-                                                  _percent(noise[0])), None))
-                if len(cells) > 1 and any(text != "n/a" for text, _ in cells[1:]):
-                    rows.append((candidate, cells))
-            density = [("bytes per occurrence", None)]
+    for pattern_set in bmresults.SET_ORDER:
+        lengths = sorted({k[2] for k in results.cells
+                          if k[1] == family and k[3] == pattern_set})
+        if not lengths:
+            continue
+        rows, again = [], [("rounds measured again", None)]
+        for candidate in results.candidates():
+            cells = [(candidate, None)]
             for m in lengths:
-                counts = [c.get("rounds_measured_again") for k, c in results.cells.items()
-                          if k[1:] == (family, m, pattern_set)]
-                counts = [c for c in counts if isinstance(c, (int, float))]
-                again.append(("%d" % max(counts) if counts else "n/a", None))
-                spacing = [bmresults.bytes_per_occurrence(c) for k, c in results.cells.items()
-                           if k[1:] == (family, m, pattern_set)]
-                spacing = [b for b in spacing if b is not None]
-                density.append((_number(spacing[0]) if spacing else "n/a", None))
-            if pattern_set == "every":
-                rows.append((None, density))
-            rows.append((None, again))
-            out.append("<details><summary>%s, %s</summary>\n" % (_e(family), _e(pattern_set)))
-            out.append(_table("noise:%s:%s" % (family, pattern_set),
-                              ["ticks per byte ± cv of the rounds"] +
-                              ["m %d" % m for m in lengths], rows))
-            out.append("</details>\n")
+                counters = results.cells.get((candidate, family, m, pattern_set))
+                noise = bmresults.round_noise(counters)
+                if counters is None:
+                    cells.append(("n/a", None))
+                elif noise is None:
+                    cells.append((_number(counters["ticks_per_byte"]), None))
+                else:
+                    cells.append(("%s ±%s" % (_number(counters["ticks_per_byte"]),
+                                              _percent(noise[0])), None))
+            if len(cells) > 1 and any(text != "n/a" for text, _ in cells[1:]):
+                rows.append((candidate, cells))
+        density = [("bytes per occurrence", None)]
+        for m in lengths:
+            counts = [c.get("rounds_measured_again") for k, c in results.cells.items()
+                      if k[1:] == (family, m, pattern_set)]
+            counts = [c for c in counts if isinstance(c, (int, float))]
+            again.append(("%d" % max(counts) if counts else "n/a", None))
+            spacing = [bmresults.bytes_per_occurrence(c) for k, c in results.cells.items()
+                       if k[1:] == (family, m, pattern_set)]
+            spacing = [b for b in spacing if b is not None]
+            density.append((_number(spacing[0]) if spacing else "n/a", None))
+        if pattern_set == "every":
+            rows.append((None, density))
+        rows.append((None, again))
+        out.append("<details><summary>The figures of %s, %s patterns, with the cv of "
+                   "their rounds</summary>\n" % (_e(family), _e(pattern_set)))
+        out.append(_table("noise:%s:%s" % (family, pattern_set),
+                          ["ticks per byte ± cv of the rounds"] +
+                          ["m %d" % m for m in lengths], rows))
+        out.append("</details>\n")
     return "".join(out)
 
 
@@ -326,12 +327,15 @@ def page(results, figures, marks_key, old=None, comparison=None):
         out.append("<h2>Each family</h2>\n")
         out.append('<p class="note">In the figures, the bar on each point runs from the least '
                    "to the greatest of the candidate's paired rounds, the point their median; "
-                   "a routine's shaded band, from its fastest to its slowest pattern. The tables "
-                   "give each figure with the cv of its rounds.</p>\n")
-        out.append(_noise_tables(results))
-        for stem, text in figures:
-            if stem.startswith("sweep-"):
-                out.append(_figure(stem, text, stem[len("sweep-"):]))
+                   "a routine's shaded band, from its fastest to its slowest pattern. Under "
+                   "each figure, folded, its numbers with the cv of their rounds.</p>\n")
+        drawn = dict(figures)
+        for family in results.families():
+            stem = "sweep-" + bmresults.file_stem(family)
+            if stem in drawn:
+                out.append(_figure(stem, drawn[stem], "%s: ticks per byte by pattern length"
+                                   % family))
+            out.append(_noise_tables(results, family))
         sized = [(stem, text) for stem, text in figures if stem.startswith("sizes-")]
         if sized:
             out.append("<h2>By text size</h2>\n")

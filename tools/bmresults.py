@@ -200,6 +200,11 @@ def context_list(context, key):
     return [item.strip() for item in value.split(",") if item.strip()]
 
 
+def file_stem(text):
+    """A name made safe as a file's name: what the figures of a family or scenario are called."""
+    return re.sub(r"[^A-Za-z0-9._-]", "_", text)
+
+
 def context_pairs(context, key):
     """A context value of name=value pairs, comma-separated, as a dict; None when absent."""
     items = context_list(context, key)
