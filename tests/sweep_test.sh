@@ -132,6 +132,8 @@ sets = {row["name"]: row["sets"] for row in listed["families"]}
 for key in ("bmcompare.mode", "bmcompare.routines", "bmcompare.chains", "sweep.families",
             "sweep.lengths", "sweep.patterns", "sweep.text_size", "sweep.seed"):
     assert key in context, "context has no " + key
+# The threshold the run's class marks were judged by, which the tools read back.
+assert float(context.get("sweep.slower_than_class", 0)) > 1, "no slower-than-class threshold"
 assert context["bmcompare.mode"] == "sweep"
 assert context["bmcompare.routines"] == ",".join(shortest), context["bmcompare.routines"]
 assert context["sweep.families"] == quick, (context["sweep.families"], quick)
