@@ -9,7 +9,10 @@ load with no console error, no exception and no request for anything but the fil
 rendered DOM must hold every figure, drawn with a size, each candidate with the number of marks
 the run's file gives it (a marker per measured point, a cell per place it won); the rank table
 one row per search; at a phone's width the page itself must not scroll sideways (the tables
-scroll in their own boxes); and the screenshot must not be blank.
+scroll in their own boxes); at a desktop's and a phone's screen the overview (who wins where)
+must lie whole on the first screen and no figure's text be drawn under a readable size; each
+candidate's lines one colour in every figure and no two candidates' the same; and the
+screenshot must not be blank.
 """
 
 import base64
@@ -23,7 +26,12 @@ import tempfile
 import zlib
 
 SWEEP_NAME = re.compile(r"^(.+)/([^/]+)/m([0-9]+)/(found|absent|every)$")
-PHONE_WIDTH = 390
+# A desktop's screen and a phone's: what the reader sees before scrolling.
+DESKTOP_SIZE = (1280, 800)
+PHONE_SIZE = (390, 844)
+# No figure's text smaller than this, in CSS pixels as drawn (7 points at 96 pixels an inch is
+# 9.3): smaller reads only with a magnifier.
+READABLE_PIXELS = 9
 
 
 def fail(message):
@@ -117,20 +125,32 @@ _READ_BACK = r"""(() => {
       if (id.startsWith("series:")) {
         const path = element.querySelector("path");
         marks[id] = {markers: element.querySelectorAll("use").length,
-                     vertices: path ? (path.getAttribute("d").match(/[ML]/g) || []).length : 0};
+                     vertices: path ? (path.getAttribute("d").match(/[ML]/g) || []).length : 0,
+                     colour: path ? getComputedStyle(path).stroke : ""};
       } else if (id.startsWith("winner:") || id.startsWith("bar:") || id.startsWith("class:")) {
         const r = element.getBoundingClientRect();
         marks[id] = {drawn: r.width > 0 && r.height > 0};
       }
     }
-    figures[figure.dataset.figure] = {width: box.width, height: box.height, marks: marks};
+    // The smallest text drawn, in CSS pixels as the reader sees it.
+    let smallest = Infinity;
+    for (const text of svg ? svg.querySelectorAll("text") : []) {
+      const size = parseFloat(getComputedStyle(text).fontSize);
+      const scale = text.getScreenCTM() ? Math.hypot(text.getScreenCTM().a,
+                                                     text.getScreenCTM().b) : 1;
+      if (text.textContent.trim()) smallest = Math.min(smallest, size * scale);
+    }
+    figures[figure.dataset.figure] = {width: box.width, height: box.height, marks: marks,
+                                      top: figure.getBoundingClientRect().top + window.scrollY,
+                                      smallest: smallest};
   }
-  const tables = {};
+  const tables = {}, tops = {};
   for (const table of document.querySelectorAll("table[data-table]")) {
     tables[table.dataset.table] =
         Array.from(table.querySelectorAll("tr[data-candidate]"), row => row.dataset.candidate);
+    tops[table.dataset.table] = table.getBoundingClientRect().top + window.scrollY;
   }
-  return {figures: figures, tables: tables,
+  return {figures: figures, tables: tables, tops: tops, innerHeight: window.innerHeight,
           scrollWidth: document.documentElement.scrollWidth,
           innerWidth: window.innerWidth};
 })()"""
@@ -207,8 +227,9 @@ def main(argv):
                                    flatten=True)["sessionId"]
             for domain in ("Page", "Runtime", "Log", "Network"):
                 browser.call(domain + ".enable", session)
-            browser.call("Emulation.setDeviceMetricsOverride", session, width=1280,
-                         height=2000, deviceScaleFactor=1, mobile=False)
+            browser.call("Emulation.setDeviceMetricsOverride", session,
+                         width=DESKTOP_SIZE[0], height=DESKTOP_SIZE[1], deviceScaleFactor=1,
+                         mobile=False)
             browser.call("Page.navigate", session, url=url)
             browser.wait_for("Page.loadEventFired")
             seen = browser.call("Runtime.evaluate", session, expression=_READ_BACK,
@@ -217,8 +238,9 @@ def main(argv):
                                                  format="png")["data"])
             # A window of a phone's width; in mobile emulation the browser would widen the
             # viewport to fit a page too wide and hide the fault.
-            browser.call("Emulation.setDeviceMetricsOverride", session, width=PHONE_WIDTH,
-                         height=844, deviceScaleFactor=1, mobile=False)
+            browser.call("Emulation.setDeviceMetricsOverride", session,
+                         width=PHONE_SIZE[0], height=PHONE_SIZE[1], deviceScaleFactor=1,
+                         mobile=False)
             phone = browser.call("Runtime.evaluate", session, expression=_READ_BACK,
                                  returnByValue=True)["result"]["value"]
         finally:
@@ -290,11 +312,40 @@ def main(argv):
         if phone["scrollWidth"] > phone["innerWidth"] + 1:
             fail("at %d pixels wide the page scrolls sideways to %d"
                  % (phone["innerWidth"], phone["scrollWidth"]))
+        # The answer on the first screen: who wins where, whole, before any scrolling.
+        for width, view in (("desktop", seen), ("phone", phone)):
+            overview = view["figures"]["overview"]
+            if overview["top"] + overview["height"] > view["innerHeight"]:
+                fail("at the %s's width the overview runs from %d to %d pixels, past the first"
+                     " screen's %d" % (width, overview["top"], overview["top"] +
+                                       overview["height"], view["innerHeight"]))
+            for stem, figure in view["figures"].items():
+                if figure["smallest"] < READABLE_PIXELS:
+                    fail("at the %s's width %s draws text %.1f pixels high, under %d"
+                         % (width, stem, figure["smallest"], READABLE_PIXELS))
+        # Each candidate one colour in every figure, and no two the same.
+        colours = {}
+        for stem, figure in seen["figures"].items():
+            for gid, mark in figure["marks"].items():
+                if gid.startswith("series:"):
+                    colours.setdefault(gid.split(":", 2)[2], set()).add(mark["colour"])
+        for candidate, seen_colours in colours.items():
+            if len(seen_colours) != 1:
+                fail("%s is drawn in %s" % (candidate, sorted(seen_colours)))
+        owners = {}
+        for candidate, (colour,) in colours.items():
+            owners.setdefault(colour, []).append(candidate)
+        shared = [names for names in owners.values() if len(names) > 1]
+        if shared:
+            fail("candidates sharing a colour: %s" % shared)
         if not non_blank(shot):
             fail("the screenshot is blank")
-    print("page in Chromium: %d figures drawn, %d overview cells, %d rank rows, no error, no"
+    print("page in Chromium: %d figures drawn, %d overview cells, %d rank rows, %d candidates"
+          " in colours of their own, the overview on the first screen, no text under %d pixels,"
+          " no error, no"
           " request outside the file, %d pixels wide without sideways scroll"
           % (len(seen["figures"]), sum(cells.values()), len(seen["tables"]["rank"]),
+             len(colours), READABLE_PIXELS,
              phone["innerWidth"]))
     return 0
 
