@@ -21,6 +21,10 @@ bmplot draws, read back, and the comparisons bmdiff makes of real runs.
         bmcompare --sweep --quick, its figures and its page read back; the class map's and the
         page's class tables' ratios and marks, the overview's winners and the page's rank and
         crossover rows are those of its summary file
+    bmplot_test.py counted TOOL PROGRAM...
+        bmcompare --counts=callgrind on a tiny sweep and two scenarios' candidates: their figures
+        and page drawn from the counted estimate and saying so (counts, not time, the run's cost
+        model), never of ticks
     bmplot_test.py compare TOOL PROGRAM...
         tools/bmdiff (beside TOOL) on real runs of both modes: a run against itself shows no
         change, runs back to back (four rounds a side) are pooled and compared, a copy with one
@@ -1508,6 +1512,66 @@ def check_compare(tool, diff, program, work):
     print("bmdiff: runs of other settings and unreadable files refused with exit code 2")
 
 
+# A counted sweep small enough for callgrind to count in a second or two: two families, two
+# lengths, two patterns a set, a few candidates; and a counted default run of two candidates.
+COUNTED_SWEEP = ["--counts=callgrind", "--sweep", "--families=english,rand4", "--lengths=4,16",
+                 "--patterns=2", "--text-size=16384",
+                 "--benchmark_filter=^(BMFen|BMB2|horspool|two_way)/"]
+COUNTED_SCENARIOS = ["--counts=callgrind", "--benchmark_filter=^(BMFen|horspool)/"]
+
+
+def check_counted(tool, program, work):
+    """bmplot on counted runs: every figure and the page drawn from the counted estimate, each
+    saying it is a count by the run's cost model, none of them speaking of ticks."""
+    for name, arguments, label in (("sweep", COUNTED_SWEEP, "counted estimate per byte"),
+                                   ("scenarios", COUNTED_SCENARIOS, "counted estimate per call")):
+        folder = os.path.join(work, "counted-" + name)
+        os.mkdir(folder)
+        path, document = run_bmcompare(program, folder, arguments)
+        context = document["context"]
+        model = context["bmcompare.cost_model"]
+        out, page_dir = os.path.join(folder, "figures"), os.path.join(folder, "page")
+        draw(tool, path, out, "--html", page_dir)
+        figures = sorted(f for f in os.listdir(out) if f.endswith(".svg"))
+        expected = (["overview-classes.svg", "overview.svg", "sweep-english.svg",
+                     "sweep-rand4.svg"] if name == "sweep" else ["scenarios.svg"])
+        if figures != expected:
+            fail("counted %s: figures %s, not %s" % (name, figures, expected))
+        for figure in figures:
+            figure_path = os.path.join(out, figure)
+            check_png(figure_path[:-4] + ".png")
+            elements = read_svg(figure_path)
+            footer = text_of(elements, "footer", figure_path)
+            if "Counts, not time" not in footer or model not in footer:
+                fail("%s: the footer '%s' does not say counts by '%s'"
+                     % (figure_path, footer, model))
+            with open(figure_path, encoding="utf-8") as stream:
+                if "tick" in re.sub(r"<[^>]*>", "", stream.read()).lower():
+                    fail("%s speaks of ticks in a counted run" % figure_path)
+            if figure.startswith("overview"):
+                continue
+            ylabel = text_of(elements, "ylabel", figure_path)
+            title = text_of(elements, "title", figure_path)
+            if ylabel != label or label not in title:
+                fail("%s: y axis '%s', title '%s', not of the %s" % (figure_path, ylabel,
+                                                                     title, label))
+            # The points are the estimate: each line's vertices, one per drawn m.
+            if name == "sweep":
+                lines = [gid for gid in elements if gid.startswith("series:")]
+                if not lines:
+                    fail("%s: no candidate's line drawn" % figure_path)
+        text, _ = read_page(os.path.join(page_dir, "index.html"))
+        words = html.unescape(re.sub(r"<[^>]*>", " ", re.sub(r"<svg.*?</svg>", "", text,
+                                                            flags=re.S)))
+        if "Counts, not time" not in words or model not in words or label not in words:
+            fail("counted %s: the page does not say counts by '%s' in %s" % (name, model, label))
+        for word in ("ticks", "fastest"):
+            if word in words:
+                fail("counted %s: the page speaks of %s: ...%s..." % (
+                    name, word, words[max(0, words.index(word) - 80):words.index(word) + 40]))
+    print("bmplot: counted runs drawn as counts, by the run's cost model, in figures and page")
+
+
 def main(argv):
     if len(argv) < 2:
         fail("usage: bmplot_test.py MODE TOOL [PROGRAM...]")
@@ -1563,6 +1627,8 @@ def main(argv):
             check_class_map_against_summary(summary, os.path.join(work, "figures"))
             check_class_tables_against_summary(
                 summary, read_page(os.path.join(work, "page", "index.html"))[1])
+        elif mode == "counted":
+            check_counted(tool, program, work)
         elif mode == "compare":
             diff = os.path.join(os.path.dirname(tool), "bmdiff")
             check_compare(tool, diff, program, work)

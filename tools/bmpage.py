@@ -163,9 +163,9 @@ def _noise_tables(results, family):
                 if counters is None:
                     cells.append(("n/a", None))
                 elif noise is None:
-                    cells.append((_number(counters["ticks_per_byte"]), None))
+                    cells.append((_number(counters[results.figure]), None))
                 else:
-                    cells.append(("%s ±%s" % (_number(counters["ticks_per_byte"]),
+                    cells.append(("%s ±%s" % (_number(counters[results.figure]),
                                               _percent(noise[0])), None))
             if len(cells) > 1 and any(text != "n/a" for text, _ in cells[1:]):
                 rows.append((candidate, cells))
@@ -185,7 +185,7 @@ def _noise_tables(results, family):
         out.append("<details><summary>The figures of %s, %s patterns, with the cv of "
                    "their rounds</summary>\n" % (_e(family), _e(pattern_set)))
         out.append(_table("noise:%s:%s" % (family, pattern_set),
-                          ["ticks per byte ± cv of the rounds"] +
+                          ["%s ± cv of the rounds" % bmresults.Words(results).per_byte] +
                           ["m %d" % m for m in lengths], rows))
         out.append("</details>\n")
     return "".join(out)
@@ -224,7 +224,8 @@ def _scenario_table(results):
     for candidate in results.candidates():
         rows.append((candidate, [(candidate, None), (results.kind(candidate), None)] +
                      [(_number(results.value(candidate, (s,))), None) for s in scenarios]))
-    return _table("scenarios", ["candidate", "kind"] + ["%s (ticks)" % s for s in scenarios],
+    unit = bmresults.Words(results).unit
+    return _table("scenarios", ["candidate", "kind"] + ["%s (%s)" % (s, unit) for s in scenarios],
                   rows)
 
 
@@ -280,11 +281,18 @@ def _folded(section):
 def page(results, figures, marks_key, old=None, comparison=None):
     """The page as text. figures: [(stem, SVG text)] in the order drawn."""
     svg = dict(figures)
-    title = "bmcompare %s, %s" % (results.mode, results.context.get("date", ""))
+    words = bmresults.Words(results)
+    title = "bmcompare %s%s, %s" % ("counted " if words.counted else "", results.mode,
+                                    results.context.get("date", ""))
     out = ["<!DOCTYPE html>\n<html lang=en><head><meta charset=utf-8>\n"
            '<meta name=viewport content="width=device-width, initial-scale=1">\n'
            "<title>%s</title>\n<style>%s</style></head><body>\n" % (_e(title), _STYLE),
            "<h1>%s</h1>\n" % _e(title)]
+    if words.note is not None:
+        out.append('<p class="note" id="measure"><strong>%s.</strong> Every figure, table and '
+                   "ratio here is of that estimate per byte searched (a scenario's: per call), "
+                   "which repeats exactly from run to run; it is not the time a search takes."
+                   "</p>\n" % _e(words.note))
     # A loaded searcher whose proof before timing found a fault: what it found, in bmcompare's
     # words (bmcompare.loaded.NAME.proof), since its benchmarks' errors say only its kind.
     for key, verdict in sorted(results.context.items()):
@@ -305,12 +313,13 @@ def page(results, figures, marks_key, old=None, comparison=None):
         if "overview" in svg:
             out.append("<h2>Who wins where</h2>\n")
             out.append(_figure("overview", svg["overview"],
-                               "Each cell in the colour of its fastest search; the number is the "
-                               "best routine's ticks over the winner's."))
+                               "Each cell in the colour of its %s; the number is the "
+                               "best routine's %s over the winner's." % (words.best, words.unit)))
         if results.summary is not None:
             out.append("<h2>The rank</h2>\n")
             out.append('<p class="note">Each search\'s geometric mean over the cells it ran in of '
-                       "the median over the rounds of its ticks over the fastest search's, with "
+                       "the median over the rounds of its %s %s, with "
+                       % (words.unit, words.over_best) +
                        "the cells it won; floors are not ranked.</p>\n")
             out.append(_rank_table(results))
         if results.summary is not None and results.summary.crossover:
@@ -321,20 +330,27 @@ def page(results, figures, marks_key, old=None, comparison=None):
         if "overview-classes" in svg:
             out.append("<h2>Each routine against its class's textbook search</h2>\n")
             out.append(_figure("overview-classes", svg["overview-classes"],
-                               "The median over the rounds of the routine's ticks over its "
+                               "The median over the rounds of the routine's %s over its "
+                               % words.unit +
                                "class search's, as the run's summary gives it; " + marks_key))
             out.append(_class_tables(results))
         out.append("<h2>Each family</h2>\n")
-        out.append('<p class="note">In the figures, the bar on each point runs from the least '
-                   "to the greatest of the candidate's paired rounds, the point their median; "
-                   "a routine's shaded band, from its fastest to its slowest pattern. Under "
-                   "each figure, folded, its numbers with the cv of their rounds.</p>\n")
+        if words.counted:
+            out.append('<p class="note">In the figures, each point is the candidate\'s counted '
+                       "estimate, one count that repeats exactly (no rounds' spread); a "
+                       "routine's shaded band, from its cheapest to its dearest pattern. Under "
+                       "each figure, folded, its numbers.</p>\n")
+        else:
+            out.append('<p class="note">In the figures, the bar on each point runs from the least '
+                       "to the greatest of the candidate's paired rounds, the point their median; "
+                       "a routine's shaded band, from its fastest to its slowest pattern. Under "
+                       "each figure, folded, its numbers with the cv of their rounds.</p>\n")
         drawn = dict(figures)
         for family in results.families():
             stem = "sweep-" + bmresults.file_stem(family)
             if stem in drawn:
-                out.append(_figure(stem, drawn[stem], "%s: ticks per byte by pattern length"
-                                   % family))
+                out.append(_figure(stem, drawn[stem], "%s: %s by pattern length"
+                                   % (family, words.per_byte)))
             out.append(_noise_tables(results, family))
         sized = [(stem, text) for stem, text in figures if stem.startswith("sizes-")]
         if sized:
@@ -345,7 +361,7 @@ def page(results, figures, marks_key, old=None, comparison=None):
         out.append("<h2>The summary</h2>\n")
         out.append(_scenario_table(results))
         for stem, text in figures:
-            out.append(_figure(stem, text, "ticks per call, by scenario"))
+            out.append(_figure(stem, text, "%s, by scenario" % words.per_call))
         if comparison is not None:
             out.append(_folded(comparison_section(comparison, old, results)))
     out.append("<details><summary>The run: machine, date, command, candidates, texts</summary>\n"

@@ -62,7 +62,8 @@ class Results:
 
     def __init__(self, mode, context, cells, repetitions, failed, order, kinds, classes):
         self.mode = mode
-        self.figure = "ticks_per_byte" if mode == "sweep" else "ticks"
+        self.counted = is_counted(context)
+        self.figure = figure_counter(mode, self.counted)
         self.context = context
         self.cells = cells
         self.repetitions = repetitions
@@ -117,6 +118,47 @@ class Results:
     def value(self, candidate, place):
         cell = self.cells.get((candidate,) + tuple(place))
         return None if cell is None else cell[self.figure]
+
+
+def is_counted(context):
+    """Whether bmcompare counted the run (--counts) rather than timed it."""
+    return context.get("bmcompare.measure") == "counts"
+
+
+def figure_counter(mode, counted):
+    """The counter that is a benchmark's figure: a sweep cell's per byte, a scenario's per call;
+    the counted estimate of a counted run, the ticks of a timed one."""
+    if counted:
+        return "estimate_per_byte" if mode == "sweep" else "estimate"
+    return "ticks_per_byte" if mode == "sweep" else "ticks"
+
+
+class Words:
+    """What a run's figures are, in the words its figures, tables and page use: ticks of a
+    timed run, the counted estimate of a counted one (counts, not time, by the cost model its
+    context names)."""
+
+    def __init__(self, results):
+        context = results.context
+        self.counted = is_counted(context)
+        if self.counted:
+            self.unit = "counted estimate"
+            self.per_byte = "counted estimate per byte"
+            self.per_call = "counted estimate per call"
+            self.best = "search of the least counted estimate"
+            self.over_best = "over the least of any search's"
+            backend = context.get("bmcompare.count_backend", "unknown backend")
+            version = context.get("bmcompare.count_backend_version")
+            model = context.get("bmcompare.cost_model", "a cost model the run does not name")
+            self.note = ("Counts, not time: counted by %s%s; the estimate is %s"
+                         % (backend, " (%s)" % version if version else "", model))
+        else:
+            self.unit = "ticks"
+            self.per_byte = "ticks per byte"
+            self.per_call = "ticks per call"
+            self.best = "fastest search"
+            self.over_best = "over the fastest search's"
+            self.note = None
 
 
 def place_name(place):
@@ -265,14 +307,13 @@ def parse_results(document):
                 raise InputError("not a bmcompare sweep: benchmark '%s' is not"
                                  " CANDIDATE/FAMILY/mM/SET" % name)
             key = (match["candidate"], match["family"], int(match["m"]), match["set"])
-            needed = "ticks_per_byte"
         else:
             candidate, _, scenario = name.rpartition("/")
             if not candidate or not scenario:
                 raise InputError("not a bmcompare JSON file: benchmark '%s' is not"
                                  " CANDIDATE/SCENARIO" % name)
             key = (candidate, scenario)
-            needed = "ticks"
+        needed = figure_counter(mode, is_counted(context))
         if name in failed:
             failures[name] = failed[name]
             continue
