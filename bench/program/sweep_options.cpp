@@ -81,8 +81,9 @@ SweepOptions SweepOptionsFrom(const Options& given) {
   options.families =
       FamiliesNamed(given.families.empty() ? FamilyList(quick) : given.families, error);
   if (!error.empty()) throw Refusal(error);
-  const bool readsText = std::any_of(options.families.begin(), options.families.end(),
-                                     [](const Family& f) { return f.kind == FamilyKind::kEnglish; });
+  const bool readsText =
+      std::any_of(options.families.begin(), options.families.end(),
+                  [](const Family& f) { return f.kind == FamilyKind::kEnglish; });
   if (given.haveText && !readsText) {
     throw Refusal("--text FILE stands in for the english family, which --families leaves out");
   }
@@ -188,4 +189,3 @@ std::string TextSizeName(std::uint64_t bytes) {
   }
   return std::to_string(bytes);
 }
-
