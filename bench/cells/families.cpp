@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "bench/cells/comma_list.h"
 #include "bench/cells/corpora.h"
 #include "bench/cells/limits.h"
 #include "reference/reference_search.h"
@@ -455,10 +456,7 @@ std::string FamilyList(bool quick) {
 std::vector<Family> FamiliesNamed(const std::string& list, std::string& error) {
   const std::vector<Family>& rows = Rows();
   std::vector<bool> chosen(rows.size(), false);
-  std::size_t begin = 0;
-  for (;;) {
-    const std::size_t end = std::min(list.find(',', begin), list.size());
-    const std::string_view name = std::string_view(list).substr(begin, end - begin);
+  for (const std::string_view name : CommaItems(list)) {
     bool known = false;
     for (std::size_t index = 0; index < rows.size(); ++index) {
       if (name == rows[index].name || (!name.empty() && name == rows[index].group)) {
@@ -471,8 +469,6 @@ std::vector<Family> FamiliesNamed(const std::string& list, std::string& error) {
               "' in --families (families: " + FamilyNamesUsage() + ")";
       return {};
     }
-    if (end == list.size()) break;
-    begin = end + 1;
   }
   std::vector<Family> families;
   for (std::size_t index = 0; index < rows.size(); ++index) {

@@ -36,7 +36,7 @@ struct Options {
   std::string textPath;
   std::vector<PatternSource> patterns;      // in the order given
   std::vector<std::string> candidateFiles;  // --candidate, in the order given
-  // The sweep's values as given (empty: not given), read by the sweep (sweep_mode.cpp).
+  // The sweep's values as given (empty: not given), read by the sweep (sweep_options.cpp).
   std::string families;
   std::string lengths;
   std::string patternCount;
