@@ -6,6 +6,7 @@
 
 #include "bench/cells/comma_list.h"
 #include "bench/cells/corpora.h"
+#include "bench/cells/given_texts.h"
 #include "bench/cells/limits.h"
 #include "reference/reference_search.h"
 
@@ -343,12 +344,16 @@ struct FamilyRules {
   // The distance between the planted copies of every pattern; 0: the patterns are cut from
   // the text.
   std::uint32_t plantEvery = 0;
+  // Where a given text comes from (given_texts.h); null for a text drawn from the seed.
+  GivenTextReader read = nullptr;
 };
 
 namespace {
 
-constexpr FamilyRules kGivenText{&NaturalLanguage, &GivenSize, &CopyGiven, &ChangedUntilAbsent};
-constexpr FamilyRules kCorpusText{&FetchedCorpus, &GivenSize, &CopyGiven, &ChangedUntilAbsent};
+constexpr FamilyRules kGivenText{&NaturalLanguage,    &GivenSize, &CopyGiven,
+                                 &ChangedUntilAbsent, 0,          &ReadEnglishText};
+constexpr FamilyRules kCorpusText{&FetchedCorpus,      &GivenSize, &CopyGiven,
+                                  &ChangedUntilAbsent, 0,          &ReadCorpusText};
 constexpr FamilyRules kRandomText{&UniformRandom, &ChosenSize, &DrawRandom, &ChangedUntilAbsent};
 constexpr FamilyRules kOtherFirst{&RepeatedOtherFirst, &ShrunkSize, &Repeated, &OtherFirst};
 constexpr FamilyRules kOtherLast{&RepeatedOtherLast, &ShrunkSize, &Repeated, &OtherLast};
@@ -540,8 +545,8 @@ std::uint32_t PlantedEvery(const Family& family) { return family.rules->plantEve
 
 std::uint32_t MostOccurrences(std::uint32_t m) {
   const std::uint64_t squared = std::uint64_t{m} * m;
-  return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(
-      kOccurrenceSteps / squared, kLeastOccurrences, kMostOccurrences));
+  return static_cast<std::uint32_t>(
+      std::clamp<std::uint64_t>(kOccurrenceSteps / squared, kLeastOccurrences, kMostOccurrences));
 }
 
 namespace {
@@ -603,4 +608,8 @@ EverySet FamilyEverySet(const Family& family, const CellText& text, std::uint32_
     set.patterns.push_back(EveryPatternIn(*set.text, Cut(*set.text, m, draws)));
   }
   return set;
+}
+
+GivenText ReadGivenText(const Family& family, GivenTextReading& reading) {
+  return family.rules->read(family, reading);
 }

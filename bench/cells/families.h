@@ -33,8 +33,9 @@ enum class FamilyKind : std::uint8_t {
 struct FamilyRules;
 
 // One row of the families' table. A new family is one row there (with its rules, when no
-// existing ones fit), and the usage, the defaults, --quick, the grouping, --list and the tests
-// follow from the table.
+// existing ones fit; a given text's rules name its reader, given_texts.h), and the usage, the
+// defaults, --quick, the grouping, --list, the reading of its text and the tests follow from
+// the table.
 struct Family {
   std::string name;  // "english", "rand4", "repetitive-first", ...
   FamilyKind kind;

@@ -3,19 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "bench/cells/cell.h"
-#include "bench/cells/corpora.h"
+#include "bench/cells/given_texts.h"
 #include "bench/program/sweep_options.h"
-
-// The texts given rather than drawn, by family name, with the corpora's manifest entries.
-struct GivenTexts {
-  std::map<std::string, std::vector<std::uint8_t>> bytes;
-  std::map<std::string, CorpusEntry> corpora;
-};
 
 // Refuses a length longer than a chosen family's text.
 void CheckLengthsFitTexts(const SweepOptions& options, const GivenTexts& given);

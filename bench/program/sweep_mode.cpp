@@ -1,20 +1,14 @@
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <string_view>
 
 #include "bench/candidates/loaded_candidates.h"
 #include "bench/cells/comma_list.h"
-#include "bench/cells/corpora.h"
 #include "bench/cells/escape.h"
 #include "bench/cells/families.h"
-#include "bench/cells/limits.h"
-#include "bench/cells/read_file.h"
 #include "bench/cells/refusal.h"
 #include "bench/measure/paired_cell.h"
-#include "bench/proof/proof.h"
 #include "bench/measure/paired_rounds.h"
 #include "bench/measure/tick_length.h"
 #include "bench/measure/timed_loop.h"
@@ -23,11 +17,11 @@
 #include "bench/program/option_hints.h"
 #include "bench/program/sweep_cells.h"
 #include "bench/program/sweep_options.h"
+#include "bench/proof/proof.h"
 #include "bench/record/record_keys.h"
 #include "bench/report/cache_sizes.h"
 #include "bench/report/summary_file.h"
 #include "bench/report/sweep_summary.h"
-#include "driver/fixture.h"
 
 namespace {
 
@@ -79,65 +73,6 @@ std::string SweepUsage() {
          CountsUsage() + LoadedCandidateUsage() + ProofUsage();
 }
 
-// The name a --text file gives the family it stands in for: the file's name without its
-// folder, each byte outside letters, digits, '.', '_' and '-' made '_' (the name is part of the
-// benchmarks' names, which filters match as regular expressions, and of the result file's
-// keys); "text-" in front where it would be another chosen family's name.
-std::string FileFamilyName(const std::string& path, const std::vector<Family>& families) {
-  std::string name = path.substr(path.find_last_of("/\\") + 1);
-  for (char& byte : name) {
-    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                       (byte >= '0' && byte <= '9') || byte == '.' || byte == '_' || byte == '-';
-    if (!plain) byte = '_';
-  }
-  if (name.empty()) name = "text";
-  for (const Family& family : families) {
-    if (family.name == name && family.kind != FamilyKind::kEnglish) return "text-" + name;
-  }
-  return name;
-}
-
-// The english family's text: the file's bytes, or bmbench's corpus. The file is refused when it
-// leaves no room for the longest pattern and the spare byte within the routines' 32-bit
-// lengths.
-std::vector<std::uint8_t> ReadEnglish(const SweepOptions& options) {
-  std::vector<std::uint8_t> bytes;
-  if (options.textPath.empty()) {
-    bytes.assign(Corpus, Corpus + kCorpusSize);
-  } else {
-    ReadBytes(options.textPath, "text file", LongestTextBeside(options.lengths.back()),
-              kLimitReason, bytes);
-  }
-  return bytes;
-}
-
-// Each chosen corpus, read from its folder and checked against the manifest: a missing or
-// changed corpus ends the sweep before anything runs.
-void ReadCorpora(const SweepOptions& options, GivenTexts& given) {
-  std::vector<CorpusEntry> manifest = BuiltInCorpora();
-  std::string manifestName = "the built-in manifest";
-  if (!options.corpusManifest.empty()) {
-    std::vector<std::uint8_t> text;
-    ReadBytes(options.corpusManifest, "corpus manifest", std::uint64_t{1} << 20,
-              "a manifest's size", text);
-    std::string problem;
-    manifest = ParseCorpusManifest(std::string(text.begin(), text.end()), problem);
-    if (!problem.empty()) throw Refusal(problem);
-    manifestName = CLiteral(options.corpusManifest);
-  }
-  const std::string folder = CorpusCacheFolder(options.corporaFolder);
-  for (const Family& family : options.families) {
-    if (family.kind != FamilyKind::kCorpus) continue;
-    const auto entry = std::find_if(manifest.begin(), manifest.end(),
-                                    [&](const CorpusEntry& e) { return e.name == family.name; });
-    if (entry == manifest.end()) {
-      throw Refusal("corpus '" + family.name + "' is not in " + manifestName);
-    }
-    ReadCorpus(*entry, folder, given.bytes[family.name]);
-    given.corpora[family.name] = *entry;
-  }
-}
-
 // What a result file needs to say what it measured.
 void AddSweepContext(const SweepOptions& options, const GivenTexts& given) {
   std::vector<std::string> families;
@@ -147,17 +82,7 @@ void AddSweepContext(const SweepOptions& options, const GivenTexts& given) {
   benchmark::AddCustomContext(kContextFamilies, CommaJoined(families));
   for (const Family& family : options.families) {
     std::string definition = FamilyDefinition(family, options.textSize);
-    if (family.kind == FamilyKind::kEnglish) {
-      definition = (options.textPath.empty() ? "bmbench's corpus"
-                                             : "the file " + CLiteral(options.textPath)) +
-                   ", " + std::to_string(given.bytes.at(family.name).size()) + " bytes, " +
-                   definition;
-    } else if (family.kind == FamilyKind::kCorpus) {
-      const CorpusEntry& corpus = given.corpora.at(family.name);
-      definition = corpus.what + " (Debian package " + corpus.package + " " + corpus.version +
-                   ", " + std::to_string(corpus.bytes) + " bytes, SHA-256 " + corpus.sha256 +
-                   "), " + definition;
-    }
+    if (family.given) definition = given.sources.at(family.name) + ", " + definition;
     benchmark::AddCustomContext(RecordKey(kContextFamily, family.name), definition);
   }
   // The families whose text is given rather than drawn at --text-size, so that a reader says
@@ -206,19 +131,11 @@ class SweepRun final : public ModeRun {
     char tick[32];
     std::snprintf(tick, sizeof tick, "%.4g", tick_.nanoseconds);
     benchmark::AddCustomContext(kContextTickNs, tick);
-    GivenTexts given;
     SweepOptions named = options;
-    // The user's text is labelled with its file's name wherever the family shows: the tables,
-    // the benchmarks' names and the result file.
-    const std::vector<std::uint8_t> english = ReadEnglish(options);
-    for (Family& family : named.families) {
-      if (family.kind != FamilyKind::kEnglish) continue;
-      if (!options.textPath.empty()) {
-        family.name = FileFamilyName(options.textPath, options.families);
-      }
-      given.bytes[family.name] = english;
-    }
-    ReadCorpora(named, given);
+    const GivenTexts given =
+        ReadGivenTexts(named.families, GivenTextSources{options.textPath, options.corporaFolder,
+                                                        options.corpusManifest,
+                                                        options.lengths.back(), options.families});
     CheckLengthsFitTexts(named, given);
     AddSweepContext(named, given);
     cells_ = BuildCells(named, given);
