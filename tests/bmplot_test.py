@@ -733,10 +733,12 @@ class Figures:
                 fail("%s, %s: the ratio reads %s, the summary gives %s"
                      % (path, place, text, expected))
             gid = "winner:%s:%s:%d:%s" % (place[2], place[0], place[1], candidate)
-            if candidate in self.colours and style_of(elements[gid], "fill") != \
-                    self.colours[candidate]:
+            # SVG fills a shape black where it names no fill, and matplotlib leaves a black
+            # fill unnamed.
+            fill = style_of(elements[gid], "fill") or "#000000"
+            if candidate in self.colours and fill != self.colours[candidate]:
                 fail("%s: %s's cells are %s, its lines %s" % (
-                    path, candidate, style_of(elements[gid], "fill"), self.colours[candidate]))
+                    path, candidate, fill, self.colours[candidate]))
         order = [c for c in self.kinds if c in set(winners.values())]
         sets = sorted({place[2] for place in places})
         if sorted(g for g in elements if g.startswith("panel:")) != ["panel:" + s for s in sets]:
