@@ -188,8 +188,8 @@ void AddLoadedCandidates(const std::vector<std::string>& paths,
     kept.plain = {nullptr, &SearchLoaded, nullptr, &kept, false, &kept.fault, kept.name.c_str()};
     row(kept.name, kept.plain);
     if (!kept.prebuiltName.empty()) {
-      kept.prebuilt = {&PrepareLoaded, &SearchLoadedPrepared, &ReleaseLoaded, &kept, true,
-                       &kept.fault, kept.prebuiltName.c_str()};
+      kept.prebuilt = {&PrepareLoaded, &SearchLoadedPrepared, &ReleaseLoaded,           &kept,
+                       true,           &kept.fault,           kept.prebuiltName.c_str()};
       row(kept.prebuiltName, kept.prebuilt);
     }
   }

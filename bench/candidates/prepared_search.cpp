@@ -33,8 +33,7 @@ class WatchedSearch final : public PreparedSearch {
   std::uint64_t Span(std::size_t k, std::uint64_t calls, std::int32_t& answer) const override {
     return Watched(k, [&] { return search_->Span(k, calls, answer); });
   }
-  std::uint64_t SpanEvery(std::size_t k, std::uint64_t calls,
-                          Occurrences& answer) const override {
+  std::uint64_t SpanEvery(std::size_t k, std::uint64_t calls, Occurrences& answer) const override {
     return Watched(k, [&] { return search_->SpanEvery(k, calls, answer); });
   }
 

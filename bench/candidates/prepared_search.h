@@ -82,8 +82,7 @@ std::uint64_t TimedSpan(const Search& search, std::uint64_t calls, Answer& answe
 // so that no timed span holds a client request.
 inline constexpr std::uint64_t kWarmRounds = 2;
 template <typename Search, typename Answer>
-void CountedSpan(const Search& search, std::uint64_t calls, EventCounter& counter,
-                 Answer& answer) {
+void CountedSpan(const Search& search, std::uint64_t calls, EventCounter& counter, Answer& answer) {
   for (std::uint64_t call = 0; call < kWarmRounds * calls; ++call) {
     const Answer result = search();
     benchmark::DoNotOptimize(result);
@@ -113,8 +112,7 @@ class SearchThrough final : public PreparedSearch {
   std::uint64_t Span(std::size_t k, std::uint64_t calls, std::int32_t& answer) const override {
     return TimedSpan(First(k), calls, answer);
   }
-  std::uint64_t SpanEvery(std::size_t k, std::uint64_t calls,
-                          Occurrences& answer) const override {
+  std::uint64_t SpanEvery(std::size_t k, std::uint64_t calls, Occurrences& answer) const override {
     return TimedSpan(All(k), calls, answer);
   }
   void Counted(std::size_t k, std::uint64_t calls, EventCounter& counter,

@@ -40,10 +40,9 @@ CellPattern PatternIn(const CellText& text, std::string bytes) {
 CellPattern EveryPatternIn(const CellText& text, std::string bytes) {
   CellPattern pattern = PatternIn(text, std::move(bytes));
   pattern.bytesSearched = text.n;
-  pattern.occurrences =
-      ReferenceOccurrences(text.Data(), text.n,
-                           reinterpret_cast<const std::uint8_t*>(pattern.bytes.data()),
-                           static_cast<std::uint32_t>(pattern.bytes.size()));
+  pattern.occurrences = ReferenceOccurrences(
+      text.Data(), text.n, reinterpret_cast<const std::uint8_t*>(pattern.bytes.data()),
+      static_cast<std::uint32_t>(pattern.bytes.size()));
   return pattern;
 }
 
@@ -77,8 +76,8 @@ std::string OccurrencesText(const Occurrences& occurrences) {
 
 std::string WrongAnswer(const char* candidateName, const Cell& cell, std::size_t k,
                         std::int32_t answer) {
-  return Answerer(candidateName, cell, k) + " returned " + std::to_string(answer) +
-         ", expected " + std::to_string(cell.patterns[k].expected);
+  return Answerer(candidateName, cell, k) + " returned " + std::to_string(answer) + ", expected " +
+         std::to_string(cell.patterns[k].expected);
 }
 
 std::string WrongAnswer(const char* candidateName, const Cell& cell, std::size_t k,

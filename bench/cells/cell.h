@@ -59,10 +59,10 @@ struct PageAligned {
   PageAligned(const PageAligned<Other>&) {}
   Value* allocate(std::size_t count) {
     return static_cast<Value*>(
-        ::operator new(count * sizeof(Value), std::align_val_t{kTextAlignment}));
+        ::operator new (count * sizeof(Value), std::align_val_t{kTextAlignment}));
   }
   void deallocate(Value* values, std::size_t) {
-    ::operator delete(values, std::align_val_t{kTextAlignment});
+    ::operator delete (values, std::align_val_t{kTextAlignment});
   }
   template <typename Other>
   bool operator==(const PageAligned<Other>&) const {
@@ -75,8 +75,8 @@ using TextBlock = std::vector<std::uint8_t, PageAligned<std::uint8_t>>;
 // A text in block layout: `n` bytes of text, then room for the longest pattern searched in it,
 // then the spare byte.
 struct CellText {
-  TextBlock block;  // the bytes, unless `fixed` points at a block of its own
-  std::uint8_t* fixed = nullptr;    // bmbench's FixtureBlock, for its scenarios
+  TextBlock block;                // the bytes, unless `fixed` points at a block of its own
+  std::uint8_t* fixed = nullptr;  // bmbench's FixtureBlock, for its scenarios
   std::uint32_t n = 0;
 
   std::uint8_t* Data() { return fixed != nullptr ? fixed : block.data(); }

@@ -117,11 +117,11 @@ std::uint32_t MostOccurrences(std::uint32_t m);
 std::uint32_t PlantedEvery(const Family& family);
 
 // One m's every-occurrence cell, text and patterns: the family's text cut as MostOccurrences
-// and kMostEveryBytes say into a text of its own, the first pattern the one that decided the cut and the others
-// cut at random positions from what is left (for a planted family: K strings of random bytes,
-// each planted every PlantedEvery bytes while it is staged, Stage in cell.h), each with its
-// first and every occurrence by the reference search. No pattern when the family has none of
-// that length.
+// and kMostEveryBytes say into a text of its own, the first pattern the one that decided the cut
+// and the others cut at random positions from what is left (for a planted family: K strings of
+// random bytes, each planted every PlantedEvery bytes while it is staged, Stage in cell.h), each
+// with its first and every occurrence by the reference search. No pattern when the family has none
+// of that length.
 struct EverySet {
   std::shared_ptr<CellText> text;
   std::vector<CellPattern> patterns;

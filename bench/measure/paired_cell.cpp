@@ -51,8 +51,7 @@ void PairedCell::Prepare(Entrant& entrant) {
   for (std::size_t k = 0; k < cell_.patterns.size(); ++k) {
     Stage(cell_, k);
     Answer answer;
-    const std::uint64_t oneCall =
-        CheckedSpan(*entrant.search, cell_, k, paired_.emptySpan, answer);
+    const std::uint64_t oneCall = CheckedSpan(*entrant.search, cell_, k, paired_.emptySpan, answer);
     if (!Expected(cell_, k, answer)) {
       entrant.error = WrongAnswer(entrant.candidate->name, cell_, k, answer);
       return;
@@ -188,7 +187,8 @@ void PairedCell::Finish(RemeasureBudget& budget) {
     entrant.result->ticksPerByteSpread = entrant.perByteSpread;
     entrant.result->measuredAgain = rounds_.measuredAgain;
     for (std::size_t k = 0; k < entrant.medianSpans.size(); ++k) {
-      if (SpanFellShort(entrant.callsPerSpan[k], entrant.medianSpans[k])) ++entrant.result->shortSpans;
+      if (SpanFellShort(entrant.callsPerSpan[k], entrant.medianSpans[k]))
+        ++entrant.result->shortSpans;
     }
   }
 }
@@ -221,7 +221,8 @@ void PairedCell::Report(benchmark::State& state, std::size_t candidate) {
   // The rate of the calls in the round's spans, by the tick's measured length: Google
   // Benchmark's own bytes_per_second would divide by the time of this report.
   const double seconds = round.spanTicks * paired_.tickNanoseconds * 1e-9;
-  if (seconds > 0) state.counters[kCounterBytesPerSecond] = static_cast<double>(round.bytes) / seconds;
+  if (seconds > 0)
+    state.counters[kCounterBytesPerSecond] = static_cast<double>(round.bytes) / seconds;
 }
 
 PairedSweep::PairedSweep(const PairedRounds& paired, ProgressLine* progress)

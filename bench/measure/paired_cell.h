@@ -17,10 +17,10 @@
 // a round are those of the timed loop's counters over its K spans. Last, each cell's disturbed
 // rounds are measured again. Every repetition r of a candidate's benchmark then reports round
 // r: its counters (ticks, ticks_per_byte,
-// ticks_per_byte_min, ticks_per_byte_max, windows, occurrences, text_bytes), bytes_per_second (the bytes its calls
-// searched over its spans' time, by the tick's measured length), and, the same in every round,
-// ticks_per_byte_cv, ticks_per_byte_round_min and ticks_per_byte_round_max (the spread of its
-// rounds), rounds_measured_again (the cell's disturbed rounds measured again) and
+// ticks_per_byte_min, ticks_per_byte_max, windows, occurrences, text_bytes), bytes_per_second (the
+// bytes its calls searched over its spans' time, by the tick's measured length), and, the same in
+// every round, ticks_per_byte_cv, ticks_per_byte_round_min and ticks_per_byte_round_max (the spread
+// of its rounds), rounds_measured_again (the cell's disturbed rounds measured again) and
 // spans_measured_again (its spans during which another thread ran, each measured again at once:
 // SpanWithoutSwitches).
 //
@@ -46,8 +46,8 @@
 // How a run measures in paired rounds.
 struct PairedRounds {
   std::uint32_t rounds = 0;
-  std::uint64_t seed = 0;      // each cell's orders are drawn from this and the cell's name
-  double tickNanoseconds = 0;  // for the benchmarks' manual time and bytes per second
+  std::uint64_t seed = 0;       // each cell's orders are drawn from this and the cell's name
+  double tickNanoseconds = 0;   // for the benchmarks' manual time and bytes per second
   std::uint64_t emptySpan = 0;  // the counter reads' own ticks, taken out of every span
   // The thread's involuntary switches (thread_switches.h): a span during which they moved is
   // measured again at once (SpanWithoutSwitches).
@@ -80,8 +80,8 @@ class PairedCell {
     double ticksPerByte = 0;
     double perByteMin = 0;
     double perByteMax = 0;
-    double spanTicks = 0;     // its K spans' ticks
-    std::uint64_t bytes = 0;  // the bytes its calls searched
+    double spanTicks = 0;                // its K spans' ticks
+    std::uint64_t bytes = 0;             // the bytes its calls searched
     std::vector<std::uint64_t> spans{};  // each pattern's span, net of the empty span
   };
   struct Entrant {

@@ -75,7 +75,8 @@ std::uint64_t FindCallsPerSpan(const PreparedSearch& search, const Cell& cell, s
       Answer answer;
       fastest = std::min(fastest, NetSpan(search, cell, k, calls, emptySpan, answer));
     }
-    if (fastest >= kSpanTicks / 4 || calls >= kMostCallsPerSpan) return CallsPerSpan(calls, fastest);
+    if (fastest >= kSpanTicks / 4 || calls >= kMostCallsPerSpan)
+      return CallsPerSpan(calls, fastest);
   }
 }
 
