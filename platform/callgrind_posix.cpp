@@ -6,9 +6,10 @@
 // (--collect-atstart=no) but in the spans: Start() turns it
 // on, Pause() off, and Read() asks for a dump (which zeroes the costs), which callgrind writes
 // before the request returns, to BASE.PID.N for the N-th dump; Read() reads its "events:" and
-// "summary:" lines and removes the file. The caches are as warm in a counted span as the calls before it left them; its sizes are fixed on the command line, not
-// taken from the machine, so a count does not depend on where it was taken. At its exit
-// callgrind writes one more dump, of nothing, to BASE.PID.
+// "summary:" lines and removes the file. The caches are as warm in a counted span as the calls
+// before it left them; its sizes are fixed on the command line, not taken from the machine, so a
+// count does not depend on where it was taken. At its exit callgrind writes one more dump, of
+// nothing, to BASE.PID.
 #include <unistd.h>
 #include <valgrind/callgrind.h>
 
@@ -62,7 +63,8 @@ bool ReadDump(const std::string& path, std::map<std::string, std::uint64_t>& tot
     } else if (key == "summary:") {
       // Trailing zeros are left out of the line.
       std::uint64_t value = 0;
-      for (std::size_t at = 0; at < events.size() && words >> value; ++at) totals[events[at]] = value;
+      for (std::size_t at = 0; at < events.size() && words >> value; ++at)
+        totals[events[at]] = value;
       summary = true;
     }
   }

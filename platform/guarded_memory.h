@@ -25,5 +25,5 @@ void SetGuardedRegionReadOnly(GuardedRegion region, bool readOnly);
 
 // Copies `size` bytes into the region right after its lower guard page or right before its
 // upper one, and returns where they now begin. REQUIRES: size <= region.size, region writable.
-std::uint8_t* PlaceAgainstGuard(GuardedRegion region, const std::uint8_t* bytes,
-                                std::uint32_t size, bool againstUpper);
+std::uint8_t* PlaceAgainstGuard(GuardedRegion region, const std::uint8_t* bytes, std::uint32_t size,
+                                bool againstUpper);

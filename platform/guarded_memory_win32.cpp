@@ -20,7 +20,9 @@ void Protect(std::uint8_t* page, std::uint32_t size, DWORD protection) {
   if (!VirtualProtect(page, size, protection, &previous)) std::abort();
 }
 
-void MakeInaccessible(std::uint8_t* page, std::uint32_t size) { Protect(page, size, PAGE_NOACCESS); }
+void MakeInaccessible(std::uint8_t* page, std::uint32_t size) {
+  Protect(page, size, PAGE_NOACCESS);
+}
 
 }  // namespace
 

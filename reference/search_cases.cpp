@@ -342,7 +342,8 @@ const std::vector<EveryCase> kEveryCases = {
     {"\0\0\0\0\0"sv, "\0\0"sv, {0, 1, 2, 3}},
     {"xyz", "q", {}},
     {"xyz", "z", {2}},
-    {kHashes, "##", [] {
+    {kHashes, "##",
+     [] {
        std::vector<std::int32_t> offsets;
        for (std::int32_t at = 0; at < 50; ++at) offsets.push_back(at);
        return offsets;

@@ -18,7 +18,7 @@
 namespace {
 
 struct Parsed {
-  Options line;  // its `rest` points into arguments gone when Parse returns
+  Options line;                   // its `rest` points into arguments gone when Parse returns
   std::string error;              // the refusal's one line; empty when accepted
   std::vector<std::string> rest;  // what is left for Google Benchmark, argv[0] left out
   std::string command;            // CommandLine of the options
@@ -139,7 +139,8 @@ std::string Shown(const Options& options) {
     shown += (pattern.fromFile ? "|file:" : "|") + pattern.value;
   }
   for (const std::string& file : options.candidateFiles) shown += "|candidate:" + file;
-  for (std::size_t at = 1; at < options.rest.size(); ++at) shown += "|rest:" + std::string(options.rest[at]);
+  for (std::size_t at = 1; at < options.rest.size(); ++at)
+    shown += "|rest:" + std::string(options.rest[at]);
   return shown;
 }
 
@@ -181,14 +182,12 @@ std::vector<std::string> ShellSplit(const std::string& line) {
 TEST(CommandLineTest, TheRecordedCommandReadsBackAsTheSameOptions) {
   // Together the rows give every option of both modes, in spellings that need quoting.
   const std::vector<std::vector<std::string>> table = {
-      {"--text", "my text.txt", "--pattern", "it's \\x01", "--pattern-file", "p",
-       "--pattern", "--quick", "--every", "--candidate", "a.so", "--candidate", "b c.so",
-       "--summary-only",
+      {"--text", "my text.txt", "--pattern", "it's \\x01", "--pattern-file", "p", "--pattern",
+       "--quick", "--every", "--candidate", "a.so", "--candidate", "b c.so", "--summary-only",
        "--benchmark_filter=^BMB2/", "--benchmark_repetitions=3"},
       {"--sweep", "--quick", "--families=rand4,english", "--lengths", "2,4", "--patterns=3",
        "--text-size=4096", "--seed=7", "--rounds=5", "--text=t.txt", "--corpora", "dir",
-       "--corpora-manifest=m.tsv", "--summary-out", "s.json", "--list",
-       "--benchmark_out=o.json"},
+       "--corpora-manifest=m.tsv", "--summary-out", "s.json", "--list", "--benchmark_out=o.json"},
       {"--sweep", "--text-sizes=1KiB,4096", "-h", "--counts"},
       {"--counts=callgrind", "--proof-seconds=2", "--call-bound", "0.5"},
       {"--prove-library", "my lib.so", "--proof-inputs=in", "--proof-report", "re port"},
@@ -198,7 +197,8 @@ TEST(CommandLineTest, TheRecordedCommandReadsBackAsTheSameOptions) {
   for (const std::vector<std::string>& arguments : table) {
     const Parsed first = Parse(arguments);
     ASSERT_EQ(first.error, "");
-    for (const std::string& argument : arguments) given.insert(argument.substr(0, argument.find('=')));
+    for (const std::string& argument : arguments)
+      given.insert(argument.substr(0, argument.find('=')));
     const std::string& line = first.command;
     SCOPED_TRACE(line);
     std::vector<std::string> words = ShellSplit(line);

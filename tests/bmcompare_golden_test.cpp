@@ -455,7 +455,8 @@ TEST(Golden, TheCrossoverLegendNamesEveryVectorSearch) {
   for (const Candidate& candidate : Candidates()) {
     if (!candidate.vectorSearch) continue;
     any = true;
-    EXPECT_TRUE(std::string_view(candidate.name).starts_with(kVectorSearchPrefix)) << candidate.name;
+    EXPECT_TRUE(std::string_view(candidate.name).starts_with(kVectorSearchPrefix))
+        << candidate.name;
   }
   EXPECT_TRUE(any) << "no candidate is a vector search";
 }

@@ -75,8 +75,8 @@ std::vector<std::string> CheckEverywhere(const Searcher& searcher,
                                          std::span<const std::uint8_t> pattern, std::int32_t start,
                                          std::int32_t expected) {
   std::vector<std::string> failures;
-  const std::uint8_t filler = FillerFor(
-      {reinterpret_cast<const char*>(pattern.data()), pattern.size()});
+  const std::uint8_t filler =
+      FillerFor({reinterpret_cast<const char*>(pattern.data()), pattern.size()});
   for (std::uint32_t before = 0; before < 4; ++before) {
     for (std::uint32_t after = 0; after < 4; ++after) {
       std::vector<std::uint8_t> padded(before, filler);

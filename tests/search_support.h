@@ -58,4 +58,3 @@ std::int32_t NaiveSearch(std::span<const std::uint8_t> text, std::span<const std
 // \xNN; at most `limit` bytes, then "...".
 std::string Printable(std::span<const std::uint8_t> bytes,
                       std::size_t limit = std::numeric_limits<std::size_t>::max());
-

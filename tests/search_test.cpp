@@ -83,10 +83,9 @@ std::string Offsets(const std::vector<std::int32_t>& offsets) {
 
 TEST(SearchCaseTable, EveryOccurrenceAgreesWithNaiveSearch) {
   for (const EveryCase& c : kEveryCases) {
-    const std::vector<std::int32_t> naive =
-        EveryOffset(Bytes(c.text), Bytes(c.pattern), [&](std::span<const std::uint8_t> rest) {
-          return NaiveSearch(rest, Bytes(c.pattern), 0);
-        });
+    const std::vector<std::int32_t> naive = EveryOffset(
+        Bytes(c.text), Bytes(c.pattern),
+        [&](std::span<const std::uint8_t> rest) { return NaiveSearch(rest, Bytes(c.pattern), 0); });
     EXPECT_EQ(naive, c.offsets) << "\"" << Printable(Bytes(c.pattern)) << "\" in \""
                                 << Printable(Bytes(c.text)) << "\"";
   }

@@ -147,8 +147,15 @@ struct ScriptedCell {
     cell.text = text;
     for (std::size_t k = 0; k < kPatterns; ++k) cell.patterns.push_back(PatternIn(*text, "bc"));
     for (const char* name : {"first", "second"}) {
-      candidates.push_back(Candidate{name, CandidateKind::kLibrary, nullptr, 1,
-                                     Scope::kEveryScenario, std::nullopt, &Prepare, {}, &script});
+      candidates.push_back(Candidate{name,
+                                     CandidateKind::kLibrary,
+                                     nullptr,
+                                     1,
+                                     Scope::kEveryScenario,
+                                     std::nullopt,
+                                     &Prepare,
+                                     {},
+                                     &script});
     }
   }
 
@@ -193,8 +200,8 @@ TEST(PairedCell, MeasuresAgainWhatADisturbanceSpoiled) {
   quiet.Measure();
   ExpectUndisturbed(quiet, "quiet");
   EXPECT_EQ(quiet.results[0]->measuredAgain, 0u);
-  const std::size_t calibrationSpans = quiet.script.callsOfSpan.size() -
-                                       ScriptedCell::kRounds * 2 * ScriptedCell::kPatterns;
+  const std::size_t calibrationSpans =
+      quiet.script.callsOfSpan.size() - ScriptedCell::kRounds * 2 * ScriptedCell::kPatterns;
 
   ScriptedCell roundInterrupted;
   roundInterrupted.script.interrupted = {calibrationSpans + 3 * 2 * ScriptedCell::kPatterns + 1};

@@ -120,7 +120,8 @@ TEST(SweepMarks, ShortSpansAreNeverClean) {
   std::string text = out.str();
   std::replace(text.begin(), text.end(), '\n', ' ');
   EXPECT_NE(text.find("~ a figure whose timed spans stayed far shorter than their length"),
-            std::string::npos) << out.str();
+            std::string::npos)
+      << out.str();
 }
 
 TEST(SweepMarks, AdviseWhenMostRatiosAreNoisy) {

@@ -199,7 +199,8 @@ TEST(SweepFamilies, EveryOccurrencePatternsOccurAsOftenAsTheirFamilyPromises) {
         EXPECT_EQ(pattern.occurrences, found) << where << " pattern " << k;
         EXPECT_GE(found.count, 1u) << where << " pattern " << k;
         EXPECT_EQ(pattern.bytesSearched, every.text->n) << where;
-        if (k == 0 && planted == 0 && every.text->n < std::min<std::uint64_t>(text->n, kMostEveryBytes)) {
+        if (k == 0 && planted == 0 &&
+            every.text->n < std::min<std::uint64_t>(text->n, kMostEveryBytes)) {
           EXPECT_EQ(found.count, MostOccurrences(m)) << where << ": cut after the first's";
         }
         if (family.kind == FamilyKind::kRepeatedFirst || family.kind == FamilyKind::kRepeatedLast) {
@@ -215,8 +216,9 @@ TEST(SweepFamilies, EveryOccurrencePatternsOccurAsOftenAsTheirFamilyPromises) {
     }
   }
   for (const std::uint32_t m : {2u, 64u, 256u, 1024u}) {
-    EXPECT_LE(std::uint64_t{MostOccurrences(m)} * m * m, std::max(kOccurrenceSteps, 
-              std::uint64_t{kLeastOccurrences} * m * m)) << m;
+    EXPECT_LE(std::uint64_t{MostOccurrences(m)} * m * m,
+              std::max(kOccurrenceSteps, std::uint64_t{kLeastOccurrences} * m * m))
+        << m;
   }
 }
 

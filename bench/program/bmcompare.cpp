@@ -180,7 +180,8 @@ int Run(int argc, char** argv) {
 
   std::unique_ptr<benchmark::BenchmarkReporter> display;
   if (!options.summaryOnly) {
-    display = MakeDisplayReporter(run->Paired() != nullptr ? IterationIs::kReport : IterationIs::kSpan);
+    display =
+        MakeDisplayReporter(run->Paired() != nullptr ? IterationIs::kReport : IterationIs::kSpan);
   }
   const bool console = dynamic_cast<benchmark::ConsoleReporter*>(display.get()) != nullptr;
 

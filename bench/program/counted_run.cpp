@@ -73,8 +73,9 @@ std::unique_ptr<EventCounter> OpenCounter(const Options& options, int argc, char
   std::string why;
   if (RunningUnderValgrind()) {
     if (options.counts == "perf") {
-      throw Refusal("--counts=perf: under valgrind the processor's counters would count "
-                    "valgrind itself; run without valgrind");
+      throw Refusal(
+          "--counts=perf: under valgrind the processor's counters would count "
+          "valgrind itself; run without valgrind");
     }
     std::unique_ptr<EventCounter> counter = OpenCallgrindCounters(why);
     if (counter == nullptr) {
@@ -93,8 +94,7 @@ std::unique_ptr<EventCounter> OpenCounter(const Options& options, int argc, char
   }
   if (options.counts == "perf") throw Refusal("--counts=perf: " + why);
   if (options.counts == "auto") {
-    throw Refusal("--counts: " + perfWhy +
-                  "count under callgrind (or with --counts=callgrind): " +
+    throw Refusal("--counts: " + perfWhy + "count under callgrind (or with --counts=callgrind): " +
                   CallgrindCommandLine(argc, argv));
   }
   ReplaceProcess(CallgrindCommandWords(argc, argv), why);

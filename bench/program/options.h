@@ -53,8 +53,8 @@ struct Options {
   std::string proveLibrary;
   std::string proofInputs;
   std::string proofReport;
-  std::string summaryFile;     // --summary-out: the summary file's name (report/summary_file.h)
-  std::string counts;          // --counts: one of kCountBackends; empty: the ticks, timed
+  std::string summaryFile;  // --summary-out: the summary file's name (report/summary_file.h)
+  std::string counts;       // --counts: one of kCountBackends; empty: the ticks, timed
   // argv[0] and every argument that is not bmcompare's, for Google Benchmark's Initialize.
   std::vector<char*> rest;
 };

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 const char* ClassOf(const Candidate& candidate) {
   return candidate.classBaseline == nullptr ? "" : candidate.classBaseline;
 }

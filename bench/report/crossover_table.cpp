@@ -38,7 +38,8 @@ void PrintCrossoverTable(std::ostream& out, const SweepSummary& summary) {
   if (!summary.crossoverShown) return;
   std::size_t labelWidth = kLabelWidth;
   for (const CrossoverRow& row : summary.crossovers) {
-    labelWidth = std::max(labelWidth, (row.family + ", " + PatternSetName(PatternSet::kAbsent)).size());
+    labelWidth =
+        std::max(labelWidth, (row.family + ", " + PatternSetName(PatternSet::kAbsent)).size());
   }
   // A longer label stands on its own line above its row.
   labelWidth = std::min(labelWidth, kSummaryWidth - kAfterLabel);

@@ -212,9 +212,9 @@ void PrintLegend(std::ostream& out, const ResultStore& store, const ScenarioCell
                        : std::string("ticks: time-stamp-counter ticks per call, a constant-rate "
                                      "clock rather than core cycles; median over the "
                                      "repetitions. ")) +
-      "ratio: " + figure + " / the reference's (or the class baseline's) " + figure +
-      " in the same scenario. ~: the coefficient of "
-      "variation of either side's ticks is above " +
+          "ratio: " + figure + " / the reference's (or the class baseline's) " + figure +
+          " in the same scenario. ~: the coefficient of "
+          "variation of either side's ticks is above " +
           Percent(kNoisyCv) + ", so the ratio may be off by more than " + Percent(kRepeatsWithin) +
           ". bar: the ratio of the last column of times, one # per " + Multiple(kBarStep) +
           ", > past " + Multiple(kBarStep * kBarWidth) +

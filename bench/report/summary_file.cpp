@@ -30,7 +30,9 @@ std::string Json(std::string_view text) {
   return out + '"';
 }
 
-std::string Json(const char* text) { return text == nullptr ? "null" : Json(std::string_view(text)); }
+std::string Json(const char* text) {
+  return text == nullptr ? "null" : Json(std::string_view(text));
+}
 std::string Json(const std::string& text) { return Json(std::string_view(text)); }
 
 // A number read back exactly; null where there is none to give.
@@ -73,10 +75,11 @@ void WriteCandidates(std::ostream& out, const SweepSummary& summary) {
     const Candidate& candidate = (*summary.candidates)[index];
     const CandidateRoles& roles = summary.roles[index];
     out << (index == 0 ? "\n" : ",\n") << "    {\"name\": " << Json(candidate.name)
-        << ", \"kind\": " << Json(KindName(candidate.kind)) << ", \"search\": " << Bool(roles.search)
-        << ", \"floor\": " << Bool(roles.floor) << ", \"vector_search\": " << Bool(roles.vectorSearch)
-        << ", \"routine\": " << Bool(roles.routine) << ", \"class_search\": " << Json(roles.classSearch)
-        << "}";
+        << ", \"kind\": " << Json(KindName(candidate.kind))
+        << ", \"search\": " << Bool(roles.search) << ", \"floor\": " << Bool(roles.floor)
+        << ", \"vector_search\": " << Bool(roles.vectorSearch)
+        << ", \"routine\": " << Bool(roles.routine)
+        << ", \"class_search\": " << Json(roles.classSearch) << "}";
   }
   out << "\n  ],\n";
 }
@@ -85,14 +88,16 @@ void WriteCell(std::ostream& out, const SweepSummary& summary, const CellSummary
   const std::vector<Candidate>& candidates = *summary.candidates;
   const Cell& cell = *shown.cell;
   out << "    {\"name\": " << Json(cell.name) << ", \"family\": " << Json(cell.family)
-      << ", \"base_family\": " << Json(cell.baseFamily) << ", \"text_size\": "
-      << Number(cell.axisSize) << ", \"m\": " << Number(std::uint64_t{cell.m})
+      << ", \"base_family\": " << Json(cell.baseFamily)
+      << ", \"text_size\": " << Number(cell.axisSize)
+      << ", \"m\": " << Number(std::uint64_t{cell.m})
       << ", \"set\": " << Json(PatternSetName(cell.set));
   if (shown.bytesPerOccurrence > 0) {
     out << ", \"bytes_per_occurrence\": " << Number(shown.bytesPerOccurrence);
   }
   out << ",\n     \"fastest\": "
-      << (shown.fastest < 0 ? "null" : Json(candidates[static_cast<std::size_t>(shown.fastest)].name))
+      << (shown.fastest < 0 ? "null"
+                            : Json(candidates[static_cast<std::size_t>(shown.fastest)].name))
       << ",\n     \"fastest_routine\": "
       << (shown.fastestRoutine < 0
               ? "null"
@@ -100,7 +105,9 @@ void WriteCell(std::ostream& out, const SweepSummary& summary, const CellSummary
       << ", \"routine_over_fastest\": "
       << (shown.fastestRoutine < 0 || shown.fastest < 0 ? "null" : Number(shown.routineOverFastest))
       << ", \"routine_over_fastest_text\": "
-      << (shown.fastestRoutine < 0 || shown.fastest < 0 ? "null" : Json(TwoDecimals(shown.routineOverFastest)))
+      << (shown.fastestRoutine < 0 || shown.fastest < 0
+              ? "null"
+              : Json(TwoDecimals(shown.routineOverFastest)))
       << ",\n     \"figures\": {";
   for (std::size_t index = 0; index < candidates.size(); ++index) {
     const CellFigure& figure = shown.figures[index];
@@ -158,8 +165,8 @@ void WriteRank(std::ostream& out, const SweepSummary& summary) {
   out << "  \"rank\": {\"cells\": " << summary.rankedCells << ", \"rows\": [";
   for (std::size_t at = 0; at < summary.ranks.size(); ++at) {
     const RankRow& row = summary.ranks[at];
-    out << (at == 0 ? "\n" : ",\n") << "    {\"candidate\": "
-        << Json((*summary.candidates)[row.candidate].name)
+    out << (at == 0 ? "\n" : ",\n")
+        << "    {\"candidate\": " << Json((*summary.candidates)[row.candidate].name)
         << ", \"geomean\": " << Number(row.geometricMean)
         << ", \"text\": " << Json(GeometricMeanText(row.geometricMean)) << ", \"won\": " << row.won
         << ", \"cells\": " << row.cells << "}";
@@ -208,8 +215,9 @@ void WriteMatchCosts(std::ostream& out, const SweepSummary& summary) {
   out << "], \"rows\": [";
   for (std::size_t at = 0; at < costs.rows.size(); ++at) {
     const MatchCostRow& row = costs.rows[at];
-    out << (at == 0 ? "\n" : ",\n") << "    {\"candidate\": "
-        << Json((*summary.candidates)[row.candidate].name) << ", \"ticks_per_occurrence\": [";
+    out << (at == 0 ? "\n" : ",\n")
+        << "    {\"candidate\": " << Json((*summary.candidates)[row.candidate].name)
+        << ", \"ticks_per_occurrence\": [";
     for (std::size_t length = 0; length < row.ticks.size(); ++length) {
       out << (length == 0 ? "" : ", ") << Number(row.ticks[length]);
     }
@@ -222,8 +230,8 @@ void WriteMatchCosts(std::ostream& out, const SweepSummary& summary) {
 
 void WriteSummaryFile(std::ostream& out, const SweepSummary& summary) {
   out << "{\n  \"format\": " << Json(kSummaryFormat) << ",\n";
-  out << "  \"marks\": {\"fastest\": " << Mark(kFastestMark) << ", \"slower\": "
-      << Mark(kSlowerMark) << ", \"undecided\": " << Mark(kUndecidedMark)
+  out << "  \"marks\": {\"fastest\": " << Mark(kFastestMark)
+      << ", \"slower\": " << Mark(kSlowerMark) << ", \"undecided\": " << Mark(kUndecidedMark)
       << ", \"noise\": " << Mark(kNoiseMark) << "},\n";
   out << "  \"thresholds\": {\"noise_mark_share\": " << Number(kNoiseMarkShare)
       << ", \"slower_than_class\": " << Number(kSlowerThanPeer)

@@ -143,16 +143,16 @@ std::vector<CellGroup> GroupCells(const std::vector<Cell>& cells) {
                         [&](const Cell& cell) { return cell.family == family; }) -
            cells.begin();
   };
-  std::stable_sort(groups.begin(), groups.end(), [&](const CellGroup& left, const CellGroup& right) {
-    return firstOf(left.family) < firstOf(right.family);
-  });
+  std::stable_sort(groups.begin(), groups.end(),
+                   [&](const CellGroup& left, const CellGroup& right) {
+                     return firstOf(left.family) < firstOf(right.family);
+                   });
   return groups;
 }
 
 // Each search's geometric mean over the cells it ran in of its ratio to the cell's fastest
 // search, taken round by round as every ratio of the summary is; fastest first.
-void RankSearches(const ResultStore& store, const std::vector<Cell>& cells,
-                  SweepSummary& summary) {
+void RankSearches(const ResultStore& store, const std::vector<Cell>& cells, SweepSummary& summary) {
   const std::vector<Candidate>& candidates = *summary.candidates;
   std::vector<RankRow> rows;
   std::vector<double> logSums(candidates.size(), 0.0);
@@ -301,9 +301,9 @@ void TallyNoise(SweepSummary& summary) {
   std::sort(reaches.begin(), reaches.end());
   summary.noise.medianReach = reaches.empty() ? 0 : reaches[reaches.size() / 2];
   if (leastConfidence <= 1) summary.noise.confidence = leastConfidence;
-  summary.noise.noisyRun = summary.noise.ratios != 0 &&
-                           static_cast<double>(summary.noise.noisy) >
-                               kNoisyRunShare * static_cast<double>(summary.noise.ratios);
+  summary.noise.noisyRun =
+      summary.noise.ratios != 0 && static_cast<double>(summary.noise.noisy) >
+                                       kNoisyRunShare * static_cast<double>(summary.noise.ratios);
 }
 
 }  // namespace
@@ -322,9 +322,7 @@ const char* EntryText(Entry entry) {
   return "-";
 }
 
-const char* CrossoverText(Crossover state) {
-  return state == Crossover::kNone ? "none" : "-";
-}
+const char* CrossoverText(Crossover state) { return state == Crossover::kNone ? "none" : "-"; }
 
 CandidateRoles RolesOf(const Candidate& candidate) {
   CandidateRoles roles;

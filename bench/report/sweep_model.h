@@ -39,10 +39,10 @@ const char* EntryText(Entry entry);
 // What the summary says a candidate is, from its row: the roles every reader takes from here
 // rather than from its name.
 struct CandidateRoles {
-  bool search = false;         // ranked and marked: a search a user could pick
-  bool floor = false;          // a bound, not a search: never marked, never ranked
-  bool vectorSearch = false;   // set against the routines in the crossover rows
-  bool routine = false;        // one of bmbench's routines
+  bool search = false;                // ranked and marked: a search a user could pick
+  bool floor = false;                 // a bound, not a search: never marked, never ranked
+  bool vectorSearch = false;          // set against the routines in the crossover rows
+  bool routine = false;               // one of bmbench's routines
   const char* classSearch = nullptr;  // the textbook search it is measured against, or null
 };
 
@@ -68,9 +68,9 @@ struct ClassRatio {
 
 struct CellSummary {
   const Cell* cell = nullptr;
-  std::vector<CellFigure> figures;   // one per candidate, in the candidates' order
-  std::vector<ClassRatio> classes;   // one per candidate; kNotApplicable without a class search
-  std::int32_t fastest = -1;         // the index of the cell's fastest search; -1 for none
+  std::vector<CellFigure> figures;  // one per candidate, in the candidates' order
+  std::vector<ClassRatio> classes;  // one per candidate; kNotApplicable without a class search
+  std::int32_t fastest = -1;        // the index of the cell's fastest search; -1 for none
   // The every-occurrence set: the bytes of text per occurrence of its patterns; 0 elsewhere.
   double bytesPerOccurrence = 0;
   std::int32_t fastestRoutine = -1;  // the index of the cell's fastest routine; -1 for none
@@ -107,10 +107,10 @@ struct CrossoverRow {
   std::string family;
   PatternSet set = PatternSet::kAbsent;
   Crossover state = Crossover::kNoMeeting;
-  std::uint32_t m = 0;            // kFrom only: the smallest such m
-  std::size_t routine = 0;        // kFrom only: the fastest routine there
-  std::size_t vectorSearch = 0;   // kFrom only: the fastest vector search there
-  double ratio = 0;               // kFrom only: the routine's ticks over the vector search's
+  std::uint32_t m = 0;           // kFrom only: the smallest such m
+  std::size_t routine = 0;       // kFrom only: the fastest routine there
+  std::size_t vectorSearch = 0;  // kFrom only: the fastest vector search there
+  double ratio = 0;              // kFrom only: the routine's ticks over the vector search's
 };
 
 // What an occurrence costs each search, read off the every-occurrence cells of the two planted
@@ -136,12 +136,12 @@ struct MatchCosts {
 // What the class ratios' marks came to.
 struct NoiseTally {
   std::uint32_t ratios = 0;
-  std::uint32_t noisy = 0;      // marked ~ or ?
-  double medianReach = 0;       // the median over the ratios of the farther bound's distance
-                                // from the median, a fraction of it
+  std::uint32_t noisy = 0;  // marked ~ or ?
+  double medianReach = 0;   // the median over the ratios of the farther bound's distance
+                            // from the median, a fraction of it
   double confidence = kMedianConfidence;  // how sure the least sure of the ratios' bounds over
                                           // rounds is (MedianBoundConfidence)
-  bool noisyRun = false;        // more than kNoisyRunShare of the ratios noisy: the advice line
+  bool noisyRun = false;  // more than kNoisyRunShare of the ratios noisy: the advice line
 };
 
 // More than this share of the class ratios marked noisy or undecided: the run was noisy.

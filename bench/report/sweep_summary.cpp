@@ -76,10 +76,9 @@ std::string FigureRow(const SweepSummary& summary, std::size_t candidate,
       row += TableEntry(EntryText(figure.entry), kNoMark);
       continue;
     }
-    row += TableEntry(FigureText(figure.ticksPerByte),
-                      figure.fastest      ? kFastestMark
-                      : figure.shortSpans ? kNoiseMark
-                                          : kNoMark);
+    row += TableEntry(FigureText(figure.ticksPerByte), figure.fastest      ? kFastestMark
+                                                       : figure.shortSpans ? kNoiseMark
+                                                                           : kNoMark);
   }
   return row;
 }
@@ -89,8 +88,8 @@ std::string DensityRow(const SweepSummary& summary, const std::vector<std::size_
   std::string row = Padded(kDensityLabel, kLabelWidth, false);
   for (const std::size_t cell : columns) {
     const double spacing = summary.cells[cell].bytesPerOccurrence;
-    row += TableEntry(spacing > 0 ? FigureText(spacing) : EntryText(Entry::kNotApplicable),
-                      kNoMark);
+    row +=
+        TableEntry(spacing > 0 ? FigureText(spacing) : EntryText(Entry::kNotApplicable), kNoMark);
   }
   return row;
 }
@@ -133,14 +132,15 @@ void PrintMatchCosts(std::ostream& out, const SweepSummary& summary) {
   const MatchCosts& costs = summary.matchCosts;
   if (!costs.shown) return;
   out << '\n'
-      << Wrapped("What an occurrence costs: each search's ticks per occurrence, from the "
-                 "every-occurrence cells of " + costs.dense + " (an occurrence every " +
-                 FigureText(costs.denseBytes) + " bytes) and " + costs.sparse + " (every " +
-                 FigureText(costs.sparseBytes) +
-                 " bytes): the difference of their ticks per byte over the difference of their "
-                 "occurrences per byte, so that the cost of reading the text cancels out. A "
-                 "search that builds its table in every call pays for it at every occurrence; "
-                 "a prebuilt one (_prebuilt) built it once.");
+      << Wrapped(
+             "What an occurrence costs: each search's ticks per occurrence, from the "
+             "every-occurrence cells of " +
+             costs.dense + " (an occurrence every " + FigureText(costs.denseBytes) +
+             " bytes) and " + costs.sparse + " (every " + FigureText(costs.sparseBytes) +
+             " bytes): the difference of their ticks per byte over the difference of their "
+             "occurrences per byte, so that the cost of reading the text cancels out. A "
+             "search that builds its table in every call pays for it at every occurrence; "
+             "a prebuilt one (_prebuilt) built it once.");
   std::vector<std::size_t> columns(costs.lengths.size());
   for (std::size_t at = 0; at < columns.size(); ++at) columns[at] = at;
   const std::size_t perTable = ColumnsPerPart(columns.size(), kLabelWidth, kCellWidth);
@@ -158,8 +158,7 @@ void PrintMatchCosts(std::ostream& out, const SweepSummary& summary) {
       std::string line = Padded((*summary.candidates)[row.candidate].name, kLabelWidth, false);
       for (std::size_t at = begin; at < end; ++at) {
         const double ticks = row.ticks[at];
-        line += TableEntry(std::isnan(ticks) ? "-" : ticks < 0 ? "<0" : FigureText(ticks),
-                           kNoMark);
+        line += TableEntry(std::isnan(ticks) ? "-" : ticks < 0 ? "<0" : FigureText(ticks), kNoMark);
       }
       PrintLine(out, line);
     }
@@ -220,14 +219,13 @@ std::string FloorsSentence(const SweepSummary& summary) {
 
 void PrintSizeTables(std::ostream& out, const SweepSummary& summary, const CacheSizes& caches) {
   out << '\n'
-      << Wrapped(
-             std::string(summary.counted ? "By text size: the estimated cost per byte"
-                                         : "By text size: median ticks per byte") +
-             " of the absent patterns, per family and m; "
-             "the data caches of this machine's first processor: " +
-             Unbroken("L1d " + Bytes(caches.level1Data)) + ", " +
-             Unbroken("L2 " + Bytes(caches.level2)) + ", " +
-             Unbroken("L3 " + Bytes(caches.level3)));
+      << Wrapped(std::string(summary.counted ? "By text size: the estimated cost per byte"
+                                             : "By text size: median ticks per byte") +
+                 " of the absent patterns, per family and m; "
+                 "the data caches of this machine's first processor: " +
+                 Unbroken("L1d " + Bytes(caches.level1Data)) + ", " +
+                 Unbroken("L2 " + Bytes(caches.level2)) + ", " +
+                 Unbroken("L3 " + Bytes(caches.level3)));
   std::vector<std::string> families;
   std::vector<std::uint32_t> lengths;
   for (const CellSummary& shown : summary.cells) {
@@ -305,22 +303,22 @@ void PrintSweepSummary(std::ostream& out, const SweepSummary& summary) {
     out << Wrapped(CountedLegend(summary.countedBackend, summary.costModel), "  ");
   }
   out << Wrapped(
-             std::string(summary.counted
-                             ? "A cell's figure is all K patterns' estimate per call over the "
-                               "bytes they must look at"
-                             : "ticks: time-stamp-counter ticks, a constant-rate clock rather "
-                               "than core cycles. A cell's figure is the median over its rounds "
-                               "of all K patterns' ticks per call over the bytes they must look "
-                               "at") +
-                 " (the text up to the first occurrence's end, or all of it; all of it for "
-                 "every occurrence, each search starting again one byte after the last "
-                 "occurrence, with the bytes of text per occurrence below). n/a: no pattern "
-                 "of the set at that m, a "
-             "pattern too short for the candidate's contract, or a floor outside absent. "
-             "FAILED: a wrong result, or a candidate left out by its proof; see the errors "
-             "above. -: not run." +
-                 FloorsSentence(summary),
-             "  ");
+      std::string(summary.counted
+                      ? "A cell's figure is all K patterns' estimate per call over the "
+                        "bytes they must look at"
+                      : "ticks: time-stamp-counter ticks, a constant-rate clock rather "
+                        "than core cycles. A cell's figure is the median over its rounds "
+                        "of all K patterns' ticks per call over the bytes they must look "
+                        "at") +
+          " (the text up to the first occurrence's end, or all of it; all of it for "
+          "every occurrence, each search starting again one byte after the last "
+          "occurrence, with the bytes of text per occurrence below). n/a: no pattern "
+          "of the set at that m, a "
+          "pattern too short for the candidate's contract, or a floor outside absent. "
+          "FAILED: a wrong result, or a candidate left out by its proof; see the errors "
+          "above. -: not run." +
+          FloorsSentence(summary),
+      "  ");
   const TickLength& tick = summary.tick;
   if (tick.nanoseconds > 0 && !summary.counted) {
     out << Wrapped("  " + TickLengthLine(tick) + "; 1 tick per byte is " +
