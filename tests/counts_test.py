@@ -7,6 +7,7 @@ test::horspool_planted, the same Horspool search with one instruction more per w
 (bmcompare_planted_candidate.cpp). Counts are exact, so the checks are too.
 """
 
+import copy
 import json
 import os
 import subprocess
@@ -130,6 +131,34 @@ class CountedRuns(unittest.TestCase):
         changed = [line.split()[:2] for line in done.stdout.splitlines()
                    if line.startswith("p1 ") or line.startswith("p2 ")]
         self.assertEqual(sorted(changed), [["p1", "test::horspool"], ["p2", "test::horspool"]])
+
+
+    def test_bmdiff_reports_any_change_of_the_instructions_alone(self):
+        # One candidate's count in one cell moved, in a copy of a run: by the least a count can
+        # move (one instruction in one of the cell's calls) and by half a percent, each reported
+        # alone; the estimate alone moved (its misses), not judged.
+        path, _, counted = self.runs[0]
+        with open(path) as stream:
+            document = json.load(stream)
+        target = "BMFen/p1"
+        instructions = counted[target]["instructions"]
+        cases = [("one instruction", "instructions", instructions + 1, 1),
+                 ("half a percent", "instructions", instructions * 1.005, 1),
+                 ("the estimate alone", "estimate", counted[target]["estimate"] * 1.1, 0)]
+        for what, counter, value, status in cases:
+            with self.subTest(what):
+                changed = copy.deepcopy(document)
+                for benchmark in changed["benchmarks"]:
+                    if benchmark["run_name"] == target:
+                        benchmark[counter] = value
+                new = os.path.join(self.folder.name, "changed.json")
+                with open(new, "w") as stream:
+                    json.dump(changed, stream)
+                done = self.bmdiff(path, new)
+                self.assertEqual(done.returncode, status, done.stdout + done.stderr)
+                listed = [line.split()[:2] for line in done.stdout.splitlines()
+                          if line.startswith("p1 ") or line.startswith("p2 ")]
+                self.assertEqual(listed, [["p1", "BMFen"]] if status else [], done.stdout)
 
 
 class Guard(unittest.TestCase):

@@ -136,7 +136,8 @@ def figure_counter(mode, counted):
 class Words:
     """What a run's figures are, in the words its figures, tables and page use: ticks of a
     timed run, the counted estimate of a counted one (counts, not time, by the cost model its
-    context names)."""
+    context names). of_rounds: what a figure is taken over, before "its ticks" ("" for one
+    count); spread: the noise shown beside a figure ("" where a count has none)."""
 
     def __init__(self, results):
         context = results.context
@@ -152,6 +153,9 @@ class Words:
             model = context.get("bmcompare.cost_model", "a cost model the run does not name")
             self.note = ("Counts, not time: counted by %s%s; the estimate is %s"
                          % (backend, " (%s)" % version if version else "", model))
+            # One count a benchmark: no rounds to take a median or a spread of.
+            self.of_rounds = ""
+            self.spread = ""
         else:
             self.unit = "ticks"
             self.per_byte = "ticks per byte"
@@ -159,6 +163,9 @@ class Words:
             self.best = "fastest search"
             self.over_best = "over the fastest search's"
             self.note = None
+            # A benchmark's figure is the median of its paired rounds, its noise their cv.
+            self.of_rounds = "the median over the rounds of "
+            self.spread = "the cv of their rounds"
 
 
 def place_name(place):
@@ -683,10 +690,109 @@ def compare(old, new, reference=None, common=False):
     geomean = {c: math.exp(statistics.fmean(math.log(x) for x in v))
                for c, v in net_by_candidate.items() if v}
     drifts = [cell["drift"] for cell in cells]
-    return {"figure": new.figure, "mode": new.mode,
+    return {"counted": False, "figure": new.figure, "mode": new.mode,
             "interleaved": {"old": old.interleaved, "new": new.interleaved},
             "reference": reference, "differences": differing,
             "drift": statistics.median(drifts) if drifts else None,
             "drift_range": [min(drifts), max(drifts)] if drifts else None,
             "cells": cells, "only_old": only_old, "only_new": only_new,
             "geomean": geomean, "changes": changes}
+
+
+# ---------------------------------------------------------------------------------------------
+# Two counted runs compared
+
+# The counter a counted comparison judges (per call, a benchmark's mean over its patterns), and
+# the one it shows beside it without judging: the estimate's misses move where a table lies on
+# the heap and by a miss or two of the counter's own code (docs/counts.md).
+COUNTED_FIGURE = "instructions"
+COUNTED_SHOWN = "estimate"
+
+# How far a count of instructions per call may move between two runs of one program and still
+# be the same count, by backend. callgrind counts a simulated processor: the same program on
+# the same input counts the same instructions in every run, loaded machine or not (every
+# benchmark of two quick sweeps equal, docs/counts.md), so any change is a change. The
+# processor's own counters are near-exact: an interrupt's return can add an instruction or two
+# to a span, and bmcompare keeps the fewest of several spans; a few a call are left to them
+# (not measured: the development machine exposes no hardware counter). A backend not named
+# here is taken as exact.
+COUNT_MARGINS = {"callgrind": 0, "perf_event_open": 4}
+
+
+def count_backend(results):
+    """The backend a counted run names, and its version: "callgrind callgrind-3.19.0"."""
+    return "%s %s" % (results.context.get("bmcompare.count_backend"),
+                      results.context.get("bmcompare.count_backend_version"))
+
+
+def count_rule(results):
+    """The rule by which two counted runs differ, as the tools say it, and its margin."""
+    margin = COUNT_MARGINS.get(results.context.get("bmcompare.count_backend"), 0)
+    judged = ("compared exactly: any change is marked" if margin == 0 else
+              "near-exact: a change of more than %g instructions a call is marked" % margin)
+    return ("instructions per call, counted by %s, %s; counts do not drift with the machine,"
+            " so no drift is taken out and no noise is needed (the drift rule of timed runs"
+            " does not apply); the estimate is shown, not judged" % (count_backend(results),
+                                                                    judged)), margin
+
+
+def compare_counts(old, new, common=False):
+    """The comparison of two counted runs as a dict (what bmdiff prints and --format=json
+    writes, and what bmplot's page shows): per cell, each candidate's instructions per call in
+    both and whether they differ by the backend's rule.
+
+    Raises Mismatch when the runs measured different things (unless common is set) or were
+    counted by different backends, InputError when one of them was timed."""
+    if not (old.counted and new.counted):
+        raise InputError("one run is counted (bmcompare --counts), the other timed: compare"
+                         " counts with counts and ticks with ticks")
+    differing = differences(old, new)
+    if differing and not common:
+        raise Mismatch(differing)
+    if count_backend(old) != count_backend(new):
+        raise Mismatch(["bmcompare.count_backend %s vs %s" % (count_backend(old),
+                                                             count_backend(new))])
+    rule, margin = count_rule(new)
+    new_places = set(new.places())
+    order = [c for c in new.candidates() if c in old.candidates()]
+    cells, only_old, only_new = [], [], []
+    changes = compared = 0
+    for place in old.places():
+        if place not in new_places:
+            only_old.append(place_name(place))
+            continue
+        rows = []
+        for candidate in order:
+            a = old.cells.get((candidate,) + tuple(place))
+            b = new.cells.get((candidate,) + tuple(place))
+            if a is None or b is None:
+                if a is not None or b is not None:
+                    (only_old if b is None else only_new).append(
+                        "%s/%s" % (candidate, place_name(place)))
+                continue
+            old_count, new_count = a.get(COUNTED_FIGURE), b.get(COUNTED_FIGURE)
+            if old_count is None or new_count is None:
+                continue
+            changed = abs(new_count - old_count) > margin
+            changes += changed
+            compared += 1
+            rows.append({"candidate": candidate, "old": old_count, "new": new_count,
+                         "change": new_count / old_count - 1 if old_count else None,
+                         "changed": changed, "old_estimate": a.get(COUNTED_SHOWN),
+                         "new_estimate": b.get(COUNTED_SHOWN)})
+        cells.append({"cell": place_name(place), "candidates": rows})
+    only_new += [place_name(p) for p in new.places() if p not in set(old.places())]
+    return {"counted": True, "figure": COUNTED_FIGURE, "mode": new.mode,
+            "backend": count_backend(new), "rule": rule, "margin": margin,
+            "differences": differing, "cells": cells, "only_old": only_old,
+            "only_new": only_new, "compared": compared, "changes": changes}
+
+
+def compare_runs(old, new, reference=None, common=False):
+    """Two runs compared by the rule their measure needs: counted runs exactly (compare_counts),
+    timed ones net of the machine's drift and beyond their noise (compare)."""
+    if old.counted or new.counted:
+        if reference is not None:
+            raise InputError("--reference %s: counted runs take out no drift" % reference)
+        return compare_counts(old, new, common)
+    return compare(old, new, reference, common)
