@@ -259,9 +259,9 @@ def _counted_comparison(comparison, old):
             estimate = ("n/a" if not row["old_estimate"] or not row["new_estimate"] else
                         "%+.2f %%" % (100 * (row["new_estimate"] / row["old_estimate"] - 1)))
             rows.append((row["candidate"], [
-                # To the hundredth: a mean over the patterns that moved by one instruction.
-                (cell["cell"], None), (row["candidate"], None), ("%.2f" % row["old"], None),
-                ("%.2f" % row["new"], None),
+                (cell["cell"], None), (row["candidate"], None),
+                (bmresults.count_text(row["old_range"]), None),
+                (bmresults.count_text(row["new_range"]), None),
                 ("n/a" if row["change"] is None else "%+.3f %%" % (100 * row["change"]),
                  "slower" if row["new"] > row["old"] else "faster"), (estimate, None)]))
     out.append(_table("compare", ["candidate", "cells whose count changed"],

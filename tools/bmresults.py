@@ -570,13 +570,22 @@ def load_rounds(paths):
     repetitions pooled over the rounds, its figure their median. A separate process draws its
     own addresses and its own neighbours on the machine, so its rounds show noise that the
     repetitions inside one process cannot."""
-    rounds = [load_results(path) for path in paths]
-    first = rounds[0]
+    return merge_rounds(paths, [load_results(path) for path in paths])
+
+
+def _same_rounds(paths, rounds):
+    """Raises Mismatch when the rounds of one side measured different things."""
     for path, other in zip(paths[1:], rounds[1:]):
-        differing = differences(first, other)
+        differing = differences(rounds[0], other)
         if differing:
             raise Mismatch(differing, "the rounds %s and %s" % (os.path.basename(paths[0]),
                                                                 os.path.basename(path)))
+
+
+def merge_rounds(paths, rounds):
+    """The rounds read from `paths` as one run (load_rounds)."""
+    _same_rounds(paths, rounds)
+    first = rounds[0]
     if len(rounds) == 1:
         return first
     merged = Results(first.mode, first.context, {}, {}, dict(first.failed), [], dict(first.kinds),
@@ -736,25 +745,36 @@ def count_rule(results):
                                                                     judged)), margin
 
 
-def compare_counts(old, new, common=False):
-    """The comparison of two counted runs as a dict (what bmdiff prints and --format=json
-    writes, and what bmplot's page shows): per cell, each candidate's instructions per call in
-    both and whether they differ by the backend's rule.
+def compare_counts(old_rounds, new_rounds, common=False):
+    """The comparison of two counted runs, each side one run or several (rounds), as a dict
+    (what bmdiff prints and --format=json writes, and what bmplot's page shows): per cell, each
+    candidate's instructions per call on both sides and whether they differ by the backend's
+    rule. A count is changed when every count of one side lies beyond every count of the other
+    by more than the backend's margin: with one run a side, when the two differ at all (under
+    callgrind). A candidate whose count moves between runs of one program (a call that
+    allocates, whose allocator's path follows the heap's history) shows a range on a side of
+    several rounds, and a new count within it is no change.
 
     Raises Mismatch when the runs measured different things (unless common is set) or were
     counted by different backends, InputError when one of them was timed."""
-    if not (old.counted and new.counted):
-        raise InputError("one run is counted (bmcompare --counts), the other timed: compare"
-                         " counts with counts and ticks with ticks")
+    old, new = old_rounds[0], new_rounds[0]
+    if not all(r.counted for r in old_rounds + new_rounds):
+        raise InputError("one run is counted (--counts), the other timed")
     differing = differences(old, new)
     if differing and not common:
         raise Mismatch(differing)
-    if count_backend(old) != count_backend(new):
-        raise Mismatch(["bmcompare.count_backend %s vs %s" % (count_backend(old),
-                                                             count_backend(new))])
+    backends = sorted({count_backend(r) for r in old_rounds + new_rounds})
+    if len(backends) > 1:
+        raise Mismatch(["bmcompare.count_backend %s" % " vs ".join(backends)])
     rule, margin = count_rule(new)
+
+    def counts(rounds, key):
+        found = [r.cells[key] for r in rounds if key in r.cells]
+        values = [c[COUNTED_FIGURE] for c in found if c.get(COUNTED_FIGURE) is not None]
+        return values, (found[0].get(COUNTED_SHOWN) if found else None)
+
     new_places = set(new.places())
-    order = [c for c in new.candidates() if c in old.candidates()]
+    order = new.candidates() + [c for c in old.candidates() if c not in new.candidates()]
     cells, only_old, only_new = [], [], []
     changes = compared = 0
     for place in old.places():
@@ -763,23 +783,19 @@ def compare_counts(old, new, common=False):
             continue
         rows = []
         for candidate in order:
-            a = old.cells.get((candidate,) + tuple(place))
-            b = new.cells.get((candidate,) + tuple(place))
-            if a is None or b is None:
-                if a is not None or b is not None:
-                    (only_old if b is None else only_new).append(
-                        "%s/%s" % (candidate, place_name(place)))
+            key = (candidate,) + tuple(place)
+            (a, old_estimate), (b, new_estimate) = counts(old_rounds, key), counts(new_rounds, key)
+            if not a or not b:
+                if a or b:
+                    (only_old if a else only_new).append("%s/%s" % (candidate, place_name(place)))
                 continue
-            old_count, new_count = a.get(COUNTED_FIGURE), b.get(COUNTED_FIGURE)
-            if old_count is None or new_count is None:
-                continue
-            changed = abs(new_count - old_count) > margin
+            changed = min(b) > max(a) + margin or max(b) < min(a) - margin
             changes += changed
             compared += 1
-            rows.append({"candidate": candidate, "old": old_count, "new": new_count,
-                         "change": new_count / old_count - 1 if old_count else None,
-                         "changed": changed, "old_estimate": a.get(COUNTED_SHOWN),
-                         "new_estimate": b.get(COUNTED_SHOWN)})
+            rows.append({"candidate": candidate, "old": a[0], "new": b[0],
+                         "old_range": [min(a), max(a)], "new_range": [min(b), max(b)],
+                         "change": b[0] / a[0] - 1 if a[0] else None, "changed": changed,
+                         "old_estimate": old_estimate, "new_estimate": new_estimate})
         cells.append({"cell": place_name(place), "candidates": rows})
     only_new += [place_name(p) for p in new.places() if p not in set(old.places())]
     return {"counted": True, "figure": COUNTED_FIGURE, "mode": new.mode,
@@ -788,11 +804,35 @@ def compare_counts(old, new, common=False):
             "only_new": only_new, "compared": compared, "changes": changes}
 
 
+def compare_files(old_paths, new_paths, reference=None, common=False):
+    """The runs in the files compared, each side one file or several (rounds), by the rule
+    their measure needs (compare_runs)."""
+    old_rounds = [load_results(path) for path in old_paths]
+    new_rounds = [load_results(path) for path in new_paths]
+    if any(r.counted for r in old_rounds + new_rounds):
+        _same_rounds(old_paths, old_rounds)
+        _same_rounds(new_paths, new_rounds)
+        return _compare_counted(old_rounds, new_rounds, reference, common)
+    return compare(merge_rounds(old_paths, old_rounds), merge_rounds(new_paths, new_rounds),
+                   reference, common)
+
+
 def compare_runs(old, new, reference=None, common=False):
     """Two runs compared by the rule their measure needs: counted runs exactly (compare_counts),
     timed ones net of the machine's drift and beyond their noise (compare)."""
     if old.counted or new.counted:
-        if reference is not None:
-            raise InputError("--reference %s: counted runs take out no drift" % reference)
-        return compare_counts(old, new, common)
+        return _compare_counted([old], [new], reference, common)
     return compare(old, new, reference, common)
+
+
+def _compare_counted(old_rounds, new_rounds, reference, common):
+    if reference is not None:
+        raise InputError("--reference %s: counted runs take out no drift" % reference)
+    return compare_counts(old_rounds, new_rounds, common)
+
+
+def count_text(value_range):
+    """A side's instructions per call as the tools show them: to the hundredth (a mean over
+    the patterns that moved by one instruction), a range where the side's rounds differ."""
+    low, high = value_range
+    return "%.2f" % low if low == high else "%.2f to %.2f" % (low, high)
