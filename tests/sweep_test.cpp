@@ -251,8 +251,10 @@ TEST(SweepFamilies, AnAbsentSetIsEmptyOnlyWhereNoAbsentPatternExists) {
     const char* family;
     std::uint32_t m;
     bool empty;
+    const char* given = nullptr;  // the given text, else English()
   };
   const Case cases[] = {
+      {"english", 2, false, "aab"},     // ba and bb occur nowhere; aa, the first window, does
       {"rand2", 2, true},               // all four 2-grams occur in 64 KiB
       {"rand2", 8, true},               // all 256 8-grams occur
       {"rand2", 32, false},             // 2^32 of them cannot
@@ -266,7 +268,10 @@ TEST(SweepFamilies, AnAbsentSetIsEmptyOnlyWhereNoAbsentPatternExists) {
   for (const Case& row : cases) {
     std::string error;
     const Family family = FamiliesNamed(row.family, error).front();
-    const auto text = TextOf(family, row.m, kSeed, english);
+    const std::string given = row.given != nullptr ? row.given : "";
+    const auto text = TextOf(
+        family, row.m, kSeed,
+        row.given != nullptr ? std::vector<std::uint8_t>(given.begin(), given.end()) : english);
     const auto patterns =
         FamilyPatterns(family, *text, row.m, PatternSet::kAbsent, kPatterns, kSeed);
     EXPECT_EQ(patterns.empty(), row.empty) << row.family << " m " << row.m;
