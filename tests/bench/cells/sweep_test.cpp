@@ -18,7 +18,7 @@
 #include "bench/candidates/candidates.h"
 #include "bench/cells/corpora.h"
 #include "bench/cells/families.h"
-#include "bench/cells/sha256.h"
+#include "bench/common/sha256.h"
 #include "bench/measure/progress.h"
 #include "bench/measure/timed_loop.h"
 

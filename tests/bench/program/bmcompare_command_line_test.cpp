@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/cells/escape.h"
-#include "bench/cells/read_file.h"
-#include "bench/cells/refusal.h"
+#include "bench/common/escape.h"
+#include "bench/common/read_file.h"
+#include "bench/common/refusal.h"
 #include "bench/program/options.h"
 
 namespace {
@@ -289,6 +289,16 @@ TEST(EscapeTest, ShowsEveryByteAsAPrintableLiteralThatReadsBack) {
   std::string error;
   ASSERT_TRUE(CUnescape(escaped, back, error)) << error;
   EXPECT_EQ(back, every + every);
+}
+
+// The summary file, --list's JSON and the watchdog's result all write strings this one way. A
+// byte from 0x7f up is written as it is: a UTF-8 name then reads back as the same name, as it
+// does from Google Benchmark's own file, where \u00XX would read back as other characters.
+TEST(EscapeTest, WritesAJsonStringThatReadsBackAsTheSameBytes) {
+  EXPECT_EQ(JsonString(std::string("a\"b\\c\n\x01\x1f\x7f", 9)),
+            "\"a\\\"b\\\\c\\u000a\\u0001\\u001f\x7f\"");
+  EXPECT_EQ(JsonString("caf\xc3\xa9"), "\"caf\xc3\xa9\"");
+  EXPECT_EQ(JsonString(""), "\"\"");
 }
 
 // A file of exactly the limit is read whole; one byte more is refused. The limits lie around the
