@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "bench/measure/benchmark_filter.h"
 #include "bench/measure/cost_model.h"
 #include "bench/measure/timed_loop.h"
 
@@ -78,11 +79,36 @@ EventCounts CountCalls(const PreparedSearch& search, const Candidate& candidate,
 
 }  // namespace
 
+void CheckBeforeCounting(const std::vector<Cell>& cells, const std::vector<Candidate>& candidates,
+                         CountingSession& session) {
+  const std::string filter = benchmark::GetBenchmarkFilter();
+  for (const Cell& cell : cells) {
+    for (const Candidate& candidate : candidates) {
+      if (!RunsIn(candidate, cell)) continue;
+      const std::string name = BenchmarkName(candidate, cell);
+      if (!FilterSelects(filter, name)) continue;
+      std::unique_ptr<PreparedSearch> search;
+      try {
+        search = candidate.prepare(cell, candidate.context);
+      } catch (const PrepareFailed&) {
+        continue;  // CountCell's own prepare fails the same way and says why
+      }
+      session.checked[name] = FirstWrongAnswer(*search, candidate, cell);
+    }
+  }
+}
+
 void CountCell(benchmark::State& state, const Candidate& candidate, const Cell& cell,
                CountingSession& session) {
   const std::unique_ptr<PreparedSearch> search = PreparedOrSkipped(state, candidate, cell);
   if (search == nullptr) return;
-  if (!CheckedEveryPattern(state, *search, candidate, cell)) return;
+  const auto checked = session.checked.find(BenchmarkName(candidate, cell));
+  if (checked == session.checked.end()) {
+    if (!CheckedEveryPattern(state, *search, candidate, cell)) return;
+  } else if (!checked->second.empty()) {
+    state.SkipWithError(checked->second.c_str());
+    return;
+  }
   EventCounts counts;
   for (auto _ : state) {
     try {

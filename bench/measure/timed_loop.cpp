@@ -133,20 +133,25 @@ std::unique_ptr<PreparedSearch> PreparedOrSkipped(benchmark::State& state,
   }
 }
 
-bool CheckedEveryPattern(benchmark::State& state, const PreparedSearch& search,
-                         const Candidate& candidate, const Cell& cell,
-                         const std::function<void(std::size_t, std::uint64_t)>& afterCheck) {
+std::string FirstWrongAnswer(const PreparedSearch& search, const Candidate& candidate,
+                             const Cell& cell,
+                             const std::function<void(std::size_t, std::uint64_t)>& afterCheck) {
   for (std::size_t k = 0; k < cell.patterns.size(); ++k) {
     Stage(cell, k);
     Answer answer;
     const std::uint64_t oneCall = CheckedSpan(search, cell, k, EmptySpan(), answer);
-    if (!Expected(cell, k, answer)) {
-      state.SkipWithError(WrongAnswer(candidate.name, cell, k, answer).c_str());
-      return false;
-    }
+    if (!Expected(cell, k, answer)) return WrongAnswer(candidate.name, cell, k, answer);
     if (afterCheck) afterCheck(k, oneCall);
   }
-  return true;
+  return {};
+}
+
+bool CheckedEveryPattern(benchmark::State& state, const PreparedSearch& search,
+                         const Candidate& candidate, const Cell& cell,
+                         const std::function<void(std::size_t, std::uint64_t)>& afterCheck) {
+  const std::string wrong = FirstWrongAnswer(search, candidate, cell, afterCheck);
+  if (!wrong.empty()) state.SkipWithError(wrong.c_str());
+  return wrong.empty();
 }
 
 void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell& cell) {

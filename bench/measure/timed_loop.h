@@ -33,6 +33,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/candidates/candidates.h"
@@ -115,8 +116,14 @@ std::unique_ptr<PreparedSearch> PreparedOrSkipped(benchmark::State& state,
                                                   const Candidate& candidate, const Cell& cell);
 
 // Every pattern staged and its answer checked (CheckedSpan), `afterCheck(k, oneCall)` (when
-// given) after each with the check's ticks; false on a wrong answer, the run then ended
-// through SkipWithError with the one message of cell.h.
+// given) after each with the check's ticks, up to the first wrong answer: its message (cell.h's
+// WrongAnswer), or empty when every answer is right.
+std::string FirstWrongAnswer(
+    const PreparedSearch& search, const Candidate& candidate, const Cell& cell,
+    const std::function<void(std::size_t, std::uint64_t)>& afterCheck = {});
+
+// The same check; false on a wrong answer, the run then ended through SkipWithError with its
+// message.
 bool CheckedEveryPattern(benchmark::State& state, const PreparedSearch& search,
                          const Candidate& candidate, const Cell& cell,
                          const std::function<void(std::size_t, std::uint64_t)>& afterCheck = {});

@@ -247,6 +247,7 @@ int Run(int argc, char** argv) {
                   resultPath.empty() ? nullptr : &resultCopy, resultPath, &Say);
   }
   if (counter) {
+    CheckBeforeCounting(run->cells(), candidates, *counting);
     std::string why;
     if (!counter->Begin(why)) throw Refusal("--counts: " + why);
   }
