@@ -47,12 +47,13 @@ class ProcessorCounters final : public EventCounter {
       why = std::string("reading the processor's counters failed: ") + std::strerror(errno);
       return false;
     }
-    ioctl(instructions_, PERF_EVENT_IOC_RESET, PERF_IOC_FLAG_GROUP);
+    Forget();
     counts = EventCounts{};
     counts.instructions = values[1];
     counts.cycles = values[2];
     return true;
   }
+  void Forget() override { ioctl(instructions_, PERF_EVENT_IOC_RESET, PERF_IOC_FLAG_GROUP); }
   const char* Backend() const override { return "perf_event_open"; }
   std::string Version() const override {
     utsname name;
