@@ -1,0 +1,115 @@
+// bmcompare's words for a reader: the tick's length and bytes per second, the nearest known
+// option, the help text's width and the progress line cut to the terminal's.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bench/measure/terminal_line.h"
+#include "bench/measure/tick_length.h"
+#include "bench/program/modes.h"
+#include "bench/program/option_hints.h"
+#include "bench/program/options.h"
+#include "tests/bench/promised_widths.h"
+
+namespace {
+
+// Only what a duration can be checked for: the interval lasted at least as long as asked, and
+// the tick came out positive.
+TEST(TickLength, IsMeasuredOverTheWholeInterval) {
+  const TickLength tick = MeasureTickLength();
+  EXPECT_GE(tick.intervalNanoseconds, kTickCalibrationNanoseconds);
+  EXPECT_GT(tick.nanoseconds, 0);
+}
+
+TEST(TickLength, GivesBytesPerSecondAndItsLine) {
+  EXPECT_DOUBLE_EQ(BytesPerSecond(0.5, 0.4), 5e9);
+  EXPECT_EQ(BytesPerSecond(0, 0.4), 0);
+  EXPECT_EQ(BytesPerSecond(0.5, 0), 0);
+  const std::pair<double, const char*> rates[] = {{5e9, "5.00 GB/s"},     {812e6, "812 MB/s"},
+                                                  {999.6e6, "1.00 GB/s"}, {12.34e3, "12.3 kB/s"},
+                                                  {7, "7.00 B/s"},        {3.2e15, "3200 TB/s"}};
+  for (const auto& [rate, text] : rates) EXPECT_EQ(RateText(rate), text) << rate;
+  TickLength tick;
+  tick.nanoseconds = 0.41666;
+  tick.intervalNanoseconds = 5'000'300;
+  EXPECT_EQ(TickLengthLine(tick),
+            "a tick is 0.417 ns on this machine (the time-stamp counter against the wall clock "
+            "over 5 ms)");
+}
+
+TEST(OptionHints, EditDistanceCountsInsertionsRemovalsAndReplacements) {
+  const std::tuple<const char*, const char*, std::size_t> cases[] = {
+      {"kitten", "sitting", 3},  {"", "abc", 3},           {"abc", "", 3},
+      {"--sweep", "--sweep", 0}, {"--quik", "--quick", 1}, {"--swepe", "--sweep", 2}};
+  for (const auto& [from, to, edits] : cases) {
+    EXPECT_EQ(EditDistance(from, to), edits) << from << " " << to;
+    EXPECT_EQ(EditDistance(to, from), edits) << to << " " << from;
+  }
+}
+
+TEST(OptionHints, NearestNameIsAClosePeerOrNone) {
+  const std::vector<std::string> known = {"--sweep", "--quick", "--text", "--list", "--lengths"};
+  EXPECT_EQ(NearestName("--quik", known), "--quick");
+  EXPECT_EQ(NearestName("--sweeep", known), "--sweep");
+  EXPECT_EQ(NearestName("--lenghts", known), "--lengths");
+  EXPECT_EQ(NearestName("--tex", known), "--text");
+  EXPECT_EQ(NearestName("--frobnicate", known), "");
+  EXPECT_EQ(NearestName("-x", known), "");
+  // A tie goes to the earlier name.
+  EXPECT_EQ(NearestName("--lis", {"--list", "--lisp"}), "--list");
+}
+
+TEST(OptionHints, LinesWiderThanFindsEveryWideLine) {
+  const std::string fits(80, 'a');
+  const std::string wide(81, 'b');
+  EXPECT_TRUE(LinesWiderThan(fits + "\n" + fits + "\n", 80).empty());
+  EXPECT_EQ(LinesWiderThan(fits + "\n" + wide + "\n\n" + wide, 80),
+            (std::vector<std::size_t>{2, 4}));
+  EXPECT_TRUE(LinesWiderThan("", 80).empty());
+}
+
+TEST(TerminalLine, FitToColumnsLeavesTheLastColumnFree) {
+  const std::tuple<std::string, std::size_t, std::string> cases[] = {
+      {"abcdef", 0, "abcdef"},    {"abcdef", 7, "abcdef"}, {"abcdefgh", 8, "abcd..."},
+      {"abcdefghij", 6, "ab..."}, {"abcdef", 3, "ab"},     {"abcdef", 1, ""}};
+  for (const auto& [line, columns, fitted] : cases) {
+    EXPECT_EQ(FitToColumns(line, columns), fitted) << line << " " << columns;
+    if (columns != 0) {
+      EXPECT_LT(FitToColumns(line, columns).size(), columns);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every option of bmcompare's own, in either mode, is in the one help text, and no line of it
+// is wider than the help's columns.
+TEST(HelpText, NamesEveryOptionInEightyColumns) {
+  const std::string help = HelpText();
+  EXPECT_EQ(LinesWiderThan(help, kPromisedHelpWidth), std::vector<std::size_t>{}) << help;
+  for (const bool sweep : {false, true}) {
+    for (const std::string& name : KnownOptionNames(sweep)) {
+      if (name.rfind("--benchmark_", 0) == 0 || name == "--v") continue;  // Google Benchmark's
+      EXPECT_NE(help.find(name), std::string::npos) << name;
+    }
+  }
+}
+
+// The help names the size of bmbench's text as a reader writes it, its thousands grouped.
+TEST(HelpText, GroupsTheThousandsOfTheTextsSize) {
+  EXPECT_NE(HelpText().find(" scenarios on its own 30,094-byte text.\n"), std::string::npos)
+      << HelpText();
+}
+
+TEST(OptionHints, WrappedHelpBreaksAtSpacesWithinTheColumns) {
+  const std::string words = "  --families=LIST  default all: " + std::string(30, 'a') + " " +
+                            std::string(30, 'b') + " " + std::string(30, 'c');
+  const std::string wrapped = WrappedHelp(words, "      ");
+  EXPECT_EQ(wrapped, "  --families=LIST  default all: " + std::string(30, 'a') + "\n      " +
+                         std::string(30, 'b') + " " + std::string(30, 'c') + "\n");
+  EXPECT_EQ(WrappedHelp("short", "  "), "short\n");
+}
+
+}  // namespace
