@@ -18,6 +18,7 @@
 #include "bench/candidates/candidates.h"
 #include "bench/cells/corpora.h"
 #include "bench/cells/families.h"
+#include "bench/common/refusal.h"
 #include "bench/common/sha256.h"
 #include "bench/measure/progress.h"
 #include "bench/measure/timed_loop.h"
@@ -241,8 +242,7 @@ TEST(SweepFamilies, AnAbsentSetIsEmptyOnlyWhereNoAbsentPatternExists) {
       {"repetitive-first", 1, false},
   };
   for (const Case& row : cases) {
-    std::string error;
-    const Family family = FamiliesNamed(row.family, error).front();
+    const Family family = FamiliesNamed(row.family).front();
     const auto text = TextOf(family, row.m, kSeed, english);
     const auto patterns =
         FamilyPatterns(family, *text, row.m, PatternSet::kAbsent, kPatterns, kSeed);
@@ -317,11 +317,13 @@ TEST(SweepFamilies, NamesAreTheFamiliesOrAnErrorNamingTheUnknownOne) {
       {"", {}},
   };
   for (const Case& row : cases) {
-    std::string error;
+    if (row.families.empty()) {
+      EXPECT_THROW(FamiliesNamed(row.list), Refusal) << "'" << row.list << "'";
+      continue;
+    }
     std::vector<std::string> names;
-    for (const Family& family : FamiliesNamed(row.list, error)) names.push_back(family.name);
+    for (const Family& family : FamiliesNamed(row.list)) names.push_back(family.name);
     EXPECT_EQ(names, row.families) << "'" << row.list << "'";
-    EXPECT_EQ(error.empty(), !row.families.empty()) << "'" << row.list << "': " << error;
   }
 }
 
@@ -369,10 +371,8 @@ TEST(Corpora, Sha256GivesTheStandardsDigestsAcrossEveryPaddingCase) {
 
 TEST(Corpora, TheManifestIsReadLineByLineAndAMalformedLineRefused) {
   const std::string digest(64, 'a');
-  std::string error;
-  const auto entries = ParseCorpusManifest(
-      "# comment\n\ndna\tpkg\t1:2-3\tall\t42\t" + digest + "\tthe bases\n", error);
-  ASSERT_EQ(error, "");
+  const auto entries =
+      ParseCorpusManifest("# comment\n\ndna\tpkg\t1:2-3\tall\t42\t" + digest + "\tthe bases\n");
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].name, "dna");
   EXPECT_EQ(entries[0].package, "pkg");
@@ -383,9 +383,7 @@ TEST(Corpora, TheManifestIsReadLineByLineAndAMalformedLineRefused) {
   for (const std::string& bad :
        {"dna\tpkg\t1\tall\t42\t" + digest, "dna\tpkg\t1\tall\t4x\t" + digest + "\tw",
         "dna\tpkg\t1\tall\t42\t" + std::string(64, 'G') + "\tw"}) {
-    error.clear();
-    EXPECT_TRUE(ParseCorpusManifest(bad, error).empty()) << bad;
-    EXPECT_NE(error, "") << bad;
+    EXPECT_THROW(ParseCorpusManifest(bad), Refusal) << bad;
   }
   // The built-in manifest is the repository's, whole.
   EXPECT_GE(BuiltInCorpora().size(), 5u);
@@ -445,8 +443,7 @@ std::vector<benchmark::BenchmarkReporter::Run> RunCell(const Cell& cell,
 }
 
 Cell AbsentCell() {
-  std::string error;
-  const Family family = FamiliesNamed("rand4", error).front();
+  const Family family = FamiliesNamed("rand4").front();
   const std::vector<std::uint8_t> english;
   Cell cell;
   cell.family = family.name;

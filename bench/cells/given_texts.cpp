@@ -46,9 +46,7 @@ const CorporaRead& CorporaOf(GivenTextReading& reading) {
       std::vector<std::uint8_t> text;
       ReadBytes(sources.corpusManifest, "corpus manifest", std::uint64_t{1} << 20,
                 "a manifest's size", text);
-      std::string problem;
-      corpora->manifest = ParseCorpusManifest(std::string(text.begin(), text.end()), problem);
-      if (!problem.empty()) throw Refusal(problem);
+      corpora->manifest = ParseCorpusManifest(std::string(text.begin(), text.end()));
       corpora->manifestName = CLiteral(sources.corpusManifest);
     }
     corpora->folder = CorpusCacheFolder(sources.corporaFolder);

@@ -77,10 +77,7 @@ SweepOptions SweepOptionsFrom(const Options& given) {
   options.corporaFolder = given.corporaFolder;
   options.corpusManifest = given.corpusManifest;
   options.summaryFile = SummaryFileOf(given);
-  std::string error;
-  options.families =
-      FamiliesNamed(given.families.empty() ? FamilyList(quick) : given.families, error);
-  if (!error.empty()) throw Refusal(error);
+  options.families = FamiliesNamed(given.families.empty() ? FamilyList(quick) : given.families);
   const bool readsText =
       std::any_of(options.families.begin(), options.families.end(),
                   [](const Family& f) { return f.kind == FamilyKind::kEnglish; });
