@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,6 +21,7 @@
 #include "bench/candidates/candidates.h"
 #include "bench/cells/corpora.h"
 #include "bench/cells/families.h"
+#include "bench/cells/given_texts.h"
 #include "bench/common/refusal.h"
 #include "bench/common/sha256.h"
 #include "bench/measure/progress.h"
@@ -325,6 +329,30 @@ TEST(SweepFamilies, NamesAreTheFamiliesOrAnErrorNamingTheUnknownOne) {
     for (const Family& family : FamiliesNamed(row.list)) names.push_back(family.name);
     EXPECT_EQ(names, row.families) << "'" << row.list << "'";
   }
+}
+
+// A --text file names the english family it stands in for; only another chosen family's name
+// makes it "text-" and the name, never english's own.
+TEST(SweepFamilies, ATextFileNamesEnglishAfterItselfAvoidingTheOtherFamiliesNames) {
+  // A folder of this run's own: the temporary folder is shared by every build's suite.
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("bmcompare_text_name_test_" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directory(folder);
+  const struct {
+    const char* file;
+    const char* name;
+  } cases[] = {{"english", "english"}, {"rand4", "text-rand4"}, {"rand2", "rand2"}};
+  for (const auto& row : cases) {
+    const std::filesystem::path path = folder / row.file;
+    std::ofstream(path, std::ios::binary) << "a text of some bytes";
+    std::vector<Family> families = FamiliesNamed("english,rand4");
+    GivenTextSources sources{path.string(), "", "", 8, families};
+    const GivenTexts texts = ReadGivenTexts(families, sources);
+    EXPECT_EQ(families.front().name, row.name) << row.file;
+    EXPECT_EQ(texts.bytes.count(row.name), 1u) << row.file;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(SweepFamilies, AGivenTextIsCutOrRepeatedWholeToATextSize) {

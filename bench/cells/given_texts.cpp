@@ -31,7 +31,7 @@ std::string FileFamilyName(const std::string& path, const std::vector<Family>& f
   }
   if (name.empty()) name = "text";
   for (const Family& family : families) {
-    if (family.name == name && family.kind != FamilyKind::kEnglish) return "text-" + name;
+    if (family.name == name && !ReadsTextFile(family)) return "text-" + name;
   }
   return name;
 }
@@ -56,6 +56,8 @@ const CorporaRead& CorporaOf(GivenTextReading& reading) {
 }
 
 }  // namespace
+
+bool ReadsTextFile(const Family& family) { return family.kind == FamilyKind::kEnglish; }
 
 GivenText ReadEnglishText(const Family& family, GivenTextReading& reading) {
   const GivenTextSources& sources = reading.sources;

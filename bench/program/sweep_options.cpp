@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 
+#include "bench/cells/given_texts.h"
 #include "bench/cells/limits.h"
 #include "bench/common/comma_list.h"
 #include "bench/common/refusal.h"
@@ -78,10 +79,8 @@ SweepOptions SweepOptionsFrom(const Options& given) {
   options.corpusManifest = given.corpusManifest;
   options.summaryFile = SummaryFileOf(given);
   options.families = FamiliesNamed(given.families.empty() ? FamilyList(quick) : given.families);
-  const bool readsText =
-      std::any_of(options.families.begin(), options.families.end(),
-                  [](const Family& f) { return f.kind == FamilyKind::kEnglish; });
-  if (given.haveText && !readsText) {
+  if (given.haveText &&
+      std::none_of(options.families.begin(), options.families.end(), &ReadsTextFile)) {
     throw Refusal("--text FILE stands in for the english family, which --families leaves out");
   }
 
