@@ -2,6 +2,7 @@
 // let a pattern hold any byte, and the size limit of the files it reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "bench/common/read_file.h"
 #include "bench/common/refusal.h"
 #include "bench/program/options.h"
+#include "bench/program/sweep_options.h"
 
 namespace {
 
@@ -217,6 +219,45 @@ TEST(CommandLineTest, TheRecordedCommandReadsBackAsTheSameOptions) {
   }
 }
 
+// The sweep's command as the record keeps it: every choice --quick and the defaults made,
+// spelt out, so that the command read back, without --quick, runs the same sweep.
+TEST(CommandLineTest, TheRecordedSweepCommandRepeatsTheSweepWithoutItsDefaults) {
+  const std::vector<std::vector<std::string>> table = {
+      {"--sweep"},
+      {"--sweep", "--quick"},
+      {"--sweep", "--quick", "--text-sizes=1KiB,4096", "--seed=9"},
+      {"--sweep", "--families=repetitive,rand4", "--lengths=8,2", "--benchmark_repetitions=3"},
+  };
+  for (std::vector<std::string> arguments : table) {
+    arguments.insert(arguments.begin(), "bmcompare");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    const Options given = ReadOptions(static_cast<int>(argv.size()), argv.data());
+    const SweepOptions chosen = SweepOptionsFrom(given);
+    const std::string line = CommandLine(Resolved(given, chosen));
+    SCOPED_TRACE(line);
+    std::vector<std::string> words = ShellSplit(line);
+    EXPECT_EQ(std::count(words.begin(), words.end(), "--quick"), 0);
+    std::vector<char*> again;
+    for (std::string& word : words) again.push_back(word.data());
+    const SweepOptions repeated =
+        SweepOptionsFrom(ReadOptions(static_cast<int>(again.size()), again.data()));
+    std::vector<std::string> families;
+    std::vector<std::string> repeatedFamilies;
+    for (const Family& family : chosen.families) families.push_back(family.name);
+    for (const Family& family : repeated.families) repeatedFamilies.push_back(family.name);
+    EXPECT_EQ(repeatedFamilies, families);
+    EXPECT_EQ(repeated.lengths, chosen.lengths);
+    EXPECT_EQ(repeated.patterns, chosen.patterns);
+    EXPECT_EQ(repeated.textSizes, chosen.textSizes);
+    if (chosen.textSizes.empty()) {
+      EXPECT_EQ(repeated.textSize, chosen.textSize);
+    }
+    EXPECT_EQ(repeated.seed, chosen.seed);
+    EXPECT_EQ(repeated.rounds, chosen.rounds);
+  }
+}
+
 TEST(CommandLineTest, RefusedSpellings) {
   struct Refused {
     std::vector<std::string> arguments;
@@ -232,6 +273,23 @@ TEST(CommandLineTest, RefusedSpellings) {
       {{"--text", "t", "--pattern-file"}, "--pattern-file needs a file name"},
       {{"--text", "t", "--pattern-file="}, "--pattern-file needs a file name"},
       {{"--summary-only=true"}, "--summary-only takes no value"},
+      // An empty value is no value: the refusal names what the option needs.
+      {{"--sweep", "--families="}, "--families needs a value"},
+      {{"--sweep", "--lengths="}, "--lengths needs a value"},
+      {{"--sweep", "--patterns="}, "--patterns needs a value"},
+      {{"--sweep", "--text-size="}, "--text-size needs a value"},
+      {{"--sweep", "--text-sizes="}, "--text-sizes needs a value"},
+      {{"--sweep", "--seed="}, "--seed needs a value"},
+      {{"--sweep", "--rounds="}, "--rounds needs a value"},
+      {{"--sweep", "--corpora="}, "--corpora needs a value"},
+      {{"--sweep", "--corpora-manifest="}, "--corpora-manifest needs a value"},
+      {{"--sweep", "--summary-out="}, "--summary-out needs a file name"},
+      {{"--candidate="}, "--candidate needs a library's file name"},
+      {{"--proof-seconds="}, "--proof-seconds needs a number of seconds"},
+      {{"--call-bound="}, "--call-bound needs a number of seconds"},
+      {{"--prove-library="}, "--prove-library needs a library's file name"},
+      {{"--proof-inputs="}, "--proof-inputs needs a file name"},
+      {{"--proof-report="}, "--proof-report needs a file name"},
       {{"--text", "t", "--pattern", "x", "--pattern", "a\\q"},
        "pattern 2: unknown escape \\q (see --help for the escapes)"},
       {{"--text", "t", "--pattern", "a\\"},
