@@ -4,7 +4,7 @@
 
 BMCOMPARE is the real program; PLANTED_BMCOMPARE the test build with test::horspool and
 test::horspool_planted, the same Horspool search with one instruction more per window
-(bmcompare_planted_candidate.cpp). Counts are exact, so the checks are too.
+(tests/bench/candidates/bmcompare_planted_candidate.cpp). Counts are exact, so the checks are too.
 """
 
 import copy

@@ -9,7 +9,7 @@
 #include "bench/program/modes.h"
 #include "bench/program/option_hints.h"
 #include "bench/program/options.h"
-#include "tests/promised_widths.h"
+#include "tests/bench/promised_widths.h"
 
 namespace {
 
