@@ -135,8 +135,7 @@ TEST(SweepFamilies, TheSameSeedGivesTheseBytesAndPatternsOnEveryTarget) {
   };
   const std::vector<std::uint8_t> english = English();
   for (const Case& row : cases) {
-    std::string error;
-    const Family family = FamiliesNamed(row.family, error).front();
+    const Family family = FamiliesNamed(row.family).front();
     std::vector<std::uint8_t> bytes;
     const auto add = [&](std::string_view more) {
       bytes.insert(bytes.end(), more.begin(), more.end());
