@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "bench/measure/terminal_line.h"
 #include "bench/measure/tick_length.h"
 #include "bench/program/modes.h"
 #include "bench/program/option_hints.h"
 #include "bench/program/options.h"
+#include "bench/progress/terminal_line.h"
 #include "tests/promised_widths.h"
 
 namespace {

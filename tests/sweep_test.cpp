@@ -19,8 +19,8 @@
 #include "bench/cells/corpora.h"
 #include "bench/cells/families.h"
 #include "bench/cells/sha256.h"
-#include "bench/measure/progress.h"
 #include "bench/measure/timed_loop.h"
+#include "bench/progress/progress.h"
 
 namespace {
 
