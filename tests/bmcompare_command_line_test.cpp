@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/cells/escape.h"
-#include "bench/cells/read_file.h"
-#include "bench/cells/refusal.h"
+#include "bench/common/escape.h"
+#include "bench/common/read_file.h"
+#include "bench/common/refusal.h"
 #include "bench/program/options.h"
 
 namespace {
@@ -232,6 +232,23 @@ TEST(CommandLineTest, RefusedSpellings) {
       {{"--text", "t", "--pattern-file"}, "--pattern-file needs a file name"},
       {{"--text", "t", "--pattern-file="}, "--pattern-file needs a file name"},
       {{"--summary-only=true"}, "--summary-only takes no value"},
+      // An empty value is no value: the refusal names what the option needs.
+      {{"--sweep", "--families="}, "--families needs a value"},
+      {{"--sweep", "--lengths="}, "--lengths needs a value"},
+      {{"--sweep", "--patterns="}, "--patterns needs a value"},
+      {{"--sweep", "--text-size="}, "--text-size needs a value"},
+      {{"--sweep", "--text-sizes="}, "--text-sizes needs a value"},
+      {{"--sweep", "--seed="}, "--seed needs a value"},
+      {{"--sweep", "--rounds="}, "--rounds needs a value"},
+      {{"--sweep", "--corpora="}, "--corpora needs a value"},
+      {{"--sweep", "--corpora-manifest="}, "--corpora-manifest needs a value"},
+      {{"--sweep", "--summary-out="}, "--summary-out needs a file name"},
+      {{"--candidate="}, "--candidate needs a library's file name"},
+      {{"--proof-seconds="}, "--proof-seconds needs a number of seconds"},
+      {{"--call-bound="}, "--call-bound needs a number of seconds"},
+      {{"--prove-library="}, "--prove-library needs a library's file name"},
+      {{"--proof-inputs="}, "--proof-inputs needs a file name"},
+      {{"--proof-report="}, "--proof-report needs a file name"},
       {{"--text", "t", "--pattern", "x", "--pattern", "a\\q"},
        "pattern 2: unknown escape \\q (see --help for the escapes)"},
       {{"--text", "t", "--pattern", "a\\"},
@@ -289,6 +306,16 @@ TEST(EscapeTest, ShowsEveryByteAsAPrintableLiteralThatReadsBack) {
   std::string error;
   ASSERT_TRUE(CUnescape(escaped, back, error)) << error;
   EXPECT_EQ(back, every + every);
+}
+
+// The summary file, --list's JSON and the watchdog's result all write strings this one way. A
+// byte from 0x7f up is written as it is: a UTF-8 name then reads back as the same name, as it
+// does from Google Benchmark's own file, where \u00XX would read back as other characters.
+TEST(EscapeTest, WritesAJsonStringThatReadsBackAsTheSameBytes) {
+  EXPECT_EQ(JsonString(std::string("a\"b\\c\n\x01\x1f\x7f", 9)),
+            "\"a\\\"b\\\\c\\u000a\\u0001\\u001f\x7f\"");
+  EXPECT_EQ(JsonString("caf\xc3\xa9"), "\"caf\xc3\xa9\"");
+  EXPECT_EQ(JsonString(""), "\"\"");
 }
 
 // A file of exactly the limit is read whole; one byte more is refused. The limits lie around the

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,8 +19,10 @@
 #include "bench/candidates/candidates.h"
 #include "bench/cells/corpora.h"
 #include "bench/cells/families.h"
-#include "bench/cells/sha256.h"
+#include "bench/common/comma_list.h"
+#include "bench/common/sha256.h"
 #include "bench/measure/timed_loop.h"
+#include "bench/program/sweep_cells.h"
 #include "bench/progress/progress.h"
 
 namespace {
@@ -157,6 +160,26 @@ TEST(SweepFamilies, FoundPatternsAreExpectedAtTheirFirstOccurrenceAbsentOnesOccu
   }
 }
 
+// In a text just longer than the pattern, the found patterns are cut from every window of the
+// text, the last one included, and from nothing past its end.
+TEST(SweepFamilies, FoundPatternsAreCutFromEveryWindowOfATextJustLongerThanThem) {
+  const std::vector<std::uint8_t> english = English();
+  for (const Family& family : AllFamilies()) {
+    for (const std::uint32_t m : {1u, 4u, 13u}) {
+      const std::uint32_t n = m + 2;
+      const auto text = FamilyText(family, n, m, kSeed, english);
+      const std::string_view haystack = Text(*text);
+      std::set<std::string_view> windows;
+      for (std::uint32_t at = 0; at + m <= n; ++at) windows.insert(haystack.substr(at, m));
+      const auto patterns = FamilyPatterns(family, *text, m, PatternSet::kFound, 32, kSeed);
+      if (patterns.empty()) continue;  // a family of the every-occurrence set alone
+      std::set<std::string_view> cut;
+      for (const CellPattern& pattern : patterns) cut.insert(pattern.bytes);
+      EXPECT_EQ(cut, windows) << family.name << " m " << m;
+    }
+  }
+}
+
 // Every occurrence as std::string_view::find finds them, one byte after the last each time:
 // the count, and the offsets' checksum as reference/occurrences.h defines it.
 Occurrences FoundByFind(std::string_view text, const std::string& pattern) {
@@ -260,8 +283,11 @@ TEST(SweepFamilies, RepetitivePatternsBreakTheTextWhereTheirCaseSays) {
       EXPECT_GE(text->n, 4 * m);
       EXPECT_LE(static_cast<std::uint64_t>(text->n) * m,
                 std::max<std::uint64_t>(kRepetitiveCompares, 4ull * m * m));
+      // At the short lengths more patterns than the random alphabet has symbols, so the other
+      // byte goes round it.
+      const std::uint32_t count = m <= 5 ? 2 * (sizeof kRandomAlphabet - 1) : kPatterns;
       for (const CellPattern& pattern :
-           FamilyPatterns(family, *text, m, PatternSet::kAbsent, kPatterns, kSeed)) {
+           FamilyPatterns(family, *text, m, PatternSet::kAbsent, count, kSeed)) {
         const std::string& bytes = pattern.bytes;
         // The positions where the pattern differs from the text at the phase it differs
         // least from ("ab..." or "ba..." for the period, "aa..." for one repeated byte).
@@ -286,6 +312,13 @@ TEST(SweepFamilies, RepetitivePatternsBreakTheTextWhereTheirCaseSays) {
             ASSERT_EQ(breaks.size(), 1u) << where;
             EXPECT_GE(breaks[0], m / 4) << where;
             EXPECT_LE(breaks[0], 3 * m / 4) << where;
+        }
+        // The byte that breaks a repeated text is a symbol of the random alphabet (printable,
+        // as the legend and the record show it), never a NUL past its end.
+        if (family.kind != FamilyKind::kPeriodic && breaks.size() == 1) {
+          const std::string_view symbols(kRandomAlphabet, sizeof kRandomAlphabet - 1);
+          EXPECT_NE(symbols.find(bytes[breaks[0]]), std::string_view::npos)
+              << family.name << " m " << m << ": byte " << int{bytes[breaks[0]]};
         }
       }
     }
@@ -322,6 +355,38 @@ TEST(SweepFamilies, NamesAreTheFamiliesOrAnErrorNamingTheUnknownOne) {
     for (const Family& family : FamiliesNamed(row.list, error)) names.push_back(family.name);
     EXPECT_EQ(names, row.families) << "'" << row.list << "'";
     EXPECT_EQ(error.empty(), !row.families.empty()) << "'" << row.list << "': " << error;
+  }
+}
+
+// The help's default lists are what the sweep runs without --families: read back, they are the
+// families marked for it, and a group all of whose members are in is named as the group.
+TEST(SweepFamilies, TheDefaultListsReadBackAsTheMarkedFamiliesWithWholeGroupsByName) {
+  for (const bool quick : {false, true}) {
+    const std::string list = FamilyList(quick);
+    SCOPED_TRACE((quick ? "--quick: " : "default: ") + list);
+    std::vector<std::string> marked;
+    std::set<std::string> groupsWithAMemberIn;
+    std::set<std::string> groupsMissingAMember;
+    for (const Family& family : EveryFamily()) {
+      const bool in = quick ? family.inQuick : family.inDefault;
+      if (in) marked.push_back(family.name);
+      if (*family.group != '\0')
+        (in ? groupsWithAMemberIn : groupsMissingAMember).insert(family.group);
+    }
+    std::string error;
+    std::vector<std::string> read;
+    for (const Family& family : FamiliesNamed(list, error)) read.push_back(family.name);
+    EXPECT_EQ(read, marked) << error;
+    std::set<std::string> items;
+    for (const std::string_view item : CommaItems(list)) items.emplace(item);
+    for (const Family& family : EveryFamily()) {
+      const bool wholeGroup = groupsWithAMemberIn.count(family.group) > 0 &&
+                              groupsMissingAMember.count(family.group) == 0;
+      if (wholeGroup) {
+        EXPECT_EQ(items.count(family.group), 1u);
+        EXPECT_EQ(items.count(family.name), 0u);
+      }
+    }
   }
 }
 
@@ -554,6 +619,28 @@ constexpr ProgressTarget kTerminal{true, 0};
 
 // At a terminal every rewrite fits its width with the last column free; elsewhere (a file, a
 // pipe) no carriage return is written, and a short run writes nothing at all.
+// The progress line's guess of a cell's work: a search to the end of a random text for an
+// absent pattern is guessed as a skip search, a few times a found pattern's at most; only the
+// absent patterns of a worst-case family are guessed at their worst, far above its found ones.
+TEST(SweepProgress, GuessesTheWorstCaseOnlyForTheAbsentPatternsOfAWorstCaseFamily) {
+  SweepOptions options;
+  std::string error;
+  options.families = FamiliesNamed("rand256,repetitive-first", error);
+  ASSERT_EQ(options.families.size(), 2u) << error;
+  options.lengths = {64};
+  options.patterns = 4;
+  options.textSize = std::uint64_t{1} << 20;
+  options.seed = kSeed;
+  const std::vector<Cell> cells = BuildCells(options, GivenTexts{});
+  const std::vector<double> work = WorkGuesses(cells, options.families);
+  std::map<std::string, double> guess;
+  for (std::size_t at = 0; at < cells.size(); ++at) {
+    guess[cells[at].baseFamily + " " + PatternSetName(cells[at].set)] = work[at];
+  }
+  EXPECT_LE(guess.at("rand256 absent"), 4 * guess.at("rand256 found"));
+  EXPECT_GE(guess.at("repetitive-first absent"), 4 * guess.at("repetitive-first found"));
+}
+
 TEST(SweepProgress, FitsTheTerminalAndWritesNoCarriageReturnElsewhere) {
   std::ostringstream narrow;
   ProgressLine atTerminal(narrow, ProgressTarget{true, 40}, 4, 10.0);

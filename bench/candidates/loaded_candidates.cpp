@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "bench/cells/escape.h"
-#include "bench/cells/read_file.h"
-#include "bench/cells/refusal.h"
-#include "bench/cells/sha256.h"
+#include "bench/common/escape.h"
+#include "bench/common/read_file.h"
+#include "bench/common/refusal.h"
+#include "bench/common/sha256.h"
 #include "bench/record/record_keys.h"
 #include "platform/shared_library.h"
 

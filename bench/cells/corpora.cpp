@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string_view>
 
-#include "bench/cells/read_file.h"
-#include "bench/cells/refusal.h"
-#include "bench/cells/sha256.h"
+#include "bench/common/read_file.h"
+#include "bench/common/refusal.h"
+#include "bench/common/sha256.h"
 #include "corpora_manifest.h"
 
 namespace {

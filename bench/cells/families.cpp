@@ -4,10 +4,10 @@
 #include <array>
 #include <string_view>
 
-#include "bench/cells/comma_list.h"
 #include "bench/cells/corpora.h"
 #include "bench/cells/given_texts.h"
 #include "bench/cells/limits.h"
+#include "bench/common/comma_list.h"
 #include "reference/reference_search.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "bench/cells/escape.h"
 #include "bench/cells/limits.h"
-#include "bench/cells/read_file.h"
-#include "bench/cells/refusal.h"
+#include "bench/common/escape.h"
+#include "bench/common/read_file.h"
+#include "bench/common/refusal.h"
 #include "driver/fixture.h"
 
 // The corpora's manifest (--corpora-manifest, else the built-in one) and folder, read once.

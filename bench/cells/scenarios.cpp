@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "bench/cells/limits.h"
-#include "bench/cells/read_file.h"
-#include "bench/cells/refusal.h"
+#include "bench/common/read_file.h"
+#include "bench/common/refusal.h"
 #include "driver/fixture.h"
 
 namespace {

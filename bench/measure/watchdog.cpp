@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "bench/candidates/prepared_search.h"
-#include "bench/cells/escape.h"
+#include "bench/common/escape.h"
 #include "platform/fault_trap.h"
 
 namespace {

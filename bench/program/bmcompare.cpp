@@ -23,7 +23,7 @@
 
 #include "bench/candidates/candidates.h"
 #include "bench/candidates/loaded_candidates.h"
-#include "bench/cells/refusal.h"
+#include "bench/common/refusal.h"
 #include "bench/measure/results.h"
 #include "bench/measure/run_benchmarks.h"
 #include "bench/measure/timed_loop.h"

@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/cells/refusal.h"
+#include "bench/common/refusal.h"
 #include "bench/measure/cost_model.h"
 #include "bench/record/record_keys.h"
 #include "platform/child_process.h"

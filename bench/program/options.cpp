@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "bench/cells/escape.h"
-#include "bench/cells/refusal.h"
+#include "bench/common/escape.h"
+#include "bench/common/refusal.h"
 #include "bench/program/option_hints.h"
 
 OptionMatch TakeOption(std::string_view name, int argc, char* const* argv, int& at,

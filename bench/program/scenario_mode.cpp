@@ -2,8 +2,8 @@
 
 #include "bench/candidates/c_library.h"
 #include "bench/candidates/loaded_candidates.h"
-#include "bench/cells/escape.h"
 #include "bench/cells/scenarios.h"
+#include "bench/common/escape.h"
 #include "bench/program/counted_run.h"
 #include "bench/program/modes.h"
 #include "bench/proof/proof.h"

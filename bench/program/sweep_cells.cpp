@@ -4,7 +4,7 @@
 #include <array>
 #include <memory>
 
-#include "bench/cells/refusal.h"
+#include "bench/common/refusal.h"
 #include "bench/measure/timed_loop.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <fstream>
 
 #include "bench/candidates/loaded_candidates.h"
-#include "bench/cells/comma_list.h"
-#include "bench/cells/escape.h"
 #include "bench/cells/families.h"
-#include "bench/cells/refusal.h"
+#include "bench/common/comma_list.h"
+#include "bench/common/escape.h"
+#include "bench/common/refusal.h"
 #include "bench/measure/paired_cell.h"
 #include "bench/measure/paired_rounds.h"
 #include "bench/measure/tick_length.h"

@@ -4,9 +4,9 @@
 #include <limits>
 #include <string_view>
 
-#include "bench/cells/comma_list.h"
 #include "bench/cells/limits.h"
-#include "bench/cells/refusal.h"
+#include "bench/common/comma_list.h"
+#include "bench/common/refusal.h"
 #include "bench/report/table_text.h"
 
 namespace {

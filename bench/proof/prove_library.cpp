@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "bench/candidates/loaded_candidates.h"
-#include "bench/cells/refusal.h"
+#include "bench/common/refusal.h"
 #include "bench/proof/proof.h"
 #include "bench/proof/proof_inputs.h"
 #include "bench/proof/proof_report.h"

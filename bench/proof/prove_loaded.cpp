@@ -7,9 +7,9 @@
 #include <system_error>
 
 #include "bench/candidates/loaded_candidates.h"
-#include "bench/cells/escape.h"
-#include "bench/cells/read_file.h"
-#include "bench/cells/refusal.h"
+#include "bench/common/escape.h"
+#include "bench/common/read_file.h"
+#include "bench/common/refusal.h"
 #include "bench/proof/proof.h"
 #include "bench/proof/proof_inputs.h"
 #include "bench/proof/proof_report.h"

@@ -1,6 +1,6 @@
 #include "bench/report/candidate_list.h"
 
-#include "bench/cells/escape.h"
+#include "bench/common/escape.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "bench/cells/escape.h"
+#include "bench/common/escape.h"
 #include "bench/report/figure_words.h"
 #include "bench/report/table_text.h"
 

@@ -6,34 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "bench/common/escape.h"
 #include "bench/report/table_text.h"
 
 namespace {
 
-// A JSON string: quotes, backslashes and every byte outside printable ASCII escaped, so the
-// file is ASCII whatever a name holds.
-std::string Json(std::string_view text) {
-  std::string out = "\"";
-  for (const char byte : text) {
-    const auto value = static_cast<unsigned char>(byte);
-    if (byte == '"' || byte == '\\') {
-      out += '\\';
-      out += byte;
-    } else if (value < 0x20 || value >= 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", value);
-      out += escaped;
-    } else {
-      out += byte;
-    }
-  }
-  return out + '"';
-}
-
-std::string Json(const char* text) {
-  return text == nullptr ? "null" : Json(std::string_view(text));
-}
-std::string Json(const std::string& text) { return Json(std::string_view(text)); }
+// A name or a text as a JSON string; null where a name may be missing.
+std::string Json(std::string_view text) { return JsonString(text); }
+std::string Json(const char* text) { return text == nullptr ? "null" : JsonString(text); }
 
 // A number read back exactly; null where there is none to give.
 std::string Number(double value) {

@@ -1,4 +1,4 @@
-#include "bench/cells/read_file.h"
+#include "bench/common/read_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <new>
 #include <system_error>
 
-#include "bench/cells/refusal.h"
+#include "bench/common/refusal.h"
 
 std::string Quoted(const std::string& text) {
   std::string quoted(1, '\'');

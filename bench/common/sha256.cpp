@@ -1,4 +1,4 @@
-#include "bench/cells/sha256.h"
+#include "bench/common/sha256.h"
 
 #include <array>
 #include <cstddef>

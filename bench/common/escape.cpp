@@ -1,4 +1,4 @@
-#include "bench/cells/escape.h"
+#include "bench/common/escape.h"
 
 #include <cstdint>
 #include <cstdio>
