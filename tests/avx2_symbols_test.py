@@ -14,6 +14,7 @@ import sys
 # The search the file exists for, and the compiler's own helper for position-independent code on
 # 32-bit x86 (two instructions, the same in every object).
 ALLOWED = ("SimdPairAvx2Search", "__x86.get_pc_thunk.")
+CODE_TYPES = ("T", "W", "i")
 
 
 def main() -> int:
@@ -24,7 +25,10 @@ def main() -> int:
         return 1
     listing = subprocess.run([nm, "--defined-only", "--extern-only", avx2_objects[0]],
                              capture_output=True, text=True, check=True).stdout
-    names = [line.split()[-1] for line in listing.splitlines() if line.strip()]
+    # nm's type letter of a function: T, W (weak) or i (indirect). A data symbol (V, R: the
+    # type information a sanitizer emits for function types) holds no instruction.
+    names = [fields[-1] for fields in map(str.split, listing.splitlines())
+             if len(fields) >= 2 and fields[-2] in CODE_TYPES]
     shared = [name for name in names if not any(allowed in name for allowed in ALLOWED)]
     if shared or not names:
         print(f"{avx2_objects[0]} defines {names}; only the search may be seen by the linker:")
