@@ -497,7 +497,7 @@ std::vector<benchmark::BenchmarkReporter::Run> RunCell(const Cell& cell,
   const TestSearcher owner{&cell, search};
   const RuntimeSearcher searcher{&PatternIndex, &SearchIndexed, &ReleaseIndex, &owner, true};
   const Candidate candidate{
-      "test::candidate", CandidateKind::kLoaded, nullptr, 1,        Scope::kEveryScenario,
+      "test::candidate", CandidateKind::kLoaded, nullptr, 1,        SearchAnswer::kSearchResult,
       std::nullopt,      &ThroughPointers,       {},      &searcher};
   benchmark::ClearRegisteredBenchmarks();
   benchmark::RegisterBenchmark("test/cell", [&cell, &candidate](benchmark::State& state) {
@@ -578,7 +578,7 @@ TEST(SweepCell, TheCandidateMakesExactlyTheCallsTheLoopDividesBy) {
   const TestSearcher owner{&cell, &FoundInText};
   const RuntimeSearcher searcher{&PatternIndex, &CountingSearch, &ReleaseIndex, &owner, true};
   const Candidate candidate{
-      "test::counting", CandidateKind::kLoaded, nullptr, 1,        Scope::kEveryScenario,
+      "test::counting", CandidateKind::kLoaded, nullptr, 1,        SearchAnswer::kSearchResult,
       std::nullopt,     &ThroughPointers,       {},      &searcher};
   constexpr std::int64_t kIterations = 3;
   const auto run = [&] {
