@@ -7,7 +7,8 @@
 //   - the processor's own counters through Linux's perf_event_open (instructions and cycles of
 //     user code). Many virtual machines expose none: the open fails (ENOENT, ENODEV, EACCES)
 //     and the reason comes back as a line. Near-exact rather than exact: an interrupt's return
-//     can add an instruction or two.
+//     can add an instruction or two. A pinned group of perf events (perf_event_group.h): a read
+//     whose spans were not wholly on the counters fails rather than being scaled up.
 //   - valgrind's callgrind, when this process runs under it with the options of
 //     CallgrindCommand(): instrumentation from Begin() on, collection off outside the spans
 //     from Start() to Pause() (client requests toggle it),

@@ -1,56 +1,34 @@
-// The POSIX side of event_counter.h: the processor's counters (Linux perf_event_open), this
+// The POSIX side of event_counter.h: the processor's counters (a perf_event_group.h group), this
 // program's path and the start of another program in its place. Callgrind's part is in
 // callgrind_posix.cpp (or callgrind_none.cpp where the client-request header is missing).
 #include <errno.h>
-#include <linux/perf_event.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/event_counter.h"
+#include "platform/perf_event_group.h"
 
 namespace {
 
-int OpenEvent(std::uint64_t config, int group) {
-  perf_event_attr attributes;
-  std::memset(&attributes, 0, sizeof attributes);
-  attributes.size = sizeof attributes;
-  attributes.type = PERF_TYPE_HARDWARE;
-  attributes.config = config;
-  attributes.disabled = group == -1 ? 1 : 0;  // the group starts and stops with its leader
-  attributes.exclude_kernel = 1;
-  attributes.exclude_hv = 1;
-  attributes.read_format = PERF_FORMAT_GROUP;
-  return static_cast<int>(syscall(SYS_perf_event_open, &attributes, 0, -1, group, 0));
-}
-
 class ProcessorCounters final : public EventCounter {
  public:
-  ProcessorCounters(int instructions, int cycles) : instructions_(instructions), cycles_(cycles) {}
-  ~ProcessorCounters() override {
-    close(cycles_);
-    close(instructions_);
-  }
+  explicit ProcessorCounters(std::unique_ptr<PerfEventGroup> group) : group_(std::move(group)) {}
   bool Begin(std::string&) override { return true; }
-  void Start() override { ioctl(instructions_, PERF_EVENT_IOC_ENABLE, PERF_IOC_FLAG_GROUP); }
-  void Pause() override { ioctl(instructions_, PERF_EVENT_IOC_DISABLE, PERF_IOC_FLAG_GROUP); }
+  void Start() override { group_->Start(); }
+  void Pause() override { group_->Pause(); }
   bool Read(EventCounts& counts, std::string& why) override {
-    // PERF_FORMAT_GROUP: the number of events, then each value in the order they were opened.
-    std::array<std::uint64_t, 3> values{};
-    if (read(instructions_, values.data(), sizeof values) != static_cast<ssize_t>(sizeof values)) {
-      why = std::string("reading the processor's counters failed: ") + std::strerror(errno);
+    std::vector<std::uint64_t> counted;
+    if (!group_->Read(counted, why)) {
+      why = "the processor's counters: " + why;
       return false;
     }
-    ioctl(instructions_, PERF_EVENT_IOC_RESET, PERF_IOC_FLAG_GROUP);
     counts = EventCounts{};
-    counts.instructions = values[1];
-    counts.cycles = values[2];
+    counts.instructions = counted[0];
+    counts.cycles = counted[1];
     return true;
   }
   const char* Backend() const override { return "perf_event_open"; }
@@ -64,25 +42,16 @@ class ProcessorCounters final : public EventCounter {
   std::string CacheModel() const override { return {}; }
 
  private:
-  int instructions_;
-  int cycles_;
+  std::unique_ptr<PerfEventGroup> group_;  // instructions, then cycles
 };
 
 }  // namespace
 
 std::unique_ptr<EventCounter> OpenProcessorCounters(std::string& why) {
-  const int instructions = OpenEvent(PERF_COUNT_HW_INSTRUCTIONS, -1);
-  if (instructions < 0) {
-    why = std::string("perf_event_open of the instruction counter failed: ") + std::strerror(errno);
-    return nullptr;
-  }
-  const int cycles = OpenEvent(PERF_COUNT_HW_CPU_CYCLES, instructions);
-  if (cycles < 0) {
-    why = std::string("perf_event_open of the cycle counter failed: ") + std::strerror(errno);
-    close(instructions);
-    return nullptr;
-  }
-  return std::make_unique<ProcessorCounters>(instructions, cycles);
+  std::unique_ptr<PerfEventGroup> group =
+      PerfEventGroup::Open({PerfEvent::kInstructions, PerfEvent::kCycles}, why);
+  if (group == nullptr) return nullptr;
+  return std::make_unique<ProcessorCounters>(std::move(group));
 }
 
 bool FoundOnPath(const std::string& program) {

@@ -1548,8 +1548,10 @@ def check_counted(tool, program, work):
                 fail("%s: the footer '%s' does not say counts by '%s'"
                      % (figure_path, footer, model))
             with open(figure_path, encoding="utf-8") as stream:
-                if "tick" in re.sub(r"<[^>]*>", "", stream.read()).lower():
-                    fail("%s speaks of ticks in a counted run" % figure_path)
+                figure_text = re.sub(r"<[^>]*>", "", stream.read()).lower()
+            for word in ("tick", "median over the rounds"):
+                if word in figure_text:
+                    fail("%s speaks of %s in a counted run" % (figure_path, word))
             if figure.startswith("overview"):
                 continue
             ylabel = text_of(elements, "ylabel", figure_path)
@@ -1567,11 +1569,39 @@ def check_counted(tool, program, work):
                                                             flags=re.S)))
         if "Counts, not time" not in words or model not in words or label not in words:
             fail("counted %s: the page does not say counts by '%s' in %s" % (name, model, label))
-        for word in ("ticks", "fastest"):
+        # One count a benchmark: no rounds, no median of them, no spread.
+        for word in ("ticks", "fastest", "median over the rounds", "cv of the", "rounds measured"):
             if word in words:
                 fail("counted %s: the page speaks of %s: ...%s..." % (
                     name, word, words[max(0, words.index(word) - 80):words.index(word) + 40]))
-    print("bmplot: counted runs drawn as counts, by the run's cost model, in figures and page")
+        check_counted_compare(tool, path, document, folder)
+    print("bmplot: counted runs drawn as counts, by the run's cost model, in figures and page;"
+          " one instruction more in one benchmark is the page's one change")
+
+
+def check_counted_compare(tool, path, document, folder):
+    """The page of a counted run with --compare: a copy whose first candidate counts one
+    instruction more in one benchmark shows that one change, by the counts' exact rule."""
+    changed = copy.deepcopy(document)
+    target = next(b for b in changed["benchmarks"] if b.get("run_type") == "iteration")
+    target["instructions"] += 1
+    candidate = target["run_name"].split("/")[0]
+    changed_path = os.path.join(folder, "changed.json")
+    with open(changed_path, "w", encoding="utf-8") as stream:
+        json.dump(changed, stream)
+    page_dir = os.path.join(folder, "compare-page")
+    run_checked([sys.executable, tool, changed_path, "--html", page_dir, "--compare", path])
+    text, page = read_page(os.path.join(page_dir, "index.html"))
+    if page.tables.get("changes") != [candidate]:
+        fail("counted --compare: the page lists changes %s, expected %s alone"
+             % (page.tables.get("changes"), candidate))
+    words = " ".join(html.unescape(re.sub(r"<[^>]*>", " ", re.sub(
+        r"<svg.*?</svg>", "", text, flags=re.S))).split())
+    for said in ("compared exactly", "the drift rule of timed runs does not apply"):
+        if said not in words:
+            fail("counted --compare: the page does not say '%s'" % said)
+    if "machine's drift (" in words or "beyond noise" in words:
+        fail("counted --compare: the page judges the counts by the timed runs' drift and noise")
 
 
 def main(argv):

@@ -7,6 +7,7 @@ test::horspool_planted, the same Horspool search with one instruction more per w
 (bmcompare_planted_candidate.cpp). Counts are exact, so the checks are too.
 """
 
+import copy
 import json
 import os
 import subprocess
@@ -130,6 +131,46 @@ class CountedRuns(unittest.TestCase):
         changed = [line.split()[:2] for line in done.stdout.splitlines()
                    if line.startswith("p1 ") or line.startswith("p2 ")]
         self.assertEqual(sorted(changed), [["p1", "test::horspool"], ["p2", "test::horspool"]])
+
+
+    def test_bmdiff_reports_any_change_of_the_instructions_alone(self):
+        # One candidate's count in one cell moved, in a copy of a run: by the least a count can
+        # move (one instruction in one of the cell's calls) and by half a percent, each reported
+        # alone; the estimate alone moved (its misses), not judged; against two rounds.
+        path, _, counted = self.runs[0]
+        with open(path) as stream:
+            document = json.load(stream)
+        target = "BMFen/p1"
+        instructions = counted[target]["instructions"]
+        def changed(name, counter, value):
+            document_changed = copy.deepcopy(document)
+            for benchmark in document_changed["benchmarks"]:
+                if benchmark["run_name"] == target:
+                    benchmark[counter] = value
+            changed_path = os.path.join(self.folder.name, name)
+            with open(changed_path, "w") as stream:
+                json.dump(document_changed, stream)
+            return changed_path
+
+        one_more = changed("one-more.json", "instructions", instructions + 1)
+        # Two rounds a side: a count that differs between them (an allocator's path) has a
+        # range, and a count within it is no change; one beyond it is.
+        rounds = path + "," + one_more
+        cases = [("one instruction", path, one_more, 1),
+                 ("half a percent", path,
+                  changed("half.json", "instructions", instructions * 1.005), 1),
+                 ("the estimate alone", path,
+                  changed("estimate.json", "estimate", counted[target]["estimate"] * 1.1), 0),
+                 ("within the rounds' range", rounds, path, 0),
+                 ("beyond the rounds' range", rounds,
+                  changed("two-more.json", "instructions", instructions + 2), 1)]
+        for what, old, new, status in cases:
+            with self.subTest(what):
+                done = self.bmdiff(old, new)
+                self.assertEqual(done.returncode, status, done.stdout + done.stderr)
+                listed = [line.split()[:2] for line in done.stdout.splitlines()
+                          if line.startswith("p1 ") or line.startswith("p2 ")]
+                self.assertEqual(listed, [["p1", "BMFen"]] if status else [], done.stdout)
 
 
 class Guard(unittest.TestCase):

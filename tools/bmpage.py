@@ -109,6 +109,10 @@ def _percent(fraction):
     return "%.1f %%" % (100 * fraction)
 
 
+def _capitalized(text):
+    return text[:1].upper() + text[1:]
+
+
 def _median_cv(results, candidate):
     """The median over a candidate's cells of the cv of its rounds; None where not recorded."""
     cvs = [noise[0] for key, counters in results.cells.items() if key[0] == candidate
@@ -117,16 +121,19 @@ def _median_cv(results, candidate):
 
 
 def _rank_table(results):
+    # A count has no spread: a counted run's table has no noise column.
+    noisy = bool(bmresults.Words(results).spread)
     rows = []
     for position, row in enumerate(results.summary.rank, 1):
         candidate = row["candidate"]
-        cv = _median_cv(results, candidate)
-        rows.append((candidate, [(str(position), None), (candidate, None),
-                                 (results.kind(candidate), None), (row["text"], None),
-                                 ("%d of %d" % (row["won"], row["cells"]), None),
-                                 ("n/a" if cv is None else _percent(cv), None)]))
-    return _table("rank", ["rank", "candidate", "kind", "geomean", "cells won",
-                           "noise: median cv of its rounds"], rows)
+        cells = [(str(position), None), (candidate, None), (results.kind(candidate), None),
+                 (row["text"], None), ("%d of %d" % (row["won"], row["cells"]), None)]
+        if noisy:
+            cv = _median_cv(results, candidate)
+            cells.append(("n/a" if cv is None else _percent(cv), None))
+        rows.append((candidate, cells))
+    return _table("rank", ["rank", "candidate", "kind", "geomean", "cells won"] +
+                  (["noise: median cv of its rounds"] if noisy else []), rows)
 
 
 def _crossover_table(results):
@@ -146,8 +153,9 @@ def _mark_classes(summary):
 
 def _noise_tables(results, family):
     """Per set of a family, each candidate's ticks per byte with the cv of its rounds beside
-    it, and how many of the cell's rounds were measured again; folded, as they are long, each
-    under its figure and saying what it holds."""
+    it, and how many of the cell's rounds were measured again (a counted run's figures alone);
+    folded, as they are long, each under its figure and saying what it holds."""
+    words = bmresults.Words(results)
     out = []
     for pattern_set in bmresults.SET_ORDER:
         lengths = sorted({k[2] for k in results.cells
@@ -181,11 +189,13 @@ def _noise_tables(results, family):
             density.append((_number(spacing[0]) if spacing else "n/a", None))
         if pattern_set == "every":
             rows.append((None, density))
-        rows.append((None, again))
-        out.append("<details><summary>The figures of %s, %s patterns, with the cv of "
-                   "their rounds</summary>\n" % (_e(family), _e(pattern_set)))
+        if words.spread:
+            rows.append((None, again))
+        out.append("<details><summary>The figures of %s, %s patterns%s</summary>\n"
+                   % (_e(family), _e(pattern_set),
+                      ", with " + words.spread if words.spread else ""))
         out.append(_table("noise:%s:%s" % (family, pattern_set),
-                          ["%s ± cv of the rounds" % bmresults.Words(results).per_byte] +
+                          [words.per_byte + (" ± cv of the rounds" if words.spread else "")] +
                           ["m %d" % m for m in lengths], rows))
         out.append("</details>\n")
     return "".join(out)
@@ -229,7 +239,52 @@ def _scenario_table(results):
                   rows)
 
 
+def _counted_comparison(comparison, old):
+    """The counted runs' comparison (bmresults.compare_counts): the rule, how many cells each
+    candidate changed in, and every change with what it did to the estimate."""
+    out = ["<h2 id=compare>What changed since the older run</h2>\n",
+           '<p class="note">Each candidate\'s %s, as tools/bmdiff compares counted runs. '
+           "Older run: %s, %s.</p>\n" % (_e(comparison["rule"]), _e(old.context.get("date")),
+                                          _e(old.context.get("host_name")))]
+    if comparison["differences"]:
+        out.append('<p class="note">The runs differ: %s; only their common cells are compared.'
+                   "</p>\n" % _e("; ".join(comparison["differences"])))
+    changed, rows = {}, []
+    for cell in comparison["cells"]:
+        for row in cell["candidates"]:
+            changed.setdefault(row["candidate"], 0)
+            if not row["changed"]:
+                continue
+            changed[row["candidate"]] += 1
+            estimate = ("n/a" if not row["old_estimate"] or not row["new_estimate"] else
+                        "%+.2f %%" % (100 * (row["new_estimate"] / row["old_estimate"] - 1)))
+            rows.append((row["candidate"], [
+                (cell["cell"], None), (row["candidate"], None),
+                (bmresults.count_text(row["old_range"]), None),
+                (bmresults.count_text(row["new_range"]), None),
+                ("n/a" if row["change"] is None else "%+.3f %%" % (100 * row["change"]),
+                 "slower" if row["new"] > row["old"] else "faster"), (estimate, None)]))
+    out.append(_table("compare", ["candidate", "cells whose count changed"],
+                      [(c, [(c, None), (str(n), "slower" if n else None)])
+                       for c, n in changed.items()]))
+    out.append("<h3>Changed counts (%d of %d)</h3>\n" % (comparison["changes"],
+                                                         comparison["compared"]))
+    if rows:
+        out.append(_table("changes", ["cell", "candidate", "old instructions per call",
+                                      "new", "change", "estimate's change"], rows))
+    return out
+
+
 def comparison_section(comparison, old, new):
+    out = (_counted_comparison if comparison["counted"] else _timed_comparison)(comparison, old)
+    for key, label in (("only_old", "only in the older run"), ("only_new", "only in this run")):
+        if comparison[key]:
+            out.append('<p class="note">%s: %s</p>\n' % (label, _e(", ".join(comparison[key]))))
+    return "".join(out)
+
+
+def _timed_comparison(comparison, old):
+    """The timed runs' comparison (bmresults.compare): net of the drift, beyond the noise."""
     out = ["<h2 id=compare>What changed since the older run</h2>\n"]
     out.append('<p class="note">Each candidate\'s NEW/OLD %s, divided by the machine\'s drift '
                "(%s), net of it; a change is marked only beyond both runs' noise "
@@ -265,10 +320,7 @@ def comparison_section(comparison, old, new):
     if changes:
         out.append(_table("changes", ["cell", "candidate", "old", "new", "drift", "net"],
                           changes))
-    for key, label in (("only_old", "only in the older run"), ("only_new", "only in this run")):
-        if comparison[key]:
-            out.append('<p class="note">%s: %s</p>\n' % (label, _e(", ".join(comparison[key]))))
-    return "".join(out)
+    return out
 
 
 def _folded(section):
@@ -318,8 +370,7 @@ def page(results, figures, marks_key, old=None, comparison=None):
         if results.summary is not None:
             out.append("<h2>The rank</h2>\n")
             out.append('<p class="note">Each search\'s geometric mean over the cells it ran in of '
-                       "the median over the rounds of its %s %s, with "
-                       % (words.unit, words.over_best) +
+                       "%sits %s %s, with " % (words.of_rounds, words.unit, words.over_best) +
                        "the cells it won; floors are not ranked.</p>\n")
             out.append(_rank_table(results))
         if results.summary is not None and results.summary.crossover:
@@ -330,8 +381,8 @@ def page(results, figures, marks_key, old=None, comparison=None):
         if "overview-classes" in svg:
             out.append("<h2>Each routine against its class's textbook search</h2>\n")
             out.append(_figure("overview-classes", svg["overview-classes"],
-                               "The median over the rounds of the routine's %s over its "
-                               % words.unit +
+                               _capitalized("%sthe routine's %s over its "
+                                            % (words.of_rounds, words.unit)) +
                                "class search's, as the run's summary gives it; " + marks_key))
             out.append(_class_tables(results))
         out.append("<h2>Each family</h2>\n")

@@ -136,7 +136,8 @@ def figure_counter(mode, counted):
 class Words:
     """What a run's figures are, in the words its figures, tables and page use: ticks of a
     timed run, the counted estimate of a counted one (counts, not time, by the cost model its
-    context names)."""
+    context names). of_rounds: what a figure is taken over, before "its ticks" ("" for one
+    count); spread: the noise shown beside a figure ("" where a count has none)."""
 
     def __init__(self, results):
         context = results.context
@@ -152,6 +153,9 @@ class Words:
             model = context.get("bmcompare.cost_model", "a cost model the run does not name")
             self.note = ("Counts, not time: counted by %s%s; the estimate is %s"
                          % (backend, " (%s)" % version if version else "", model))
+            # One count a benchmark: no rounds to take a median or a spread of.
+            self.of_rounds = ""
+            self.spread = ""
         else:
             self.unit = "ticks"
             self.per_byte = "ticks per byte"
@@ -159,6 +163,9 @@ class Words:
             self.best = "fastest search"
             self.over_best = "over the fastest search's"
             self.note = None
+            # A benchmark's figure is the median of its paired rounds, its noise their cv.
+            self.of_rounds = "the median over the rounds of "
+            self.spread = "the cv of their rounds"
 
 
 def place_name(place):
@@ -563,13 +570,22 @@ def load_rounds(paths):
     repetitions pooled over the rounds, its figure their median. A separate process draws its
     own addresses and its own neighbours on the machine, so its rounds show noise that the
     repetitions inside one process cannot."""
-    rounds = [load_results(path) for path in paths]
-    first = rounds[0]
+    return merge_rounds(paths, [load_results(path) for path in paths])
+
+
+def _same_rounds(paths, rounds):
+    """Raises Mismatch when the rounds of one side measured different things."""
     for path, other in zip(paths[1:], rounds[1:]):
-        differing = differences(first, other)
+        differing = differences(rounds[0], other)
         if differing:
             raise Mismatch(differing, "the rounds %s and %s" % (os.path.basename(paths[0]),
                                                                 os.path.basename(path)))
+
+
+def merge_rounds(paths, rounds):
+    """The rounds read from `paths` as one run (load_rounds)."""
+    _same_rounds(paths, rounds)
+    first = rounds[0]
     if len(rounds) == 1:
         return first
     merged = Results(first.mode, first.context, {}, {}, dict(first.failed), [], dict(first.kinds),
@@ -683,10 +699,140 @@ def compare(old, new, reference=None, common=False):
     geomean = {c: math.exp(statistics.fmean(math.log(x) for x in v))
                for c, v in net_by_candidate.items() if v}
     drifts = [cell["drift"] for cell in cells]
-    return {"figure": new.figure, "mode": new.mode,
+    return {"counted": False, "figure": new.figure, "mode": new.mode,
             "interleaved": {"old": old.interleaved, "new": new.interleaved},
             "reference": reference, "differences": differing,
             "drift": statistics.median(drifts) if drifts else None,
             "drift_range": [min(drifts), max(drifts)] if drifts else None,
             "cells": cells, "only_old": only_old, "only_new": only_new,
             "geomean": geomean, "changes": changes}
+
+
+# ---------------------------------------------------------------------------------------------
+# Two counted runs compared
+
+# The counter a counted comparison judges (per call, a benchmark's mean over its patterns), and
+# the one it shows beside it without judging: the estimate's misses move where a table lies on
+# the heap and by a miss or two of the counter's own code (docs/counts.md).
+COUNTED_FIGURE = "instructions"
+COUNTED_SHOWN = "estimate"
+
+# How far a count of instructions per call may move between two runs of one program and still
+# be the same count, by backend. callgrind counts a simulated processor: the same program on
+# the same input counts the same instructions in every run, loaded machine or not (every
+# benchmark of two quick sweeps equal, docs/counts.md), so any change is a change. The
+# processor's own counters are near-exact: an interrupt's return can add an instruction or two
+# to a span, and bmcompare keeps the fewest of several spans; a few a call are left to them
+# (not measured: the development machine exposes no hardware counter). A backend not named
+# here is taken as exact.
+COUNT_MARGINS = {"callgrind": 0, "perf_event_open": 4}
+
+
+def count_backend(results):
+    """The backend a counted run names, and its version: "callgrind callgrind-3.19.0"."""
+    return "%s %s" % (results.context.get("bmcompare.count_backend"),
+                      results.context.get("bmcompare.count_backend_version"))
+
+
+def count_rule(results):
+    """The rule by which two counted runs differ, as the tools say it, and its margin."""
+    margin = COUNT_MARGINS.get(results.context.get("bmcompare.count_backend"), 0)
+    judged = ("compared exactly: any change is marked" if margin == 0 else
+              "near-exact: a change of more than %g instructions a call is marked" % margin)
+    return ("instructions per call, counted by %s, %s; counts do not drift with the machine,"
+            " so no drift is taken out and no noise is needed (the drift rule of timed runs"
+            " does not apply); the estimate is shown, not judged" % (count_backend(results),
+                                                                    judged)), margin
+
+
+def compare_counts(old_rounds, new_rounds, common=False):
+    """The comparison of two counted runs, each side one run or several (rounds), as a dict
+    (what bmdiff prints and --format=json writes, and what bmplot's page shows): per cell, each
+    candidate's instructions per call on both sides and whether they differ by the backend's
+    rule. A count is changed when every count of one side lies beyond every count of the other
+    by more than the backend's margin: with one run a side, when the two differ at all (under
+    callgrind). A candidate whose count moves between runs of one program (a call that
+    allocates, whose allocator's path follows the heap's history) shows a range on a side of
+    several rounds, and a new count within it is no change.
+
+    Raises Mismatch when the runs measured different things (unless common is set) or were
+    counted by different backends, InputError when one of them was timed."""
+    old, new = old_rounds[0], new_rounds[0]
+    if not all(r.counted for r in old_rounds + new_rounds):
+        raise InputError("one run is counted (--counts), the other timed")
+    differing = differences(old, new)
+    if differing and not common:
+        raise Mismatch(differing)
+    backends = sorted({count_backend(r) for r in old_rounds + new_rounds})
+    if len(backends) > 1:
+        raise Mismatch(["bmcompare.count_backend %s" % " vs ".join(backends)])
+    rule, margin = count_rule(new)
+
+    def counts(rounds, key):
+        found = [r.cells[key] for r in rounds if key in r.cells]
+        values = [c[COUNTED_FIGURE] for c in found if c.get(COUNTED_FIGURE) is not None]
+        return values, (found[0].get(COUNTED_SHOWN) if found else None)
+
+    new_places = set(new.places())
+    order = new.candidates() + [c for c in old.candidates() if c not in new.candidates()]
+    cells, only_old, only_new = [], [], []
+    changes = compared = 0
+    for place in old.places():
+        if place not in new_places:
+            only_old.append(place_name(place))
+            continue
+        rows = []
+        for candidate in order:
+            key = (candidate,) + tuple(place)
+            (a, old_estimate), (b, new_estimate) = counts(old_rounds, key), counts(new_rounds, key)
+            if not a or not b:
+                if a or b:
+                    (only_old if a else only_new).append("%s/%s" % (candidate, place_name(place)))
+                continue
+            changed = min(b) > max(a) + margin or max(b) < min(a) - margin
+            changes += changed
+            compared += 1
+            rows.append({"candidate": candidate, "old": a[0], "new": b[0],
+                         "old_range": [min(a), max(a)], "new_range": [min(b), max(b)],
+                         "change": b[0] / a[0] - 1 if a[0] else None, "changed": changed,
+                         "old_estimate": old_estimate, "new_estimate": new_estimate})
+        cells.append({"cell": place_name(place), "candidates": rows})
+    only_new += [place_name(p) for p in new.places() if p not in set(old.places())]
+    return {"counted": True, "figure": COUNTED_FIGURE, "mode": new.mode,
+            "backend": count_backend(new), "rule": rule, "margin": margin,
+            "differences": differing, "cells": cells, "only_old": only_old,
+            "only_new": only_new, "compared": compared, "changes": changes}
+
+
+def compare_files(old_paths, new_paths, reference=None, common=False):
+    """The runs in the files compared, each side one file or several (rounds), by the rule
+    their measure needs (compare_runs)."""
+    old_rounds = [load_results(path) for path in old_paths]
+    new_rounds = [load_results(path) for path in new_paths]
+    if any(r.counted for r in old_rounds + new_rounds):
+        _same_rounds(old_paths, old_rounds)
+        _same_rounds(new_paths, new_rounds)
+        return _compare_counted(old_rounds, new_rounds, reference, common)
+    return compare(merge_rounds(old_paths, old_rounds), merge_rounds(new_paths, new_rounds),
+                   reference, common)
+
+
+def compare_runs(old, new, reference=None, common=False):
+    """Two runs compared by the rule their measure needs: counted runs exactly (compare_counts),
+    timed ones net of the machine's drift and beyond their noise (compare)."""
+    if old.counted or new.counted:
+        return _compare_counted([old], [new], reference, common)
+    return compare(old, new, reference, common)
+
+
+def _compare_counted(old_rounds, new_rounds, reference, common):
+    if reference is not None:
+        raise InputError("--reference %s: counted runs take out no drift" % reference)
+    return compare_counts(old_rounds, new_rounds, common)
+
+
+def count_text(value_range):
+    """A side's instructions per call as the tools show them: to the hundredth (a mean over
+    the patterns that moved by one instruction), a range where the side's rounds differ."""
+    low, high = value_range
+    return "%.2f" % low if low == high else "%.2f to %.2f" % (low, high)
