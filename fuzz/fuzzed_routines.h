@@ -6,6 +6,6 @@
 
 #include <span>
 
-#include "tests/search_support.h"
+#include "tests/support/search_support.h"
 
 std::span<const Searcher> FuzzedRoutines();

@@ -22,7 +22,7 @@
 
 #include "fuzz/fuzzed_routines.h"
 #include "fuzz/search_input.h"
-#include "tests/search_support.h"
+#include "tests/support/search_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/search_input.h"
-#include "tests/search_support.h"
+#include "tests/support/search_support.h"
 
 namespace {
 

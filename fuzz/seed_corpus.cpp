@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz/search_input.h"
-#include "tests/search_support.h"
+#include "tests/support/search_support.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

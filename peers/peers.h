@@ -1,8 +1,8 @@
 // The peers: searches from the literature that bmcompare sets beside the routines, each in a file
 // of its own in peers/ that opens with its contract (the algorithm and its source, REQUIRES:,
 // READS:, shortest pattern, worst case), and each described once, as a row of kPeers below.
-// The tests' searchers (tests/search_support.h) are built from kPeers and kRoutines alike, so
-// the shared case table, every guard-page placement and the fuzzer prove each peer exactly as
+// The tests' searchers (tests/support/search_support.h) are built from kPeers and kRoutines alike,
+// so the shared case table, every guard-page placement and the fuzzer prove each peer exactly as
 // they prove the routines; bmcompare measures each as a candidate of the same name.
 //
 // Every peer takes the routines' common call (SearchCall, search/routines.h) with the kSeparate

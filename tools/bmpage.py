@@ -269,6 +269,10 @@ def _counted_comparison(comparison, old):
                        for c, n in changed.items()]))
     out.append("<h3>Changed counts (%d of %d)</h3>\n" % (comparison["changes"],
                                                          comparison["compared"]))
+    if comparison["unsteady"]:
+        out.append('<p class="note">%d counts moved between the runs of one side (a call that'
+                   " allocates, its allocator's path following the heap): not judged.</p>\n"
+                   % comparison["unsteady"])
     if rows:
         out.append(_table("changes", ["cell", "candidate", "old instructions per call",
                                       "new", "change", "estimate's change"], rows))

@@ -749,11 +749,10 @@ def compare_counts(old_rounds, new_rounds, common=False):
     """The comparison of two counted runs, each side one run or several (rounds), as a dict
     (what bmdiff prints and --format=json writes, and what bmplot's page shows): per cell, each
     candidate's instructions per call on both sides and whether they differ by the backend's
-    rule. A count is changed when every count of one side lies beyond every count of the other
-    by more than the backend's margin: with one run a side, when the two differ at all (under
-    callgrind). A candidate whose count moves between runs of one program (a call that
-    allocates, whose allocator's path follows the heap's history) shows a range on a side of
-    several rounds, and a new count within it is no change.
+    rule: changed when the two sides differ by more than the backend's margin (under callgrind,
+    at all). A count that moves between the runs of one side by more than the margin does not
+    repeat (a call that allocates, whose allocator's path follows the heap's history): it is
+    unsteady, listed and not judged, since no change of it can be told from its own moves.
 
     Raises Mismatch when the runs measured different things (unless common is set) or were
     counted by different backends, InputError when one of them was timed."""
@@ -789,19 +788,22 @@ def compare_counts(old_rounds, new_rounds, common=False):
                 if a or b:
                     (only_old if a else only_new).append("%s/%s" % (candidate, place_name(place)))
                 continue
-            changed = min(b) > max(a) + margin or max(b) < min(a) - margin
+            unsteady = max(a) - min(a) > margin or max(b) - min(b) > margin
+            changed = not unsteady and abs(b[0] - a[0]) > margin
             changes += changed
             compared += 1
             rows.append({"candidate": candidate, "old": a[0], "new": b[0],
                          "old_range": [min(a), max(a)], "new_range": [min(b), max(b)],
                          "change": b[0] / a[0] - 1 if a[0] else None, "changed": changed,
-                         "old_estimate": old_estimate, "new_estimate": new_estimate})
+                         "unsteady": unsteady, "old_estimate": old_estimate,
+                         "new_estimate": new_estimate})
         cells.append({"cell": place_name(place), "candidates": rows})
     only_new += [place_name(p) for p in new.places() if p not in set(old.places())]
     return {"counted": True, "figure": COUNTED_FIGURE, "mode": new.mode,
             "backend": count_backend(new), "rule": rule, "margin": margin,
             "differences": differing, "cells": cells, "only_old": only_old,
-            "only_new": only_new, "compared": compared, "changes": changes}
+            "only_new": only_new, "compared": compared, "changes": changes,
+            "unsteady": sum(r["unsteady"] for c in cells for r in c["candidates"])}
 
 
 def compare_files(old_paths, new_paths, reference=None, common=False):

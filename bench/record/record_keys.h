@@ -3,9 +3,9 @@
 // and the readers (the result store; tools/ read them as docs/record.md lists them). A key with
 // a '*' stands for a family of keys, the '*' filled with a name by RecordKey.
 //
-// A new key or counter: a constant here, its row in docs/record.md (tests/record_test.py fails
-// on a row missing, a row of no constant, a key written as a literal in bench/, and a key that
-// tools/ read that no constant here writes).
+// A new key or counter: a constant here, its row in docs/record.md
+// (tests/bench/record/record_test.py fails on a row missing, a row of no constant, a key written as
+// a literal in bench/, and a key that tools/ read that no constant here writes).
 #pragma once
 
 #include <cassert>

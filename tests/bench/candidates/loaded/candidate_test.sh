@@ -22,8 +22,9 @@
 #                      the library's shortest pattern; a null state fails exactly its cells
 #   bare-name          a bare name is the working directory's file, never one found on the
 #                      library path; a name without an extension is that file alone
-#   faults             a library per fault its proof names (tests/loaded/faulty.c): each named
-#                      with its fault and input, left out of every cell, the rest timed, exit 1
+#   faults             a library per fault its proof names (faulty.c, beside this script): each
+#                      named with its fault and input, left out of every cell, the rest timed,
+#                      exit 1
 #   timed-faults       a library that passes its proof and fails while timed: named with its
 #                      cell and pattern, the progress line at that cell, the result file valid
 #                      JSON with what finished and the fault; exit code 1
@@ -41,8 +42,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL (candidate $mode): $*" >&2; exit 1; }
-# shellcheck source=../command_line_checks.sh
-source "$(dirname "$0")/../command_line_checks.sh"
+# shellcheck source=../../command_line_checks.sh
+source "$(dirname "$0")/../../command_line_checks.sh"
 
 short=(--benchmark_min_time=0.001 --benchmark_repetitions=1)
 scenarios=(beginning middle end not_found)
@@ -252,7 +253,7 @@ for scenario in ("beginning", "middle", "end", "not_found"):
 EOF
     done
     # The results page says why it was left out, in bmcompare's words (where bmplot can draw).
-    if "$(dirname "$0")/../../tools/bmplot" "$work/read_past.json" --html "$work/page" \
+    if "$(dirname "$0")/../../../../tools/bmplot" "$work/read_past.json" --html "$work/page" \
       >/dev/null 2>"$work/plot-err"; then
       grep -q "Left out of every cell before timing: faulty_read_past, whose proof found a crash" \
         "$work/page/index.html" || fail "the page does not say why faulty_read_past was left out"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "reference/reference_search.h"
-#include "tests/search_support.h"
+#include "tests/support/search_support.h"
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};

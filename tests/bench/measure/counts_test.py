@@ -4,7 +4,7 @@
 
 BMCOMPARE is the real program; PLANTED_BMCOMPARE the test build with test::horspool and
 test::horspool_planted, the same Horspool search with one instruction more per window
-(bmcompare_planted_candidate.cpp). Counts are exact, so the checks are too.
+(tests/bench/candidates/bmcompare_planted_candidate.cpp). Counts are exact, so the checks are too.
 """
 
 import copy
@@ -153,20 +153,23 @@ class CountedRuns(unittest.TestCase):
             return changed_path
 
         one_more = changed("one-more.json", "instructions", instructions + 1)
-        # Two rounds a side: a count that differs between them (an allocator's path) has a
-        # range, and a count within it is no change; one beyond it is.
-        rounds = path + "," + one_more
+        # Two runs a side: a count that differs between them (an allocator's path) is not
+        # judged, however far the other side's lies; counts equal in both runs are.
+        two_more = changed("two-more.json", "instructions", instructions + 2)
         cases = [("one instruction", path, one_more, 1),
                  ("half a percent", path,
                   changed("half.json", "instructions", instructions * 1.005), 1),
                  ("the estimate alone", path,
                   changed("estimate.json", "estimate", counted[target]["estimate"] * 1.1), 0),
-                 ("within the rounds' range", rounds, path, 0),
-                 ("beyond the rounds' range", rounds,
-                  changed("two-more.json", "instructions", instructions + 2), 1)]
+                 ("two steady runs a side", path + "," + path, one_more + "," + one_more, 1),
+                 ("a count that moved between one side's runs", path + "," + one_more,
+                  two_more, 0)]
         for what, old, new, status in cases:
             with self.subTest(what):
                 done = self.bmdiff(old, new)
+                self.assertEqual("," in old and not status,
+                                 "moved between the runs of one side, not judged: p1 BMFen"
+                                 in done.stdout, done.stdout)
                 self.assertEqual(done.returncode, status, done.stdout + done.stderr)
                 listed = [line.split()[:2] for line in done.stdout.splitlines()
                           if line.startswith("p1 ") or line.startswith("p2 ")]

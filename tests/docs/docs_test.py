@@ -332,7 +332,7 @@ def check_file(path, source, preset, tree):
                 continue
             if block.language != "sh":
                 failures.append("%s: a ```%s block with no doc-test marker: make it ```sh to run "
-                                "it, or mark it (tests/docs_test.py)" % (block.where, block.language))
+                                "it, or mark it (tests/docs/docs_test.py)" % (block.where, block.language))
                 continue
             commands = commands_of(block)
             paragraphs = {}

@@ -1,5 +1,5 @@
 // The searchers under test, built from the routines' table and the peers' table.
-#include "tests/search_support.h"
+#include "tests/support/search_support.h"
 
 Searcher SearcherOf(const RoutineInfo& routine) {
   return {routine.name,

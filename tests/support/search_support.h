@@ -1,7 +1,7 @@
 // The search test support that needs no test framework: the searchers under test, the shared
 // case table, a naive reference search, the one byte printer and the one pattern generator. The
 // GoogleTest suites (through search_harness.h) and the fuzzer with its seed generator link it
-// alike, as the library bmsearch_testing (tests/support.cmake).
+// alike, as the library bmsearch_testing (tests/support/support.cmake).
 #pragma once
 
 #include <cstddef>

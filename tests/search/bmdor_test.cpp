@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "search/search.h"
-#include "tests/search_harness.h"
+#include "tests/search/search_harness.h"
 
 using namespace std::string_view_literals;
 

@@ -6,7 +6,7 @@
 
 #include "search/search.h"
 #include "search/shift_table.h"
-#include "tests/search_harness.h"
+#include "tests/search/search_harness.h"
 
 namespace {
 

@@ -39,8 +39,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL (sweep $mode): $*" >&2; exit 1; }
-# shellcheck source=command_line_checks.sh
-source "$(dirname "$0")/command_line_checks.sh"
+# shellcheck source=../command_line_checks.sh
+source "$(dirname "$0")/../command_line_checks.sh"
 
 case $mode in
   bad-input)
@@ -258,7 +258,7 @@ EOF
     status=$?
     [ "$status" -eq 0 ] || fail "exit code $status: $(tr '\r' '\n' <"$work/err" | tail -3)"
     "$@" --sweep --help >"$work/help" 2>&1 || fail "--sweep --help: exit code $?"
-    "$python" - "$work/out.json" "$(dirname "$0")/../docs/sweep.md" "$work/help" <<'EOF' || fail "docs/sweep.md, --help and the program disagree"
+    "$python" - "$work/out.json" "$(dirname "$0")/../../../docs/sweep.md" "$work/help" <<'EOF' || fail "docs/sweep.md, --help and the program disagree"
 import json, re, sys
 result = json.load(open(sys.argv[1]))
 context = result["context"]

@@ -16,7 +16,7 @@
 #include "driver/fixture.h"
 #include "search/search.h"
 #include "search/shift_table.h"
-#include "tests/search_harness.h"
+#include "tests/search/search_harness.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "reference/occurrences.h"
 #include "search/routines.h"
 #include "search/shift_table.h"
-#include "tests/search_harness.h"
+#include "tests/search/search_harness.h"
 
 namespace {
 

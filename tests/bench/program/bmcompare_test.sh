@@ -30,8 +30,8 @@ trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL ($mode): $*" >&2; exit 1; }
 
-# shellcheck source=command_line_checks.sh
-source "$(dirname "$0")/command_line_checks.sh"
+# shellcheck source=../command_line_checks.sh
+source "$(dirname "$0")/../command_line_checks.sh"
 
 # A tiny minimum time and one repetition: enough to run and check every candidate once.
 short=(--benchmark_min_time=0.001 --benchmark_repetitions=1)

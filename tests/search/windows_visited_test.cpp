@@ -11,7 +11,7 @@
 
 #include "peers/peers.h"
 #include "peers/windows_visited.h"
-#include "tests/search_support.h"
+#include "tests/support/search_support.h"
 
 namespace {
 

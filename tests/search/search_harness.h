@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "reference/random_inputs.h"
-#include "tests/search_support.h"
+#include "tests/support/search_support.h"
 
 // Names the searcher in test names and messages.
 void PrintTo(const Searcher& searcher, std::ostream* out);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "search/search.h"
-#include "tests/search_harness.h"
+#include "tests/search/search_harness.h"
 
 namespace {
 

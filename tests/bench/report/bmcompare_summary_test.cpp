@@ -13,7 +13,7 @@
 #include "bench/measure/results.h"
 #include "bench/report/scenario_summary.h"
 #include "bench/report/table_text.h"
-#include "tests/promised_widths.h"
+#include "tests/bench/promised_widths.h"
 
 namespace {
 

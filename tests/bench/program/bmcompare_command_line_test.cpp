@@ -2,6 +2,7 @@
 // let a pattern hold any byte, and the size limit of the files it reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "bench/common/read_file.h"
 #include "bench/common/refusal.h"
 #include "bench/program/options.h"
+#include "bench/program/sweep_options.h"
 
 namespace {
 
@@ -214,6 +216,45 @@ TEST(CommandLineTest, TheRecordedCommandReadsBackAsTheSameOptions) {
       if (name.starts_with("--benchmark_") || name == "--v") continue;
       EXPECT_TRUE(given.count(name)) << name << " is in no row: the table must give every option";
     }
+  }
+}
+
+// The sweep's command as the record keeps it: every choice --quick and the defaults made,
+// spelt out, so that the command read back, without --quick, runs the same sweep.
+TEST(CommandLineTest, TheRecordedSweepCommandRepeatsTheSweepWithoutItsDefaults) {
+  const std::vector<std::vector<std::string>> table = {
+      {"--sweep"},
+      {"--sweep", "--quick"},
+      {"--sweep", "--quick", "--text-sizes=1KiB,4096", "--seed=9"},
+      {"--sweep", "--families=repetitive,rand4", "--lengths=8,2", "--benchmark_repetitions=3"},
+  };
+  for (std::vector<std::string> arguments : table) {
+    arguments.insert(arguments.begin(), "bmcompare");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    const Options given = ReadOptions(static_cast<int>(argv.size()), argv.data());
+    const SweepOptions chosen = SweepOptionsFrom(given);
+    const std::string line = CommandLine(Resolved(given, chosen));
+    SCOPED_TRACE(line);
+    std::vector<std::string> words = ShellSplit(line);
+    EXPECT_EQ(std::count(words.begin(), words.end(), "--quick"), 0);
+    std::vector<char*> again;
+    for (std::string& word : words) again.push_back(word.data());
+    const SweepOptions repeated =
+        SweepOptionsFrom(ReadOptions(static_cast<int>(again.size()), again.data()));
+    std::vector<std::string> families;
+    std::vector<std::string> repeatedFamilies;
+    for (const Family& family : chosen.families) families.push_back(family.name);
+    for (const Family& family : repeated.families) repeatedFamilies.push_back(family.name);
+    EXPECT_EQ(repeatedFamilies, families);
+    EXPECT_EQ(repeated.lengths, chosen.lengths);
+    EXPECT_EQ(repeated.patterns, chosen.patterns);
+    EXPECT_EQ(repeated.textSizes, chosen.textSizes);
+    if (chosen.textSizes.empty()) {
+      EXPECT_EQ(repeated.textSize, chosen.textSize);
+    }
+    EXPECT_EQ(repeated.seed, chosen.seed);
+    EXPECT_EQ(repeated.rounds, chosen.rounds);
   }
 }
 

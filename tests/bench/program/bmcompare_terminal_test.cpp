@@ -10,7 +10,7 @@
 #include "bench/program/options.h"
 #include "bench/progress/terminal_line.h"
 #include "bench/report/table_text.h"
-#include "tests/promised_widths.h"
+#include "tests/bench/promised_widths.h"
 
 namespace {
 

@@ -1549,7 +1549,7 @@ def check_counted(tool, program, work):
                      % (figure_path, footer, model))
             with open(figure_path, encoding="utf-8") as stream:
                 figure_text = re.sub(r"<[^>]*>", "", stream.read()).lower()
-            for word in ("tick", "median over the rounds"):
+            for word in ("tick", "median over the rounds", "beyond the noise"):
                 if word in figure_text:
                     fail("%s speaks of %s in a counted run" % (figure_path, word))
             if figure.startswith("overview"):
@@ -1570,7 +1570,8 @@ def check_counted(tool, program, work):
         if "Counts, not time" not in words or model not in words or label not in words:
             fail("counted %s: the page does not say counts by '%s' in %s" % (name, model, label))
         # One count a benchmark: no rounds, no median of them, no spread.
-        for word in ("ticks", "fastest", "median over the rounds", "cv of the", "rounds measured"):
+        for word in ("ticks", "fastest", "median over the rounds", "cv of the", "rounds measured",
+                     "beyond the noise"):
             if word in words:
                 fail("counted %s: the page speaks of %s: ...%s..." % (
                     name, word, words[max(0, words.index(word) - 80):words.index(word) + 40]))

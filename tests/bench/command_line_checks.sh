@@ -1,4 +1,5 @@
-# Shared by the whole-program tests of bmcompare's two modes (bmcompare_test.sh, sweep_test.sh),
+# Shared by the whole-program tests of bmcompare's two modes (program/bmcompare_test.sh,
+# program/sweep_test.sh) and of its loaded searchers (candidates/loaded/candidate_test.sh),
 # sourced after they set `work` (a scratch folder) and define `fail`.
 
 # Runs the program with its output in $work/out and $work/err as a Linux build writes them, and
@@ -22,7 +23,7 @@ run_at_terminal() {
     run "$@"
     return
   fi
-  python3 "$(dirname "${BASH_SOURCE[0]}")/bmcompare_progress_test.py" at-terminal \
+  python3 "$(dirname "${BASH_SOURCE[0]}")/measure/bmcompare_progress_test.py" at-terminal \
     "$work/err.raw" "$@" >"$work/out.raw"
   status=$?
   sed 's/\r$//' "$work/out.raw" >"$work/out"

@@ -1,4 +1,4 @@
-#include "tests/search_harness.h"
+#include "tests/search/search_harness.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 // What the program learns about the machine, checked against what Linux itself reports on the
 // machine that runs the test: the processor's AVX2 (the "avx2" flag of /proc/cpuinfo, which the
 // kernel lists only where the processor has it and the kernel saves its registers); the data
-// caches' sizes in cache_sizes_test.cpp. Where the file is not there (another system, a
-// container without /proc) the test skips.
+// caches' sizes in tests/bench/report/cache_sizes_test.cpp. Where the file is not there (another
+// system, a container without /proc) the test skips.
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -1,5 +1,6 @@
 // The POSIX backend where it meets the system: standard input and output in every state a user
-// can leave them in, and a sleep that signals keep interrupting.
+// can leave them in, a sleep that signals keep interrupting, and a child process that a signal
+// ends, named by its signal.
 //
 // A case puts its descriptor at 0 or 1 with dup2 for the span of one console call and puts the
 // original back before anything is checked, so no failure message is lost in a replaced output.
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "platform/child_process.h"
 #include "platform/platform.h"
 
 namespace {
@@ -160,6 +162,26 @@ TEST(SleepMilliseconds, SleepsItsFullTimeThoughASignalKeepsInterruptingIt) {
   EXPECT_GE(slept, std::chrono::milliseconds(200));
   // Without interruptions the sleep would prove nothing about resuming.
   EXPECT_GT(Interruptions, 0);
+}
+
+// A child that a signal ends is reported by the signal's number and name, as the proof of a
+// loaded searcher reports the crash of one; a signal the trap does not handle by its number.
+TEST(RunChild, NamesTheSignalThatEndedTheChild) {
+  struct Case {
+    int signal;
+    const char* name;  // none: the number alone
+  };
+  const Case cases[] = {{SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"},   {SIGILL, "SIGILL"},
+                        {SIGFPE, "SIGFPE"},   {SIGABRT, "SIGABRT"}, {SIGTRAP, "SIGTRAP"},
+                        {SIGKILL, "SIGKILL"}, {SIGTERM, nullptr}};
+  for (const Case& c : cases) {
+    const std::string number = std::to_string(c.signal);
+    const ChildEnd end = RunChild("/bin/sh", {"-c", "kill -" + number + " $$"}, 30);
+    const std::string expected =
+        "signal " + number + (c.name != nullptr ? std::string(" (") + c.name + ")" : "");
+    EXPECT_EQ(end.way, ChildEnd::Way::kCrashed) << expected;
+    EXPECT_EQ(end.crash, expected);
+  }
 }
 
 }  // namespace
