@@ -274,18 +274,26 @@ void PrintSweepSummary(std::ostream& out, const SweepSummary& summary) {
                              : std::string()));
   for (const CellGroup& group : summary.groups) PrintFamilyTable(out, summary, group);
   const std::string slower = Percent(kSlowerThanPeer - 1);
-  out << '\n'
-      << Wrapped((summary.counted
-                      ? std::string("Each against the textbook search of its class: the ratio of "
-                                    "their estimates. ")
-                      : std::string("Each against the textbook search of its class: the median "
-                                    "over the rounds of the ratio of their ticks in a round. ")) +
-                 kSlowerMark + " marks a routine slower than its class's search by more than " +
-                 slower + " beyond the noise (the ratio's " + confidence + " lower bound is), " +
-                 kUndecidedMark +
-                 " one whose median ratio is that much slower but whose bound is not: no "
-                 "verdict; " +
-                 kNoiseMark + " a ratio the noise could move by more than " + noise);
+  // A counted ratio is of one count a side: its bounds are the ratio itself, so it is slower
+  // or not, never undecided nor noisy.
+  const std::string marks =
+      summary.counted
+          ? std::string(
+                "Each against the textbook search of its class: the ratio of their "
+                "estimates. ") +
+                kSlowerMark + " marks a routine slower than its class's search by more than " +
+                slower + " (one count a cell: no noise, so no " + kUndecidedMark + " or " +
+                kNoiseMark + ")"
+          : std::string(
+                "Each against the textbook search of its class: the median over the "
+                "rounds of the ratio of their ticks in a round. ") +
+                kSlowerMark + " marks a routine slower than its class's search by more than " +
+                slower + " beyond the noise (the ratio's " + confidence + " lower bound is), " +
+                kUndecidedMark +
+                " one whose median ratio is that much slower but whose bound is not: no "
+                "verdict; " +
+                kNoiseMark + " a ratio the noise could move by more than " + noise;
+  out << '\n' << Wrapped(marks);
   for (const CellGroup& group : summary.groups) PrintClassTable(out, summary, group);
   PrintRankTable(out, summary);
   PrintCrossoverTable(out, summary);

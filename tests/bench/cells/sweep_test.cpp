@@ -106,6 +106,52 @@ TEST(SweepFamilies, TheSameSeedGivesTheSameBytesAndPatternsAnotherSeedOthers) {
   }
 }
 
+// The same seed gives the same bytes and patterns on every target: each family's texts and
+// patterns (every set, at lengths that reach each way of making an absent pattern: changed
+// until absent, and taken from the list of m-grams where absent ones are rare) as the digest
+// that every build must give.
+TEST(SweepFamilies, TheSameSeedGivesTheseBytesAndPatternsOnEveryTarget) {
+  struct Case {
+    const char* family;
+    const char* digest;  // the first 16 hex digits of the SHA-256 below
+  };
+  const Case cases[] = {
+      {"english", "b366dcafc797e3e9"},
+      {"rand2", "9d47ef5991c8f904"},
+      {"rand4", "50a9e94f7a9e3a46"},
+      {"rand16", "bf7e635180143495"},
+      {"rand64", "fcc4c4154268c534"},
+      {"rand256", "fc2ef3dc1d8e0555"},
+      {"repetitive-first", "b7e7391d2692c1e1"},
+      {"repetitive-last", "f9131e4883a9f0ad"},
+      {"repetitive-period2", "fc2a7441befb3975"},
+      {"planted64", "a61370a02c3399d5"},
+      {"planted1024", "e735c227f054403c"},
+  };
+  const std::vector<std::uint8_t> english = English();
+  for (const Case& row : cases) {
+    std::string error;
+    const Family family = FamiliesNamed(row.family, error).front();
+    std::vector<std::uint8_t> bytes;
+    const auto add = [&](std::string_view more) {
+      bytes.insert(bytes.end(), more.begin(), more.end());
+    };
+    for (const std::uint32_t m : {2u, 13u, 64u}) {
+      const auto text = TextOf(family, m, kSeed, english);
+      add(Text(*text));
+      for (const PatternSet set : FoundAndAbsent(family)) {
+        for (const CellPattern& pattern : FamilyPatterns(family, *text, m, set, kPatterns, kSeed)) {
+          add(pattern.bytes);
+        }
+      }
+      const EverySet every = FamilyEverySet(family, *text, m, kPatterns, kSeed);
+      if (every.text != nullptr) add(Text(*every.text));
+      for (const CellPattern& pattern : every.patterns) add(pattern.bytes);
+    }
+    EXPECT_EQ(Sha256Hex(bytes).substr(0, 16), row.digest) << row.family;
+  }
+}
+
 TEST(SweepFamilies, EachRandomTextUsesExactlyItsSymbols) {
   const std::vector<std::uint8_t> english;
   for (const Family& family : AllFamilies()) {
@@ -251,8 +297,10 @@ TEST(SweepFamilies, AnAbsentSetIsEmptyOnlyWhereNoAbsentPatternExists) {
     const char* family;
     std::uint32_t m;
     bool empty;
+    const char* given = nullptr;  // the given text, else English()
   };
   const Case cases[] = {
+      {"english", 2, false, "aab"},     // ba and bb occur nowhere; aa, the first window, does
       {"rand2", 2, true},               // all four 2-grams occur in 64 KiB
       {"rand2", 8, true},               // all 256 8-grams occur
       {"rand2", 32, false},             // 2^32 of them cannot
@@ -266,7 +314,10 @@ TEST(SweepFamilies, AnAbsentSetIsEmptyOnlyWhereNoAbsentPatternExists) {
   for (const Case& row : cases) {
     std::string error;
     const Family family = FamiliesNamed(row.family, error).front();
-    const auto text = TextOf(family, row.m, kSeed, english);
+    const std::string given = row.given != nullptr ? row.given : "";
+    const auto text = TextOf(
+        family, row.m, kSeed,
+        row.given != nullptr ? std::vector<std::uint8_t>(given.begin(), given.end()) : english);
     const auto patterns =
         FamilyPatterns(family, *text, row.m, PatternSet::kAbsent, kPatterns, kSeed);
     EXPECT_EQ(patterns.empty(), row.empty) << row.family << " m " << row.m;

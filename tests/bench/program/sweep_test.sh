@@ -41,6 +41,8 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL (sweep $mode): $*" >&2; exit 1; }
 # shellcheck source=../command_line_checks.sh
 source "$(dirname "$0")/../command_line_checks.sh"
+# What the program wrote is read, and the small corpora made, by the checks of sweep_checks.py.
+checks=$(dirname "$0")/sweep_checks.py
 
 case $mode in
   bad-input)
@@ -120,104 +122,14 @@ case $mode in
     # --quick's 5 rounds bound the median by their least and greatest: 1 - 2/2^5, 94 % sure.
     tr '\n' ' ' <"$work/err" | grep -q "the ratio's 94 % lower bound" ||
       fail "the legend does not say how sure 5 rounds' bound is (94 %)"
-    "$python" - "$work/out.json" "$work/list.json" <<'EOF' || fail "the JSON result does not hold every cell"
-import json, re, sys
-result = json.load(open(sys.argv[1]))
-listed = json.load(open(sys.argv[2]))
-context = result["context"]
-shortest = {row["name"]: row["shortest_pattern"] for row in listed["candidates"]
-            if row["kind"] == "routine"}
-quick = ",".join(row["name"] for row in listed["families"] if row["quick"])
-sets = {row["name"]: row["sets"] for row in listed["families"]}
-for key in ("bmcompare.mode", "bmcompare.routines", "bmcompare.chains", "sweep.families",
-            "sweep.lengths", "sweep.patterns", "sweep.text_size", "sweep.seed"):
-    assert key in context, "context has no " + key
-# The threshold the run's class marks were judged by, which the tools read back.
-assert float(context.get("sweep.slower_than_class", 0)) > 1, "no slower-than-class threshold"
-assert context["bmcompare.mode"] == "sweep"
-assert context["bmcompare.routines"] == ",".join(shortest), context["bmcompare.routines"]
-assert context["sweep.families"] == quick, (context["sweep.families"], quick)
-families = context["sweep.families"].split(",")
-lengths = context["sweep.lengths"].split(",")
-for family in families:
-    assert "sweep.family." + family in context, "no definition of " + family
-routines = context["bmcompare.routines"].split(",")
-chains = context["bmcompare.chains"].split(",")
-name = re.compile(r"^(.+)/([^/]+)/m([0-9]+)/(found|absent|every)$")
-seen = {}
-for run in result["benchmarks"]:
-    assert not run.get("error_occurred"), run["name"] + ": " + run.get("error_message", "")
-    if run.get("aggregate_name") != "median":
-        continue
-    match = name.match(run["run_name"])
-    assert match, "benchmark name " + run["run_name"]
-    candidate, family, m, pattern_set = match.groups()
-    assert family in families and m in lengths, run["run_name"]
-    assert candidate not in chains or pattern_set == "absent", run["run_name"]
-    low, mid, high = (run["ticks_per_byte_min"], run["ticks_per_byte"], run["ticks_per_byte_max"])
-    assert run["ticks"] > 0 and 0 < low and low <= high, run["run_name"]
-    assert pattern_set in sets[family], run["run_name"]
-    if pattern_set == "every":
-        # The every-occurrence cells say how often their patterns occur, in a text of their own.
-        assert run["occurrences"] >= 1 and run["text_bytes"] >= int(m), run["run_name"]
-    # The spread of the cell's rounds, whose median the figure is.
-    round_low, round_high = run["ticks_per_byte_round_min"], run["ticks_per_byte_round_max"]
-    assert 0 < round_low <= mid <= round_high and run["ticks_per_byte_cv"] >= 0, run
-    seen.setdefault((family, m, pattern_set), set()).add(candidate)
-for family in families:
-    for m in lengths:
-        # Every found and every-occurrence cell has every routine from its shortest pattern on,
-        # but a planted family's patterns of more than half its distance.
-        expected = {routine for routine in routines if shortest[routine] <= int(m)}
-        for pattern_set in ("found", "every"):
-            if pattern_set not in sets[family] or (family.startswith("planted") and
-                                                   int(m) > int(family[len("planted"):]) // 2):
-                continue
-            found = seen.get((family, m, pattern_set), set())
-            assert expected <= found, "%s cell %s m%s lacks %s" % (pattern_set, family, m,
-                                                                  expected - found)
-        absent = seen.get((family, m, "absent"))
-        if absent is not None:
-            assert set(chains) <= absent, "absent cell %s m%s lacks a chain" % (family, m)
-# rand2 at m = 2 has no absent pattern: that cell is n/a, never measured.
-if "rand2" in families and "2" in lengths:
-    assert ("rand2", "2", "absent") not in seen, "rand2 m2 absent was measured"
-assert any(key[2] == "absent" for key in seen), "no absent cell measured"
-EOF
+    "$python" "$checks" cells "$work/out.json" "$work/list.json" || fail "the JSON result does not hold every cell"
     # The progress line in each state it was shown in: while the passes measure, the stage
     # (a cell being checked, or a round of R) and the cell, with an estimate once some of the
     # measuring is done; then, while the benchmarks report, out of the number of benchmarks
     # that ran, with no estimate (their work was done while measuring).
     tr '\r' '\n' <"$work/err" | grep -E '^bmcompare: ([0-9]+ (of [0-9]+ )?benchmarks done|checking cell|round)' >"$work/progress"
     [ "$program_words" -gt 1 ] && [ ! -s "$work/progress" ] ||
-    "$python" - "$work/out.json" "$work/progress" <<'EOF' || fail "the progress line is wrong"
-import json, re, sys
-result = json.load(open(sys.argv[1]))
-ran = {run["run_name"] for run in result["benchmarks"]}
-rounds = int(result["context"]["sweep.rounds"])
-states = open(sys.argv[2]).read().splitlines()
-assert states, "no progress line"
-reporting = False
-for state in states:
-    match = re.match(r"bmcompare: (checking cell ([0-9]+) of ([0-9]+)|round ([0-9]+) of ([0-9]+)), "
-                     r"[0-9]+ s(, about [0-9]+ s left)?; [^ ]+/m[0-9]+/(found|absent|every) *$", state)
-    if match:
-        assert not reporting, "a measuring stage after the reports began: " + state
-        if match.group(4):
-            round, of = int(match.group(4)), int(match.group(5))
-            assert of == rounds and 1 <= round <= of, "round %d of %d in a run of %d" % (round, of, rounds)
-            assert round == 1 or match.group(6), "no estimate after the first round: " + state
-        else:
-            assert 1 <= int(match.group(2)) <= int(match.group(3)), state
-        continue
-    match = re.match(r"bmcompare: ([0-9]+) of ([0-9]+) benchmarks done, [0-9]+ s(, about [0-9]+ s left)?", state)
-    assert match, "not a progress line with a total: " + state
-    reporting = True
-    done, total, estimate = int(match.group(1)), int(match.group(2)), match.group(3)
-    assert total == len(ran), "%d benchmarks ran, the line counts %d: %s" % (len(ran), total, state)
-    assert estimate is None, "an estimate while the measured benchmarks report: " + state
-assert any(re.match(r"bmcompare: round [2-9]", state) for state in states), "no state after a round"
-EOF
+    "$python" "$checks" progress "$work/out.json" "$work/progress" || fail "the progress line is wrong"
     echo "bmcompare --sweep --quick: every cell checked and measured, summary printed, exit code 0" ;;
   text-file)
     # Windows allows neither a double quote nor a line end in a file name: under an emulator
@@ -233,21 +145,9 @@ name.txt"
       --text "$name" --benchmark_format=json >"$work/out.json" 2>"$work/err"
     status=$?
     [ "$status" -eq 0 ] || fail "exit code $status: $(tr '\r' '\n' <"$work/err" | tail -3)"
-    "$python" - "$work/out.json" "$name" <<'EOF' || fail "the JSON does not name the text file"
-import json, os, re, sys
-result = json.load(open(sys.argv[1]))
-# The family is named after the file: its name without the folder, every byte but letters,
-# digits, '.', '_' and '-' made '_'.
-family = re.sub(r"[^A-Za-z0-9._-]", "_", os.path.basename(sys.argv[2]))
-assert result["context"]["sweep.families"] == family, result["context"]["sweep.families"]
-definition = result["context"]["sweep.family." + family]
-literal = '"' + sys.argv[2].replace('"', '\\"').replace("\n", "\\n") + '"'
-assert definition.startswith("the file " + literal + ", 63 bytes"), definition
-names = {run["run_name"] for run in result["benchmarks"]}
-assert "BMFen/%s/m8/found" % family in names and "BMFen/%s/m8/absent" % family in names, names
-EOF
+    "$python" "$checks" text-file "$work/out.json" "$name" || fail "the JSON does not name the text file"
     # The summary's tables name the family after the file too.
-    grep -q "^$("$python" -c 'import os, re, sys; print(re.sub(r"[^A-Za-z0-9._-]", "_", os.path.basename(sys.argv[1])))' "$name"), absent " "$work/err" ||
+    grep -q "^$("$python" "$checks" family-name "$name"), absent " "$work/err" ||
       fail "the summary does not name the family after the file: $(grep ', absent' "$work/err" | head -n 2)"
     echo "bmcompare --sweep --text: the file searched, named as a C literal, its family after it" ;;
   docs)
@@ -258,154 +158,27 @@ EOF
     status=$?
     [ "$status" -eq 0 ] || fail "exit code $status: $(tr '\r' '\n' <"$work/err" | tail -3)"
     "$@" --sweep --help >"$work/help" 2>&1 || fail "--sweep --help: exit code $?"
-    "$python" - "$work/out.json" "$(dirname "$0")/../../../docs/sweep.md" "$work/help" <<'EOF' || fail "docs/sweep.md, --help and the program disagree"
-import json, re, sys
-result = json.load(open(sys.argv[1]))
-context = result["context"]
-docs = open(sys.argv[2], encoding="utf-8").read()
-# The help's defaults ("  --option=VALUE  ... default X", X up to a space, ';' or ':', on the
-# next line where it is too long for this one) against
-# the run's record of what it did.
-help_text = open(sys.argv[3], encoding="utf-8").read()
-said = {option: re.search(r"default\s+([^\s;:]+)", text).group(1)
-        for option, text in re.findall(r"^  (--[a-z-]+)=[A-Z]+ (.*(?:\n {19}.*)*)", help_text, re.M)
-        if re.search(r"default\s", text)}
-groups = dict(re.findall(r"([a-z]+) \(= ([a-z0-9, -]+?)(?:, fetched[^)]*)?\)", re.sub(r"\s+", " ", help_text)))
-families = []
-for name in said["--families"].split(","):
-    families += [member.strip() for member in groups[name].split(",")] if name in groups else [name]
-assert ",".join(families) == context["sweep.families"], (
-    "--help says the families default to %s, the program ran %s" % (
-        said["--families"], context["sweep.families"]))
-for option, key in {"--lengths": "sweep.lengths", "--patterns": "sweep.patterns",
-                    "--text-size": "sweep.text_size"}.items():
-    assert said.get(option) == context[key], "%s: --help says %r, the program records %r" % (
-        option, said.get(option), context[key])
-# The table of options: | `--option=VALUE` | default | meaning |
-defaults = dict(re.findall(r"^\| `(--[a-z-]+)=[A-Z]+` \| `?([^|`]*?)`? \|", docs, re.M))
-recorded = {"--seed": "sweep.seed", "--lengths": "sweep.lengths", "--patterns": "sweep.patterns",
-            "--text-size": "sweep.text_size"}
-for option, key in recorded.items():
-    assert option in defaults, "docs/sweep.md gives no default for " + option
-    assert context[key] == defaults[option], "%s: the program records %r, docs/sweep.md says %r" % (
-        option, context[key], defaults[option])
-# The size rule as the docs write it, min(text size, max(Am, B^E/m)), E in superscript digits.
-rule = re.search(r"`min\(text size, max\(([0-9]+)m, ([0-9]+)([⁰¹²³⁴⁵⁶⁷⁸⁹]+)/m\)\)`", docs)
-assert rule, "docs/sweep.md states no size rule for the repetitive texts"
-exponent = int(rule.group(3).translate(str.maketrans("⁰¹²³⁴⁵⁶⁷⁸⁹", "0123456789")))
-least, compares = int(rule.group(1)), int(rule.group(2)) ** exponent
-size = int(context["sweep.text_size"])
-definition = context["sweep.family.repetitive-first"]
-assert "min(%d, max(%dm, %d/m)) bytes" % (size, least, compares) in definition, definition
-measured = {}
-for run in result["benchmarks"]:
-    m = int(re.search(r"/m([0-9]+)/", run["run_name"]).group(1))
-    # An absent pattern is looked for in the whole text: ticks over ticks per byte is its length.
-    measured[m] = round(run["ticks"] / run["ticks_per_byte"])
-assert sorted(measured) == [2, 64, 1024], "cells measured: %s" % sorted(measured)
-for m, n in sorted(measured.items()):
-    want = min(size, max(least * m, compares // m))
-    assert n == want, "repetitive-first at m = %d: a text of %d bytes, docs/sweep.md says %d" % (
-        m, n, want)
-EOF
+    "$python" "$checks" docs "$work/out.json" "$(dirname "$0")/../../../docs/sweep.md" "$work/help" || fail "docs/sweep.md, --help and the program disagree"
     echo "bmcompare --sweep docs: the defaults as --help and docs/sweep.md say, the repetitive texts' sizes as docs/sweep.md says" ;;
   filtered)
     "$@" --sweep --quick --summary-only '--benchmark_filter=^(BMDor|quick_search|byte_scan)/english/m(4|16)/' \
       >"$work/out" 2>"$work/err"
     status=$?
     [ "$status" -eq 0 ] || fail "exit code $status: $(tr '\r' '\n' <"$work/err" | tail -3)"
-    "$python" - "$work/out" <<'EOF' || fail "the filtered summary shows what did not run"
-import re, sys
-text = open(sys.argv[1], encoding="utf-8").read()
-head, _, rest = text.partition("Each against the textbook search of its class")
-classes, _, rank = rest.partition("Rank over the")
-def tables(part):
-    # Each table: its header line (family, set and the m columns) and its rows' first words.
-    found = {}
-    for block in part.strip().split("\n\n"):
-        lines = block.splitlines()
-        if lines and re.match(r"^[a-z0-9-]+, (absent|found) ", lines[0]):
-            found[" ".join(lines[0].split())] = [line.split()[0] for line in lines[1:]]
-    return found
-assert tables(head) == {"english, absent m4 m16": ["BMDor", "quick_search", "byte_scan"],
-                        "english, found m4 m16": ["BMDor", "quick_search"]}, tables(head)
-assert tables(classes) == {"english, absent m4 m16": ["BMDor"],
-                           "english, found m4 m16": ["BMDor"]}, tables(classes)
-assert "Where skipping starts" not in text, "a crossover table with no vector search run"
-flat = " ".join(text.split())
-assert "The floor byte_scan is not a search" in flat, "the legend does not name byte_scan alone"
-EOF
+    "$python" "$checks" filtered "$work/out" || fail "the filtered summary shows what did not run"
     echo "bmcompare --sweep filtered: only the rows, columns and tables that ran" ;;
   corpora)
-    "$python" - "$work" <<'EOF' || fail "cannot make the small corpora"
-import hashlib, os, random, sys
-work = sys.argv[1]
-draws = random.Random(26)
-corpora = {
-    "dna": "".join(draws.choice("ACGT") for _ in range(6000)).encode(),
-    "prose": b"".join(b"It was the best of times, it was the worst of times, %d.\n" % (i % 37)
-                      for i in range(120)),
-}
-for folder in ("corpora", "short"):
-    os.mkdir(os.path.join(work, folder))
-with open(os.path.join(work, "manifest.tsv"), "w") as manifest:
-    manifest.write("# name\tpackage\tversion\tarchitecture\tbytes\tsha256\twhat\n")
-    for name, data in corpora.items():
-        open(os.path.join(work, "corpora", name), "wb").write(data)
-        manifest.write("\t".join([name, "test-" + name, "1.0-1", "all", str(len(data)),
-                                  hashlib.sha256(data).hexdigest(), "the test's " + name]) + "\n")
-# The same dna a byte short, and the dna of the right length with one byte changed.
-dna = corpora["dna"]
-open(os.path.join(work, "short", "dna"), "wb").write(dna[:-1])
-os.mkdir(os.path.join(work, "changed"))
-changed = dna[:100] + (b"A" if dna[100:101] != b"A" else b"C") + dna[101:]
-open(os.path.join(work, "changed", "dna"), "wb").write(changed)
-EOF
+    "$python" "$checks" make-corpora "$work" || fail "cannot make the small corpora"
     given=(--sweep --corpora="$work/corpora" --corpora-manifest="$work/manifest.tsv")
     run "$@" "${given[@]}" --families=dna,prose --lengths=2,8,32 --patterns=2 \
       --benchmark_repetitions=1 --benchmark_format=json
     [ "$status" -eq 0 ] || fail "exit code $status: $(tail -3 "$work/err")"
-    "$python" - "$work/out" <<'EOF' || fail "the corpus cells were not all measured"
-import json, sys
-result = json.load(open(sys.argv[1]))
-context = result["context"]
-assert context["sweep.families"] == "prose,dna", context["sweep.families"]
-definition = context["sweep.family.dna"]
-assert definition.startswith("the test's dna (Debian package test-dna 1.0-1, 6000 bytes, "
-                             "SHA-256 "), definition
-cells = set()
-for run in result["benchmarks"]:
-    assert not run.get("error_occurred"), run["name"] + ": " + run.get("error_message", "")
-    candidate, family, m, pattern_set = run["run_name"].split("/")
-    cells.add((family, m, pattern_set))
-for family in ("prose", "dna"):
-    for m in ("m2", "m8", "m32"):
-        # 6000 random bases hold every 2-mer: no absent pattern there.
-        sets = ("found",) if (family, m) == ("dna", "m2") else ("found", "absent")
-        for pattern_set in sets:
-            assert (family, m, pattern_set) in cells, (family, m, pattern_set)
-assert ("dna", "m2", "absent") not in cells
-EOF
+    "$python" "$checks" corpus-cells "$work/out" || fail "the corpus cells were not all measured"
     # The size axis: each corpus cut to 1 KiB and repeated to 10000 bytes, every cell checked.
     run "$@" "${given[@]}" --families=dna,prose --lengths=8 --patterns=2 --text-sizes=10000,1KiB \
       --benchmark_repetitions=1 --benchmark_format=json
     [ "$status" -eq 0 ] || fail "--text-sizes: exit code $status: $(tail -3 "$work/err")"
-    "$python" - "$work/out" <<'EOF' || fail "--text-sizes: the cells or the context are wrong"
-import json, sys
-result = json.load(open(sys.argv[1]))
-context = result["context"]
-assert context["sweep.text_sizes"] == "1024,10000", context["sweep.text_sizes"]
-for level in ("l1d", "l2", "l3"):
-    assert context["machine.cache." + level].isdigit(), level
-cells = set()
-for run in result["benchmarks"]:
-    assert not run.get("error_occurred"), run["name"] + ": " + run.get("error_message", "")
-    cells.add(run["run_name"].split("/", 1)[1])
-for family in ("prose", "dna"):
-    for size in ("1KiB", "10000"):
-        for pattern_set in ("found", "absent"):
-            assert "%s@%s/m8/%s" % (family, size, pattern_set) in cells, (family, size, cells)
-EOF
+    "$python" "$checks" text-sizes "$work/out" || fail "--text-sizes: the cells or the context are wrong"
     grep -q '^By text size: median ticks per byte of the absent patterns' "$work/err" ||
       fail "--text-sizes: no size table"
     grep -Eq '^dna, m8 +1KiB +10000 *$' "$work/err" || fail "--text-sizes: no dna table by size"

@@ -283,6 +283,23 @@ TEST(TableText, WrapsAParagraphToTheSummaryWidth) {
 }
 
 // A table's columns in the fewest parts that fit the summary's width, shared out evenly.
+// A ratio in at most five characters, with as many digits as fit: two decimals below 10, one
+// below 100, none up to 999, and ">999x" past it; rounding up to the next width takes that
+// width's form ("10.0x", "100x"), never a sixth character.
+TEST(TableText, WritesARatioInFiveCharactersWithTheDigitsThatFit) {
+  struct Case {
+    double ratio;
+    const char* text;
+  };
+  const Case cases[] = {{0.5, "0.50x"},     {9.9949, "9.99x"},  {9.9951, "10.0x"},
+                        {99.9449, "99.9x"}, {99.9549, "100x"},  {999.49, "999x"},
+                        {999.5, ">999x"},   {123456.0, ">999x"}};
+  for (const Case& row : cases) {
+    EXPECT_EQ(Ratio(row.ratio), row.text) << row.ratio;
+    EXPECT_LE(Ratio(row.ratio).size(), kRatioWidth) << row.ratio;
+  }
+}
+
 TEST(TableText, SplitsATableIntoEvenPartsThatFit) {
   struct Case {
     std::size_t columns, labelWidth, cellWidth, perPart;

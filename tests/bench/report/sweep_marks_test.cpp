@@ -124,6 +124,28 @@ TEST(SweepMarks, ShortSpansAreNeverClean) {
       << out.str();
 }
 
+// A counted run has one count a cell: its ratio is slower beyond the threshold or not, and
+// the legend speaks of no noise.
+TEST(SweepMarks, CountedRatiosAreSlowerOrNot) {
+  const std::vector<Candidate> candidates = {Row("BMX", CandidateKind::kRoutine, "textbook"),
+                                             Row("textbook", CandidateKind::kTextbook, nullptr)};
+  const std::vector<Cell> cells = Cells(2);
+  ResultStore store;
+  store.SetCounted("callgrind callgrind-3.19.0", "instructions");
+  Put(store, candidates[0], cells[0], {105});
+  Put(store, candidates[0], cells[1], {101});
+  for (const Cell& cell : cells) Put(store, candidates[1], cell, {100});
+  std::ostringstream out;
+  PrintSweepSummary(out, store, candidates, cells, TickLength{});
+  EXPECT_EQ(ClassRow(out.str()), "BMX / textbook                          1.05x!  1.01x");
+  std::string text = out.str();
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  EXPECT_NE(text.find("by more than 2 % (one count a cell: no noise, so no ? or ~)"),
+            std::string::npos)
+      << out.str();
+  EXPECT_EQ(text.find("noise could move"), std::string::npos) << out.str();
+}
+
 TEST(SweepMarks, AdviseWhenMostRatiosAreNoisy) {
   const std::vector<Candidate> candidates = {Row("BMX", CandidateKind::kRoutine, "textbook"),
                                              Row("textbook", CandidateKind::kTextbook, nullptr)};
