@@ -409,12 +409,15 @@ TEST(SweepFamilies, NamesAreTheFamiliesOrAnErrorNamingTheUnknownOne) {
   }
 }
 
-// The help's default lists are what the sweep runs without --families: read back, they are the
-// families marked for it, and a group all of whose members are in is named as the group.
+// The help's default lists are what the sweep runs without --families: the lists docs/sweep.md
+// gives; read back, the families marked for them, and a group all of whose members are in is
+// named as the group.
 TEST(SweepFamilies, TheDefaultListsReadBackAsTheMarkedFamiliesWithWholeGroupsByName) {
   for (const bool quick : {false, true}) {
     const std::string list = FamilyList(quick);
     SCOPED_TRACE((quick ? "--quick: " : "default: ") + list);
+    EXPECT_EQ(list, quick ? "english,rand2,rand256,repetitive,planted"
+                          : "english,rand2,rand4,rand16,rand64,rand256,repetitive,planted");
     std::vector<std::string> marked;
     std::set<std::string> groupsWithAMemberIn;
     std::set<std::string> groupsMissingAMember;
