@@ -26,9 +26,9 @@
 #include "bench/common/comma_list.h"
 #include "bench/common/refusal.h"
 #include "bench/common/sha256.h"
-#include "bench/measure/progress.h"
 #include "bench/measure/timed_loop.h"
 #include "bench/program/sweep_cells.h"
+#include "bench/progress/progress.h"
 
 namespace {
 
@@ -575,7 +575,7 @@ std::vector<benchmark::BenchmarkReporter::Run> RunCell(const Cell& cell,
   const TestSearcher owner{&cell, search};
   const RuntimeSearcher searcher{&PatternIndex, &SearchIndexed, &ReleaseIndex, &owner, true};
   const Candidate candidate{
-      "test::candidate", CandidateKind::kLoaded, nullptr, 1,        Scope::kEveryScenario,
+      "test::candidate", CandidateKind::kLoaded, nullptr, 1,        SearchAnswer::kSearchResult,
       std::nullopt,      &ThroughPointers,       {},      &searcher};
   benchmark::ClearRegisteredBenchmarks();
   benchmark::RegisterBenchmark("test/cell", [&cell, &candidate](benchmark::State& state) {
@@ -655,7 +655,7 @@ TEST(SweepCell, TheCandidateMakesExactlyTheCallsTheLoopDividesBy) {
   const TestSearcher owner{&cell, &FoundInText};
   const RuntimeSearcher searcher{&PatternIndex, &CountingSearch, &ReleaseIndex, &owner, true};
   const Candidate candidate{
-      "test::counting", CandidateKind::kLoaded, nullptr, 1,        Scope::kEveryScenario,
+      "test::counting", CandidateKind::kLoaded, nullptr, 1,        SearchAnswer::kSearchResult,
       std::nullopt,     &ThroughPointers,       {},      &searcher};
   constexpr std::int64_t kIterations = 3;
   const auto run = [&] {

@@ -4,11 +4,12 @@
 
 #include <string>
 
-#include "bench/measure/terminal_line.h"
 #include "bench/measure/tick_length.h"
 #include "bench/program/modes.h"
 #include "bench/program/option_hints.h"
 #include "bench/program/options.h"
+#include "bench/progress/terminal_line.h"
+#include "bench/report/table_text.h"
 #include "tests/bench/promised_widths.h"
 
 namespace {
@@ -103,13 +104,15 @@ TEST(HelpText, GroupsTheThousandsOfTheTextsSize) {
       << HelpText();
 }
 
-TEST(OptionHints, WrappedHelpBreaksAtSpacesWithinTheColumns) {
+// The help's columns keep their double spaces where prose gets one.
+TEST(TableText, WrapsTheHelpWithItsOwnSpaces) {
   const std::string words = "  --families=LIST  default all: " + std::string(30, 'a') + " " +
                             std::string(30, 'b') + " " + std::string(30, 'c');
-  const std::string wrapped = WrappedHelp(words, "      ");
+  const std::string wrapped = Wrapped(words, "      ", Spaces::kAsGiven);
   EXPECT_EQ(wrapped, "  --families=LIST  default all: " + std::string(30, 'a') + "\n      " +
                          std::string(30, 'b') + " " + std::string(30, 'c') + "\n");
-  EXPECT_EQ(WrappedHelp("short", "  "), "short\n");
+  EXPECT_EQ(Wrapped("  --text FILE  read", "", Spaces::kOne), "  --text FILE read\n");
+  EXPECT_EQ(Wrapped("short", "  ", Spaces::kAsGiven), "short\n");
 }
 
 }  // namespace

@@ -56,11 +56,11 @@ class SummaryTest : public testing::Test {
     AddWorkload("long", std::string(12, 'a'), -1);  // longer than the text
     AddWorkload("shown", std::string("a\nb\0\x7f", 5), -1);
 
-    const auto every = Scope::kEveryScenario;
+    const auto every = SearchAnswer::kSearchResult;
     candidates_ = {
         {"needs_two", CandidateKind::kRoutine, "textbook", 2, every, std::nullopt, nullptr},
         {"textbook", CandidateKind::kTextbook, nullptr, 1, every, std::nullopt, nullptr},
-        {"chain", CandidateKind::kFloor, "textbook", 1, Scope::kNotFoundOnly, std::nullopt,
+        {"chain", CandidateKind::kFloor, "textbook", 1, SearchAnswer::kAlwaysMinusOne, std::nullopt,
          nullptr},
         {"never_run", CandidateKind::kLibrary, nullptr, 1, every, std::nullopt, nullptr},
         {kReferenceName, CandidateKind::kLibrary, nullptr, 1, every, std::nullopt, nullptr},
