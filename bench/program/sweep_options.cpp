@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 
+#include "bench/cells/given_texts.h"
 #include "bench/cells/limits.h"
 #include "bench/common/comma_list.h"
 #include "bench/common/refusal.h"
@@ -70,14 +71,9 @@ SweepOptions SweepOptionsFrom(const Options& given) {
   options.corporaFolder = given.corporaFolder;
   options.corpusManifest = given.corpusManifest;
   options.summaryFile = SummaryFileOf(given);
-  std::string error;
-  options.families =
-      FamiliesNamed(given.families.empty() ? FamilyList(quick) : given.families, error);
-  if (!error.empty()) throw Refusal(error);
-  const bool readsText =
-      std::any_of(options.families.begin(), options.families.end(),
-                  [](const Family& f) { return f.kind == FamilyKind::kEnglish; });
-  if (given.haveText && !readsText) {
+  options.families = FamiliesNamed(given.families.empty() ? FamilyList(quick) : given.families);
+  if (given.haveText &&
+      std::none_of(options.families.begin(), options.families.end(), &ReadsTextFile)) {
     throw Refusal("--text FILE stands in for the english family, which --families leaves out");
   }
 

@@ -7,7 +7,7 @@
 # hang_staged_16, which fail only where the timing stages the pattern behind the text), prepared
 # (with the prepared form, shortest pattern 2), null_state (the same, no state for m = 16),
 # horspool (bmcompare's own textbook Horspool),
-# and the refused ones: version, name_clash, half_prepared, no_search.
+# and the refused ones: version, name_clash, half_prepared, no_search, shortest_zero.
 #   example-sweep      --sweep --quick: the example runs in exactly the cells where BMDor runs,
 #                      every one checked; it is in the summary and the rank table; the context
 #                      names its file, size and SHA-256, and lists it, of the kind "loaded"
@@ -15,8 +15,9 @@
 #   wrong              the wrong library is left out by its proof, named with its smallest
 #                      input, in both modes; the others run; exit code 1
 #   refusals           each refused library, a file that is not a library, one that is not
-#                      there and a name given twice: one line naming the file, exit code 2,
-#                      nothing run, in both modes; --help says that loading runs the library
+#                      there, a name given twice and a _prebuilt row's name taken: one line
+#                      naming the file, exit code 2, nothing run, in both modes; --help says
+#                      that loading runs the library
 #   two                two --candidate options add two rows, in both modes and in --list
 #   prepared           the prepared form adds its _prebuilt row; both pass, neither below
 #                      the library's shortest pattern; a null state fails exactly its cells
@@ -127,6 +128,8 @@ EOF
   refusals)
     printf 'not a library' >"$work/not-a-library.so"
     example=${library[example]}
+    # Loaded first, a plain row named as the prepared library's _prebuilt row would be.
+    cp "$example" "$work/prepared_scan_prebuilt.${example##*.}"
     cases=(
       "--candidate $work/missing.so|cannot open candidate library '.*missing.so': No such file"
       "--candidate $work/not-a-library.so|candidate library '.*not-a-library.so' does not load: ."
@@ -135,6 +138,8 @@ EOF
       "--candidate ${library[name_clash]}|candidate library '.*refused_name_clash.*': the name 'BMBinS' from bmcompare_name is already a candidate's name$"
       "--candidate ${library[half_prepared]}|candidate library '.*refused_half_prepared.*' exports only part of bmcompare_prepare, bmcompare_search_prepared and bmcompare_release"
       "--candidate $example --candidate $example|candidate library '.*plain_scan.*': the name 'plain_scan' from its file name is already a candidate's name$"
+      "--candidate ${library[shortest_zero]}|candidate library '.*refused_shortest_zero.*' gives a shortest pattern of 0; a pattern has at least 1 byte$"
+      "--candidate $work/prepared_scan_prebuilt.${example##*.} --candidate ${library[prepared]}|candidate library '.*prepared_scan[^']*': the name 'prepared_scan_prebuilt' of its prepared form is already a candidate's name$"
       "--candidate $example --candidate ${library[version]}|candidate library '.*refused_version.*' is written for interface version 99"
       "--candidate|--candidate needs a library's file name"
       "--candidate=|--candidate needs a library's file name"
