@@ -107,15 +107,10 @@ void CheckBeforeCounting(const std::vector<Cell>& cells, const std::vector<Candi
   for (std::size_t at = 0; at < checks.size(); ++at) {
     const Candidate& candidate = *checks[at].first;
     const Cell& cell = *checks[at].second;
-    std::unique_ptr<PreparedSearch> search;
-    try {
-      search = candidate.prepare(cell, candidate.context);
-    } catch (const PrepareFailed&) {
-      // CountCell's own prepare fails the same way and says why.
-      session.checked.erase(BenchmarkName(candidate, cell));
-      continue;
-    }
-    *wrongAnswers[at] = FirstWrongAnswer(*search, candidate, cell);
+    const PreparedOrFailure prepared = Prepared(candidate, cell);
+    *wrongAnswers[at] = prepared.search == nullptr
+                            ? prepared.failure
+                            : FirstWrongAnswer(*prepared.search, candidate, cell, EmptySpan());
   }
 }
 

@@ -51,8 +51,8 @@ struct CountingSession {
   EventCounter& counter;
   // By candidate: the instructions of one empty span, counted at its first cell.
   std::map<std::string, std::uint64_t> emptySpanInstructions{};
-  // By benchmark name: the first wrong answer of its check, empty when every answer was right.
-  // A benchmark not here (its prepare failed) is checked where it is counted.
+  // By benchmark name: the first wrong answer of its check (or its prepare's failure), empty
+  // when every answer was right. A benchmark not here is checked where it is counted.
   std::map<std::string, std::string> checked{};
 };
 

@@ -24,7 +24,6 @@
 #include "bench/candidates/candidates.h"
 #include "bench/candidates/loaded_candidates.h"
 #include "bench/common/refusal.h"
-#include "bench/measure/progress.h"
 #include "bench/measure/results.h"
 #include "bench/measure/run_benchmarks.h"
 #include "bench/measure/timed_loop.h"
@@ -33,6 +32,7 @@
 #include "bench/program/counted_run.h"
 #include "bench/program/modes.h"
 #include "bench/program/options.h"
+#include "bench/progress/progress.h"
 #include "bench/proof/proof.h"
 #include "bench/report/candidate_list.h"
 
