@@ -31,7 +31,9 @@ enum class PeerKind : std::uint8_t {
   kFloor,     // not a search: a part of one alone (the moves, a byte scan), a floor under its time
 };
 
-enum class PeerAnswer : std::uint8_t {
+// What a searcher answers: a peer's row says it, and bmcompare's candidates and the tests'
+// searchers carry it on.
+enum class SearchAnswer : std::uint8_t {
   kSearchResult,    // the first occurrence, or -1
   kAlwaysMinusOne,  // -1 by design, whatever the input (the floors)
 };
@@ -42,7 +44,7 @@ struct PeerInfo {
   // Shorter patterns get shortPatternAnswer, fixed by the peer's contract, without a search.
   std::uint32_t shortestPattern;
   std::int32_t shortPatternAnswer;
-  PeerAnswer answer;
+  SearchAnswer answer;
   // The shift rule whose moves it makes, so whose windows it visits (peers/windows_visited.h);
   // none for a peer of no routine's class.
   std::optional<ShiftRule> moves;
@@ -95,27 +97,28 @@ std::int32_t ByteScan(std::int32_t start, const std::uint8_t* text, std::uint32_
 // In bmcompare's order. An empty pattern: the searches answer 0 (it occurs before the first
 // byte), the floors -1 (they answer nothing else).
 inline constexpr PeerInfo kPeers[] = {
-    {"horspool", PeerKind::kTextbook, 1, 0, PeerAnswer::kSearchResult, ShiftRule::kHorspool,
+    {"horspool", PeerKind::kTextbook, 1, 0, SearchAnswer::kSearchResult, ShiftRule::kHorspool,
      nullptr, HorspoolSearch, kShiftTableBytes, "shift table in the call's frame"},
-    {"quick_search", PeerKind::kTextbook, 1, 0, PeerAnswer::kSearchResult, ShiftRule::kQuickSearch,
-     nullptr, QuickSearch, kShiftTableBytes, "shift table in the call's frame"},
-    {"skip_chain_horspool", PeerKind::kFloor, 1, -1, PeerAnswer::kAlwaysMinusOne,
+    {"quick_search", PeerKind::kTextbook, 1, 0, SearchAnswer::kSearchResult,
+     ShiftRule::kQuickSearch, nullptr, QuickSearch, kShiftTableBytes,
+     "shift table in the call's frame"},
+    {"skip_chain_horspool", PeerKind::kFloor, 1, -1, SearchAnswer::kAlwaysMinusOne,
      ShiftRule::kHorspool, nullptr, HorspoolSkipChain, kShiftTableBytes,
      "shift table in the call's frame"},
-    {"skip_chain_quick_search", PeerKind::kFloor, 1, -1, PeerAnswer::kAlwaysMinusOne,
+    {"skip_chain_quick_search", PeerKind::kFloor, 1, -1, SearchAnswer::kAlwaysMinusOne,
      ShiftRule::kQuickSearch, nullptr, QuickSearchSkipChain, kShiftTableBytes,
      "shift table in the call's frame"},
-    {"two_way", PeerKind::kLeader, 1, 0, PeerAnswer::kSearchResult, std::nullopt, nullptr,
+    {"two_way", PeerKind::kLeader, 1, 0, SearchAnswer::kSearchResult, std::nullopt, nullptr,
      TwoWaySearch, 0, "no table, a few integers"},
-    {"sbndm_q", PeerKind::kLeader, 1, 0, PeerAnswer::kSearchResult, std::nullopt, nullptr,
+    {"sbndm_q", PeerKind::kLeader, 1, 0, SearchAnswer::kSearchResult, std::nullopt, nullptr,
      SbndmQSearch, 256 * 4, "bit-mask table in the call's frame"},
-    {"hash_q", PeerKind::kLeader, 1, 0, PeerAnswer::kSearchResult, std::nullopt, nullptr,
+    {"hash_q", PeerKind::kLeader, 1, 0, SearchAnswer::kSearchResult, std::nullopt, nullptr,
      HashQSearch, 256 * 4, "move table in the call's frame"},
-    {"simd_pair", PeerKind::kLeader, 1, 0, PeerAnswer::kSearchResult, std::nullopt, nullptr,
+    {"simd_pair", PeerKind::kLeader, 1, 0, SearchAnswer::kSearchResult, std::nullopt, nullptr,
      SimdPairSearch, 0, "no table built (two pattern offsets)", true},
     // x86-64 builds on processors with AVX2 only: CpuHasAvx2() is false on the 32-bit builds.
-    {"simd_pair_avx2", PeerKind::kLeader, 1, 0, PeerAnswer::kSearchResult, std::nullopt, CpuHasAvx2,
-     SimdPairAvx2Search, 0, "no table built (two pattern offsets)", true},
-    {"byte_scan", PeerKind::kFloor, 1, -1, PeerAnswer::kAlwaysMinusOne, std::nullopt, nullptr,
+    {"simd_pair_avx2", PeerKind::kLeader, 1, 0, SearchAnswer::kSearchResult, std::nullopt,
+     CpuHasAvx2, SimdPairAvx2Search, 0, "no table built (two pattern offsets)", true},
+    {"byte_scan", PeerKind::kFloor, 1, -1, SearchAnswer::kAlwaysMinusOne, std::nullopt, nullptr,
      ByteScan, 0, "no table"},
 };

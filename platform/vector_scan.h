@@ -7,11 +7,15 @@
 //   from -msse2, which bmplatform_cpu carries to everyone who includes this header.
 // - Bytes32, AVX2: not every processor has it, so the build does not assume it. Every function
 //   here that touches a Bytes32 is compiled for AVX2 by its own attribute, and so must be every
-//   function of the caller that uses one (write [[gnu::target("avx2")]] on it): the rest of the
-//   program, and every inline function the compiler emits out of line, stays without AVX2, so no
-//   AVX2 instruction can run before the caller has asked CpuHasAvx2() (cpu_features.h). A whole
-//   file built with -mavx2 would not have that property: an inline function of a shared header
-//   emitted from that file could be the copy the linker keeps for the whole program.
+//   function of the caller that uses one: either it carries [[gnu::target("avx2")]] itself
+//   (byte_scan.cpp), or its whole file is built with -mavx2 (simd_pair_avx2.cpp, whose loop is
+//   a template shared with the 16-byte search). The rest of the program, and every inline
+//   function the compiler emits out of line, stays without AVX2, so no AVX2 instruction can run
+//   before the caller has asked CpuHasAvx2() (cpu_features.h). A file built with -mavx2 keeps
+//   that only while it defines no function but its entry points for the linker: an inline
+//   function of a shared header emitted from that file could be the copy the linker keeps for
+//   the whole program, so everything else it compiles has internal linkage, and a test
+//   (peers.avx2_file_defines_one_function) reads the object's symbols.
 //
 // Every load reads exactly its 16 or 32 bytes at `at` and no byte around them; none needs an
 // alignment. The caller keeps every load inside its buffers.
@@ -105,6 +109,40 @@ inline constexpr std::uint32_t kBytes32Width = 32;
 [[gnu::target("avx2"), gnu::always_inline]] inline std::uint32_t TopBits32(Bytes32 bytes) {
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes.lanes));
 }
+
+// Each width's compares under names both share, for a loop written once as a template over the
+// width (peers/pair_filter_search.h). Lanes32's carry the AVX2 attribute as Bytes32's do.
+struct Lanes16 {
+  using Bytes = Bytes16;
+  static constexpr std::uint32_t kWidth = kBytes16Width;
+  [[gnu::always_inline]] static Bytes Broadcast(std::uint8_t byte) { return Broadcast16(byte); }
+  [[gnu::always_inline]] static Bytes Load(const std::uint8_t* at) { return Load16(at); }
+  [[gnu::always_inline]] static Bytes Equal(Bytes left, Bytes right) {
+    return Equal16(left, right);
+  }
+  [[gnu::always_inline]] static Bytes And(Bytes left, Bytes right) { return And16(left, right); }
+  [[gnu::always_inline]] static std::uint32_t TopBits(Bytes bytes) { return TopBits16(bytes); }
+};
+
+struct Lanes32 {
+  using Bytes = Bytes32;
+  static constexpr std::uint32_t kWidth = kBytes32Width;
+  [[gnu::target("avx2"), gnu::always_inline]] static Bytes Broadcast(std::uint8_t byte) {
+    return Broadcast32(byte);
+  }
+  [[gnu::target("avx2"), gnu::always_inline]] static Bytes Load(const std::uint8_t* at) {
+    return Load32(at);
+  }
+  [[gnu::target("avx2"), gnu::always_inline]] static Bytes Equal(Bytes left, Bytes right) {
+    return Equal32(left, right);
+  }
+  [[gnu::target("avx2"), gnu::always_inline]] static Bytes And(Bytes left, Bytes right) {
+    return And32(left, right);
+  }
+  [[gnu::target("avx2"), gnu::always_inline]] static std::uint32_t TopBits(Bytes bytes) {
+    return TopBits32(bytes);
+  }
+};
 
 #else
 #error "bmbench's vector searches use x86 SSE2 and AVX2; this processor has neither."

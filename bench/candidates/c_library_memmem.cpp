@@ -29,7 +29,7 @@ std::vector<Candidate> CLibraryCandidates() {
            CandidateKind::kLibrary,
            nullptr,
            1,
-           Scope::kEveryScenario,
+           SearchAnswer::kSearchResult,
            std::nullopt,
            &PerCall<Memmem>,
            {}}};

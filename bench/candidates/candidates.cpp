@@ -20,8 +20,7 @@ constexpr const char* BaselineOf(ShiftRule rule) {
 }
 
 // Short names for the table's columns.
-constexpr Scope kAll = Scope::kEveryScenario;
-constexpr Scope kNotFound = Scope::kNotFoundOnly;
+constexpr SearchAnswer kAll = SearchAnswer::kSearchResult;
 constexpr std::optional<ShiftRule> kNoCount = std::nullopt;
 
 // The prepared state of the searches written here, routines and peers alike: one shift table
@@ -74,7 +73,7 @@ constexpr Candidate PeerCandidate() {
                          KindOf(peer.kind),
                          floor && peer.moves ? BaselineOf(*peer.moves) : nullptr,
                          peer.shortestPattern,
-                         peer.answer == PeerAnswer::kAlwaysMinusOne ? kNotFound : kAll,
+                         peer.answer,
                          peer.moves,
                          &PerCall<peer.call>,
                          StateSize{peer.stateBytes, 0, peer.state}};
@@ -185,7 +184,7 @@ void AddCandidateContext(const char* mode, const std::vector<Candidate>& candida
   for (const RoutineInfo& routine : kRoutines) append(routines, routine.name);
   std::string chains;
   for (const Candidate& candidate : candidates) {
-    if (candidate.scope == Scope::kNotFoundOnly) append(chains, candidate.name);
+    if (candidate.answer == SearchAnswer::kAlwaysMinusOne) append(chains, candidate.name);
   }
   std::string names;
   std::string kinds;
@@ -214,7 +213,7 @@ void AddCandidateContext(const char* mode, const std::vector<Candidate>& candida
 
 bool RunsIn(const Candidate& candidate, const Cell& cell) {
   if (cell.patterns.empty() || cell.m < candidate.shortestPattern) return false;
-  return candidate.scope == Scope::kEveryScenario || cell.AllAbsent();
+  return candidate.answer == SearchAnswer::kSearchResult || cell.AllAbsent();
 }
 
 std::string BenchmarkName(const Candidate& candidate, const Cell& cell) {

@@ -14,6 +14,7 @@
 
 #include "bench/candidates/prepared_search.h"
 #include "bench/cells/cell.h"
+#include "peers/peers.h"
 #include "search/routines.h"
 
 // What a candidate is, as --list and the result file's bmcompare.kinds say it.
@@ -28,11 +29,6 @@ enum class CandidateKind : std::uint8_t {
 
 // "routine", "textbook", "leader", "library", "floor", "loaded".
 const char* KindName(CandidateKind kind);
-
-enum class Scope : std::uint8_t {
-  kEveryScenario,
-  kNotFoundOnly,  // the skip chains, which answer -1 whatever the text holds
-};
 
 // The candidate made ready for a cell; `context` is the row's own.
 using PrepareSearch = std::unique_ptr<PreparedSearch> (*)(const Cell& cell, const void* context);
@@ -57,7 +53,9 @@ struct Candidate {
   // Shorter patterns get an answer fixed by the candidate's contract (BMBinS's -2 below two
   // bytes), not a search result: such a pairing is not applicable rather than wrong.
   std::uint32_t shortestPattern;
-  Scope scope;
+  // kAlwaysMinusOne (the floors): measured only in cells whose every pattern is absent, where
+  // -1 is the right answer.
+  SearchAnswer answer;
   // For the textbook searches and the skip chains, whose windows are those of their class's
   // moves: reported as the "windows" counter, so ticks per window can be read off.
   std::optional<ShiftRule> windowsOf;

@@ -76,92 +76,100 @@ std::string NameFromPath(const std::string& path) {
   return name;
 }
 
-// Why `name` cannot be a row's name beside `candidates`, or an empty string.
-std::string NameProblem(const std::string& name, const std::vector<Candidate>& candidates) {
-  if (name.empty()) return "is empty";
+// Refuses `name` as a row's name beside `candidates`: `named` says whose name it is, the reason
+// follows.
+void CheckName(const std::string& name, const std::string& named,
+               const std::vector<Candidate>& candidates) {
+  if (name.empty()) throw Refusal(named + " is empty");
   if (name.size() > kLongestCandidateName) {
-    return "is longer than " + std::to_string(kLongestCandidateName) + " characters";
+    throw Refusal(named + " is longer than " + std::to_string(kLongestCandidateName) +
+                  " characters");
   }
   for (const char c : name) {
-    if (!IsNameCharacter(c)) return "holds a character other than a letter, a digit, _ . : + -";
+    if (!IsNameCharacter(c)) {
+      throw Refusal(named + " holds a character other than a letter, a digit, _ . : + -");
+    }
   }
   for (const Candidate& candidate : candidates) {
-    if (name == candidate.name) return "is already a candidate's name";
+    if (name == candidate.name) throw Refusal(named + " is already a candidate's name");
   }
-  return {};
 }
 
-// Loads one library into `loaded`, or says why not.
-std::string Load(const std::string& path, const std::vector<Candidate>& candidates,
-                 LoadedSearcher& loaded) {
+// The library opened by Load, closed again when one of its checks refuses it.
+class OpenedLibrary {
+ public:
+  explicit OpenedLibrary(SharedLibrary* library) : library_(library) {}
+  OpenedLibrary(const OpenedLibrary&) = delete;
+  OpenedLibrary& operator=(const OpenedLibrary&) = delete;
+  ~OpenedLibrary() {
+    if (library_ != nullptr) CloseSharedLibrary(library_);
+  }
+  SharedLibrary* get() const { return library_; }
+  // Every check passed: the library stays loaded for the life of the process.
+  void Keep() { library_ = nullptr; }
+
+ private:
+  SharedLibrary* library_;
+};
+
+// Loads one library as a candidate beside `candidates`, or refuses it (Refusal).
+LoadedSearcher Load(const std::string& path, const std::vector<Candidate>& candidates) {
   // Quoted as ReadBytes quotes it, piece by piece (GCC 12's false -Wrestrict on "'" + string).
   std::string named = "candidate library '";
   named += path;
   named += '\'';
+  LoadedSearcher loaded;
   std::vector<std::uint8_t> bytes;
-  try {
-    ReadBytes(path, "candidate library", kLargestLibrary, "bmcompare's bound on a library", bytes);
-  } catch (const Refusal& refusal) {
-    return refusal.what();
-  }
+  ReadBytes(path, "candidate library", kLargestLibrary, "bmcompare's bound on a library", bytes);
   loaded.path = path;
   loaded.bytes = bytes.size();
   loaded.sha256 = Sha256Hex(bytes);
 
   const SharedLibraryOrError opened = OpenSharedLibrary(path);
-  if (opened.library == nullptr) return named + " does not load: " + opened.error;
-  SharedLibrary* const library = opened.library;
-  const auto refuse = [library](std::string reason) {
-    CloseSharedLibrary(library);
-    return reason;
-  };
+  if (opened.library == nullptr) throw Refusal(named + " does not load: " + opened.error);
+  OpenedLibrary library(opened.library);
 
   const auto version =
-      Find<bmcompare_interface_version_function>(library, "bmcompare_interface_version");
+      Find<bmcompare_interface_version_function>(library.get(), "bmcompare_interface_version");
   const std::uint32_t interface = version == nullptr ? 1 : version();
   if (interface != BMCOMPARE_INTERFACE_VERSION) {
-    return refuse(named + " is written for interface version " + std::to_string(interface) +
+    throw Refusal(named + " is written for interface version " + std::to_string(interface) +
                   "; this bmcompare knows version " + std::to_string(BMCOMPARE_INTERFACE_VERSION));
   }
-  loaded.search = Find<bmcompare_search_function>(library, "bmcompare_search");
-  if (loaded.search == nullptr) return refuse(named + " exports no bmcompare_search");
+  loaded.search = Find<bmcompare_search_function>(library.get(), "bmcompare_search");
+  if (loaded.search == nullptr) throw Refusal(named + " exports no bmcompare_search");
 
-  loaded.prepare = Find<bmcompare_prepare_function>(library, "bmcompare_prepare");
+  loaded.prepare = Find<bmcompare_prepare_function>(library.get(), "bmcompare_prepare");
   loaded.searchPrepared =
-      Find<bmcompare_search_prepared_function>(library, "bmcompare_search_prepared");
-  loaded.release = Find<bmcompare_release_function>(library, "bmcompare_release");
+      Find<bmcompare_search_prepared_function>(library.get(), "bmcompare_search_prepared");
+  loaded.release = Find<bmcompare_release_function>(library.get(), "bmcompare_release");
   const int prepared = (loaded.prepare != nullptr) + (loaded.searchPrepared != nullptr) +
                        (loaded.release != nullptr);
   if (prepared != 0 && prepared != 3) {
-    return refuse(named +
+    throw Refusal(named +
                   " exports only part of bmcompare_prepare, bmcompare_search_prepared and "
                   "bmcompare_release: all three or none");
   }
 
   const auto shortest =
-      Find<bmcompare_shortest_pattern_function>(library, "bmcompare_shortest_pattern");
+      Find<bmcompare_shortest_pattern_function>(library.get(), "bmcompare_shortest_pattern");
   loaded.shortestPattern = shortest == nullptr ? 1 : shortest();
   if (loaded.shortestPattern == 0) {
-    return refuse(named + " gives a shortest pattern of 0; a pattern has at least 1 byte");
+    throw Refusal(named + " gives a shortest pattern of 0; a pattern has at least 1 byte");
   }
 
-  const auto ownName = Find<bmcompare_name_function>(library, "bmcompare_name");
+  const auto ownName = Find<bmcompare_name_function>(library.get(), "bmcompare_name");
   const char* const given = ownName == nullptr ? nullptr : ownName();
   loaded.name = given == nullptr ? NameFromPath(path) : given;
   const std::string source = given == nullptr ? "from its file name" : "from bmcompare_name";
-  std::string nameProblem = NameProblem(loaded.name, candidates);
-  if (nameProblem.empty() && prepared == 3) {
+  CheckName(loaded.name, named + ": the name '" + loaded.name + "' " + source, candidates);
+  if (prepared == 3) {
     loaded.prebuiltName = loaded.name + kPrebuiltSuffix;
-    nameProblem = NameProblem(loaded.prebuiltName, candidates);
-    if (!nameProblem.empty()) {
-      return refuse(named + ": the name '" + loaded.prebuiltName + "' of its prepared form " +
-                    nameProblem);
-    }
+    CheckName(loaded.prebuiltName,
+              named + ": the name '" + loaded.prebuiltName + "' of its prepared form", candidates);
   }
-  if (!nameProblem.empty()) {
-    return refuse(named + ": the name '" + loaded.name + "' " + source + " " + nameProblem);
-  }
-  return {};
+  library.Keep();
+  return loaded;
 }
 
 }  // namespace
@@ -170,16 +178,13 @@ void AddLoadedCandidates(const std::vector<std::string>& paths,
                          std::vector<Candidate>& candidates) {
   std::vector<Candidate> all = candidates;
   for (const std::string& path : paths) {
-    LoadedSearcher loaded;
-    const std::string problem = Load(path, all, loaded);
-    if (!problem.empty()) throw Refusal(problem);
-    LoadedSearcher& kept = Loaded().emplace_back(std::move(loaded));
+    LoadedSearcher& kept = Loaded().emplace_back(Load(path, all));
     const auto row = [&all, &kept](const std::string& name, const RuntimeSearcher& calls) {
       all.push_back({name.c_str(),
                      CandidateKind::kLoaded,
                      nullptr,
                      kept.shortestPattern,
-                     Scope::kEveryScenario,
+                     SearchAnswer::kSearchResult,
                      std::nullopt,
                      &ThroughPointers,
                      {},

@@ -38,7 +38,7 @@ std::string Environment(const char* name) {
 
 }  // namespace
 
-std::vector<CorpusEntry> ParseCorpusManifest(const std::string& text, std::string& error) {
+std::vector<CorpusEntry> ParseCorpusManifest(const std::string& text) {
   std::vector<CorpusEntry> entries;
   std::size_t number = 0;
   for (std::size_t begin = 0; begin < text.size();) {
@@ -55,9 +55,8 @@ std::vector<CorpusEntry> ParseCorpusManifest(const std::string& text, std::strin
       bytes = bytes * 10 + static_cast<std::uint64_t>(digit - '0');
     }
     if (!numeric || fields[0].empty() || !IsDigest(fields[5])) {
-      error = "corpus manifest line " + std::to_string(number) +
-              " is not: name, package, version, architecture, bytes, SHA-256, what (tabs)";
-      return {};
+      throw Refusal("corpus manifest line " + std::to_string(number) +
+                    " is not: name, package, version, architecture, bytes, SHA-256, what (tabs)");
     }
     entries.push_back({std::string(fields[0]), std::string(fields[1]), std::string(fields[2]),
                        bytes, std::string(fields[5]), std::string(fields[6])});
@@ -66,10 +65,7 @@ std::vector<CorpusEntry> ParseCorpusManifest(const std::string& text, std::strin
 }
 
 const std::vector<CorpusEntry>& BuiltInCorpora() {
-  static const std::vector<CorpusEntry> entries = [] {
-    std::string error;
-    return ParseCorpusManifest(kBuiltInCorpusManifest, error);
-  }();
+  static const std::vector<CorpusEntry> entries = ParseCorpusManifest(kBuiltInCorpusManifest);
   return entries;
 }
 

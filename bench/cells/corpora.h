@@ -17,9 +17,9 @@ struct CorpusEntry {
   std::string what;    // what was extracted, for the result file's context
 };
 
-// The manifest's entries from its text (tab-separated lines, '#' comments). On a malformed line:
-// empty, and `error` says which.
-std::vector<CorpusEntry> ParseCorpusManifest(const std::string& text, std::string& error);
+// The manifest's entries from its text (tab-separated lines, '#' comments). Refuses (Refusal) a
+// malformed line, saying which.
+std::vector<CorpusEntry> ParseCorpusManifest(const std::string& text);
 
 // The entries of corpora/manifest.tsv as it was when the program was built.
 const std::vector<CorpusEntry>& BuiltInCorpora();

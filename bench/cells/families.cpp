@@ -8,6 +8,7 @@
 #include "bench/cells/given_texts.h"
 #include "bench/cells/limits.h"
 #include "bench/common/comma_list.h"
+#include "bench/common/refusal.h"
 #include "reference/reference_search.h"
 
 namespace {
@@ -458,7 +459,7 @@ std::string FamilyList(bool quick) {
       ",");
 }
 
-std::vector<Family> FamiliesNamed(const std::string& list, std::string& error) {
+std::vector<Family> FamiliesNamed(const std::string& list) {
   const std::vector<Family>& rows = Rows();
   std::vector<bool> chosen(rows.size(), false);
   for (const std::string_view name : CommaItems(list)) {
@@ -470,9 +471,8 @@ std::vector<Family> FamiliesNamed(const std::string& list, std::string& error) {
       }
     }
     if (!known) {
-      error = "unknown family '" + std::string(name) +
-              "' in --families (families: " + FamilyNamesUsage() + ")";
-      return {};
+      throw Refusal("unknown family '" + std::string(name) +
+                    "' in --families (families: " + FamilyNamesUsage() + ")");
     }
   }
   std::vector<Family> families;

@@ -54,9 +54,8 @@ const std::string& FamilyNamesUsage();
 // The default sweep's --families list, or --quick's.
 std::string FamilyList(bool quick);
 
-// The families of a --families list (comma-separated). On an unknown name: empty, and `error`
-// names it.
-std::vector<Family> FamiliesNamed(const std::string& list, std::string& error);
+// The families of a --families list (comma-separated). Refuses (Refusal) an unknown name.
+std::vector<Family> FamiliesNamed(const std::string& list);
 
 // Every family, in the order the sweep runs them.
 const std::vector<Family>& EveryFamily();

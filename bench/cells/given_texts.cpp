@@ -31,7 +31,7 @@ std::string FileFamilyName(const std::string& path, const std::vector<Family>& f
   }
   if (name.empty()) name = "text";
   for (const Family& family : families) {
-    if (family.name == name && family.kind != FamilyKind::kEnglish) return "text-" + name;
+    if (family.name == name && !ReadsTextFile(family)) return "text-" + name;
   }
   return name;
 }
@@ -46,9 +46,7 @@ const CorporaRead& CorporaOf(GivenTextReading& reading) {
       std::vector<std::uint8_t> text;
       ReadBytes(sources.corpusManifest, "corpus manifest", std::uint64_t{1} << 20,
                 "a manifest's size", text);
-      std::string problem;
-      corpora->manifest = ParseCorpusManifest(std::string(text.begin(), text.end()), problem);
-      if (!problem.empty()) throw Refusal(problem);
+      corpora->manifest = ParseCorpusManifest(std::string(text.begin(), text.end()));
       corpora->manifestName = CLiteral(sources.corpusManifest);
     }
     corpora->folder = CorpusCacheFolder(sources.corporaFolder);
@@ -58,6 +56,8 @@ const CorporaRead& CorporaOf(GivenTextReading& reading) {
 }
 
 }  // namespace
+
+bool ReadsTextFile(const Family& family) { return family.kind == FamilyKind::kEnglish; }
 
 GivenText ReadEnglishText(const Family& family, GivenTextReading& reading) {
   const GivenTextSources& sources = reading.sources;

@@ -40,6 +40,9 @@ struct GivenTextReading {
 // the one expected.
 using GivenTextReader = GivenText (*)(const Family& family, GivenTextReading& reading);
 
+// Whether `family` is the one a --text file stands in for: english, whose reader reads the file.
+bool ReadsTextFile(const Family& family);
+
 // The english family's text: the --text file's bytes, named after the file, or bmbench's
 // corpus. The file is refused when it leaves no room for the longest pattern and the spare byte
 // within the routines' 32-bit lengths.

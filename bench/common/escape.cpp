@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "bench/common/refusal.h"
+
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
@@ -58,16 +60,15 @@ std::string CLiteral(std::string_view bytes) {
   return literal;
 }
 
-bool CUnescape(std::string_view text, std::string& bytes, std::string& error) {
-  bytes.clear();
+std::string CUnescaped(std::string_view text, const std::string& what) {
+  std::string bytes;
   for (std::size_t at = 0; at < text.size(); ++at) {
     if (text[at] != '\\') {
       bytes += text[at];
       continue;
     }
     if (at + 1 == text.size()) {
-      error = "a backslash ends the pattern; write \\\\ for a backslash";
-      return false;
+      throw Refusal(what + ": a backslash ends the pattern; write \\\\ for a backslash");
     }
     const char kind = text[++at];
     switch (kind) {
@@ -109,8 +110,7 @@ bool CUnescape(std::string_view text, std::string& bytes, std::string& error) {
     }
     if (kind == 'x') {
       if (at + 2 >= text.size() || !IsHexDigit(text[at + 1]) || !IsHexDigit(text[at + 2])) {
-        error = "\\x needs exactly two hex digits, as in \\x00";
-        return false;
+        throw Refusal(what + ": \\x needs exactly two hex digits, as in \\x00");
       }
       bytes += static_cast<char>(HexValue(text[at + 1]) * 16 + HexValue(text[at + 2]));
       at += 2;
@@ -126,16 +126,14 @@ bool CUnescape(std::string_view text, std::string& bytes, std::string& error) {
       }
       --at;  // the loop's ++at moves past the last digit
       if (value > 255) {
-        error = "an octal escape above \\377 is not a byte";
-        return false;
+        throw Refusal(what + ": an octal escape above \\377 is not a byte");
       }
       bytes += static_cast<char>(value);
       continue;
     }
-    error = std::string("unknown escape \\") + kind + " (see --help for the escapes)";
-    return false;
+    throw Refusal(what + ": unknown escape \\" + kind + " (see --help for the escapes)");
   }
-  return true;
+  return bytes;
 }
 
 std::string JsonString(std::string_view text) {

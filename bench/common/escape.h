@@ -15,10 +15,11 @@ std::string CEscaped(std::string_view bytes);
 // CEscaped in double quotes.
 std::string CLiteral(std::string_view bytes);
 
-// Reads C escapes in `text`: \\ \" \' \? \a \b \f \n \r \t \v, \xHH with exactly two hex digits,
-// and one to three octal digits (\0 is the NUL byte). Every other byte stands for itself.
-// Returns false, with `error` naming the escape, for an unknown escape or a backslash at the end.
-bool CUnescape(std::string_view text, std::string& bytes, std::string& error);
+// The bytes that `text` stands for, read with C escapes: \\ \" \' \? \a \b \f \n \r \t \v, \xHH
+// with exactly two hex digits, and one to three octal digits (\0 is the NUL byte). Every other
+// byte stands for itself. Refuses (Refusal) an unknown escape or a backslash at the end, the
+// line starting with `what` ("pattern 2") and naming the escape.
+std::string CUnescaped(std::string_view text, const std::string& what);
 
 // The bytes as a JSON string, in quotes: a quote, a backslash and a control byte escaped, every
 // other byte as it is.

@@ -42,23 +42,16 @@ void PairedCell::Add(const Candidate& candidate, Result& result, std::string ben
 }
 
 void PairedCell::Prepare(Entrant& entrant) {
-  try {
-    entrant.search = entrant.candidate->prepare(cell_, entrant.candidate->context);
-  } catch (const PrepareFailed& failed) {
-    entrant.error = PrepareFailure(entrant.candidate->name, cell_, failed);
-    return;
-  }
-  for (std::size_t k = 0; k < cell_.patterns.size(); ++k) {
-    Stage(cell_, k);
-    Answer answer;
-    const std::uint64_t oneCall = CheckedSpan(*entrant.search, cell_, k, paired_.emptySpan, answer);
-    if (!Expected(cell_, k, answer)) {
-      entrant.error = WrongAnswer(entrant.candidate->name, cell_, k, answer);
-      return;
-    }
-    entrant.callsPerSpan.push_back(
-        FindCallsPerSpan(*entrant.search, cell_, k, paired_.emptySpan, oneCall));
-  }
+  PreparedOrFailure prepared = Prepared(*entrant.candidate, cell_);
+  entrant.search = std::move(prepared.search);
+  entrant.error = std::move(prepared.failure);
+  if (!entrant.error.empty()) return;
+  entrant.error = FirstWrongAnswer(*entrant.search, *entrant.candidate, cell_, paired_.emptySpan,
+                                   [this, &entrant](std::size_t k, std::uint64_t oneCall) {
+                                     entrant.callsPerSpan.push_back(FindCallsPerSpan(
+                                         *entrant.search, cell_, k, paired_.emptySpan, oneCall));
+                                   });
+  if (!entrant.error.empty()) return;
   entrant.recalibrations.assign(cell_.patterns.size(), 0);
   if (cell_.countWindows && entrant.candidate->windowsOf) {
     entrant.windows = MeanWindows(*entrant.candidate, cell_);

@@ -39,8 +39,8 @@
 #include "bench/candidates/candidates.h"
 #include "bench/cells/cell.h"
 #include "bench/measure/paired_rounds.h"
-#include "bench/measure/progress.h"
 #include "bench/measure/results.h"
+#include "bench/progress/progress.h"
 #include "platform/thread_switches.h"
 
 // How a run measures in paired rounds.

@@ -13,7 +13,7 @@
 #include "bench/candidates/candidates.h"
 #include "bench/cells/cell.h"
 #include "bench/measure/paired_rounds.h"
-#include "bench/measure/progress.h"
+#include "bench/progress/progress.h"
 
 // A counted run's counts of one candidate in one cell (measure/counted_loop.h); 0 for an event
 // the backend does not count.

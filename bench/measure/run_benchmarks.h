@@ -10,8 +10,8 @@
 #include "bench/candidates/candidates.h"
 #include "bench/cells/cell.h"
 #include "bench/measure/counted_loop.h"
-#include "bench/measure/progress.h"
 #include "bench/measure/results.h"
+#include "bench/progress/progress.h"
 
 // Registers, cell by cell in order and within a cell candidate by candidate, a benchmark for
 // every candidate that runs in the cell (RunsIn), each added to `store` and timed by the one

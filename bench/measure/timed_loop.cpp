@@ -123,30 +123,40 @@ std::uint64_t EmptySpan() {
   return fastest;
 }
 
+PreparedOrFailure Prepared(const Candidate& candidate, const Cell& cell) {
+  try {
+    return {candidate.prepare(cell, candidate.context), {}};
+  } catch (const PrepareFailed& failed) {
+    return {nullptr, PrepareFailure(candidate.name, cell, failed)};
+  }
+}
+
 std::unique_ptr<PreparedSearch> PreparedOrSkipped(benchmark::State& state,
                                                   const Candidate& candidate, const Cell& cell) {
-  try {
-    return candidate.prepare(cell, candidate.context);
-  } catch (const PrepareFailed& failed) {
-    state.SkipWithError(PrepareFailure(candidate.name, cell, failed).c_str());
-    return nullptr;
+  PreparedOrFailure prepared = Prepared(candidate, cell);
+  if (!prepared.failure.empty()) state.SkipWithError(prepared.failure.c_str());
+  return std::move(prepared.search);
+}
+
+std::string FirstWrongAnswer(const PreparedSearch& search, const Candidate& candidate,
+                             const Cell& cell, std::uint64_t emptySpan,
+                             const AfterCheck& afterCheck) {
+  for (std::size_t k = 0; k < cell.patterns.size(); ++k) {
+    Stage(cell, k);
+    Answer answer;
+    const std::uint64_t oneCall = CheckedSpan(search, cell, k, emptySpan, answer);
+    if (!Expected(cell, k, answer)) return WrongAnswer(candidate.name, cell, k, answer);
+    if (afterCheck) afterCheck(k, oneCall);
   }
+  return {};
 }
 
 bool CheckedEveryPattern(benchmark::State& state, const PreparedSearch& search,
                          const Candidate& candidate, const Cell& cell,
-                         const std::function<void(std::size_t, std::uint64_t)>& afterCheck) {
-  for (std::size_t k = 0; k < cell.patterns.size(); ++k) {
-    Stage(cell, k);
-    Answer answer;
-    const std::uint64_t oneCall = CheckedSpan(search, cell, k, EmptySpan(), answer);
-    if (!Expected(cell, k, answer)) {
-      state.SkipWithError(WrongAnswer(candidate.name, cell, k, answer).c_str());
-      return false;
-    }
-    if (afterCheck) afterCheck(k, oneCall);
-  }
-  return true;
+                         const AfterCheck& afterCheck) {
+  const std::string wrong = FirstWrongAnswer(search, candidate, cell, EmptySpan(), afterCheck);
+  if (!wrong.empty()) state.SkipWithError(wrong.c_str());
+  return wrong.empty();
 }
 
 void MeasureCell(benchmark::State& state, const Candidate& candidate, const Cell& cell) {

@@ -33,6 +33,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/candidates/candidates.h"
@@ -109,17 +110,32 @@ void SetSpanCounters(benchmark::UserCounters& counters, const std::vector<std::u
 // class's chain of moves visits, so that ticks per window can be read. Stages every pattern.
 double MeanWindows(const Candidate& candidate, const Cell& cell);
 
-// The candidate made ready for the cell; null when its prepare failed, the run then ended
-// through SkipWithError with the failing pattern.
+// The candidate made ready for the cell, or the message its run ends with when its prepare
+// failed (PrepareFailure, with the failing pattern), for a caller that ends the run later.
+struct PreparedOrFailure {
+  std::unique_ptr<PreparedSearch> search;  // null when the prepare failed
+  std::string failure;                     // empty when it did not
+};
+PreparedOrFailure Prepared(const Candidate& candidate, const Cell& cell);
+
+// Prepared, the run ended at once through SkipWithError when the prepare failed (null then).
 std::unique_ptr<PreparedSearch> PreparedOrSkipped(benchmark::State& state,
                                                   const Candidate& candidate, const Cell& cell);
 
-// Every pattern staged and its answer checked (CheckedSpan), `afterCheck(k, oneCall)` (when
-// given) after each with the check's ticks; false on a wrong answer, the run then ended
-// through SkipWithError with the one message of cell.h.
+// Every pattern staged and its answer checked (CheckedSpan, net of `emptySpan`),
+// `afterCheck(k, oneCall)` (when given) after each with the check's ticks; at the first wrong
+// answer the one message of cell.h, for a caller that ends the run later; empty when every
+// answer was right.
+using AfterCheck = std::function<void(std::size_t, std::uint64_t)>;
+std::string FirstWrongAnswer(const PreparedSearch& search, const Candidate& candidate,
+                             const Cell& cell, std::uint64_t emptySpan,
+                             const AfterCheck& afterCheck = {});
+
+// FirstWrongAnswer net of EmptySpan(); false on a wrong answer, the run then ended through
+// SkipWithError with its message.
 bool CheckedEveryPattern(benchmark::State& state, const PreparedSearch& search,
                          const Candidate& candidate, const Cell& cell,
-                         const std::function<void(std::size_t, std::uint64_t)>& afterCheck = {});
+                         const AfterCheck& afterCheck = {});
 
 // The every-occurrence set's counters, occurrences and text_bytes; none in the other sets.
 void SetOccurrenceCounters(benchmark::State& state, const Cell& cell);

@@ -17,7 +17,7 @@
 #include <sstream>
 #include <string>
 
-#include "bench/measure/progress.h"
+#include "bench/progress/progress.h"
 
 // The result file as it would stand now: a JSON reporter of its own, fed what the display is
 // fed (Collector::SetCopy).

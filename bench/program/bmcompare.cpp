@@ -24,7 +24,6 @@
 #include "bench/candidates/candidates.h"
 #include "bench/candidates/loaded_candidates.h"
 #include "bench/common/refusal.h"
-#include "bench/measure/progress.h"
 #include "bench/measure/results.h"
 #include "bench/measure/run_benchmarks.h"
 #include "bench/measure/timed_loop.h"
@@ -33,6 +32,7 @@
 #include "bench/program/counted_run.h"
 #include "bench/program/modes.h"
 #include "bench/program/options.h"
+#include "bench/progress/progress.h"
 #include "bench/proof/proof.h"
 #include "bench/report/candidate_list.h"
 
@@ -247,6 +247,9 @@ int Run(int argc, char** argv) {
                   resultPath.empty() ? nullptr : &resultCopy, resultPath, &Say);
   }
   if (counter) {
+    // Minutes in the default sweep, before the progress line moves.
+    Say("every benchmark's answers checked first, outside the counting");
+    CheckBeforeCounting(run->cells(), candidates, *counting);
     std::string why;
     if (!counter->Begin(why)) throw Refusal("--counts: " + why);
   }

@@ -50,5 +50,5 @@ const Mode& SweepMode();
 std::string SweepRepetitionsFlag(const Options& options);
 
 // bmcompare's part of --help: both modes' usage and their default flags, each line at most
-// kHelpColumns wide (option_hints.h).
+// kSummaryWidth wide (report/table_text.h).
 std::string HelpText();

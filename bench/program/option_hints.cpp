@@ -46,21 +46,3 @@ std::vector<std::size_t> LinesWiderThan(std::string_view text, std::size_t colum
   }
   return wide;
 }
-
-std::string WrappedHelp(const std::string& text, const std::string& indent) {
-  std::string wrapped;
-  std::string line;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t space = std::min(text.find(' ', at + 1), text.size());
-    const std::string word = text.substr(at, space - at);  // with its leading space, if any
-    if (!line.empty() && line.size() + word.size() > kHelpColumns) {
-      wrapped += line + '\n';
-      line = indent + word.substr(word.front() == ' ' ? 1 : 0);
-    } else {
-      line += word;
-    }
-    at = space;
-  }
-  return wrapped + line + '\n';
-}

@@ -67,11 +67,7 @@ constexpr Flag kFlags[] = {
 };
 
 void AddPattern(Options& options, const std::string& value) {
-  std::string bytes;
-  std::string problem;
-  if (!CUnescape(value, bytes, problem)) {
-    throw Refusal("pattern " + std::to_string(options.patterns.size() + 1) + ": " + problem);
-  }
+  std::string bytes = CUnescaped(value, "pattern " + std::to_string(options.patterns.size() + 1));
   if (bytes.empty()) throw Refusal("empty pattern: every --pattern needs at least one byte");
   options.patterns.push_back({false, std::move(bytes)});
 }

@@ -14,7 +14,6 @@
 #include "bench/measure/timed_loop.h"
 #include "bench/program/counted_run.h"
 #include "bench/program/modes.h"
-#include "bench/program/option_hints.h"
 #include "bench/program/sweep_cells.h"
 #include "bench/program/sweep_options.h"
 #include "bench/proof/proof.h"
@@ -22,6 +21,7 @@
 #include "bench/report/cache_sizes.h"
 #include "bench/report/summary_file.h"
 #include "bench/report/sweep_summary.h"
+#include "bench/report/table_text.h"
 
 namespace {
 
@@ -34,9 +34,9 @@ std::string SweepUsage() {
              "  pattern sets (found: the first occurrence; absent; every: every occurrence,\n"
              "  overlapping ones included), K patterns each; every answer checked before\n"
              "  timing; a cell's candidates measured together in R rounds.\n") +
-         WrappedHelp("  --families=LIST  default " + FamilyList(false) +
-                         "; the families: " + FamilyNamesUsage(),
-                     "                   ") +
+         Wrapped("  --families=LIST  default " + FamilyList(false) +
+                     "; the families: " + FamilyNamesUsage(),
+                 "                   ", Spaces::kAsGiven) +
          "  --lengths=LIST   default " + kDefaultLengths +
          "\n"
          "  --patterns=K     patterns per length and set, default " +

@@ -4,24 +4,18 @@
 #include <limits>
 #include <string_view>
 
+#include "bench/cells/given_texts.h"
 #include "bench/cells/limits.h"
 #include "bench/common/comma_list.h"
 #include "bench/common/refusal.h"
+#include "bench/report/table_text.h"
 
 namespace {
 
 // The most patterns per length and set: a cell of that many stays within a few seconds per
 // candidate and round at the default text size.
 constexpr std::uint64_t kMostPatterns = 10000;
-// The units --text-sizes takes, in the order TextSizeName tries them.
-struct SizeUnit {
-  const char* suffix;
-  std::uint64_t bytes;
-};
-constexpr SizeUnit kSizeUnits[] = {
-    {"GiB", std::uint64_t{1} << 30}, {"MiB", std::uint64_t{1} << 20}, {"KiB", 1024}};
-
-// A size of --text-sizes: a number, optionally followed by KiB, MiB or GiB.
+// A size of --text-sizes: a number, optionally followed by one of kSizeUnits (KiB, MiB, GiB).
 bool ReadSize(std::string_view text, std::uint64_t most, std::uint64_t& value) {
   std::uint64_t unit = 1;
   for (const SizeUnit& candidate : kSizeUnits) {
@@ -77,14 +71,9 @@ SweepOptions SweepOptionsFrom(const Options& given) {
   options.corporaFolder = given.corporaFolder;
   options.corpusManifest = given.corpusManifest;
   options.summaryFile = SummaryFileOf(given);
-  std::string error;
-  options.families =
-      FamiliesNamed(given.families.empty() ? FamilyList(quick) : given.families, error);
-  if (!error.empty()) throw Refusal(error);
-  const bool readsText =
-      std::any_of(options.families.begin(), options.families.end(),
-                  [](const Family& f) { return f.kind == FamilyKind::kEnglish; });
-  if (given.haveText && !readsText) {
+  options.families = FamiliesNamed(given.families.empty() ? FamilyList(quick) : given.families);
+  if (given.haveText &&
+      std::none_of(options.families.begin(), options.families.end(), &ReadsTextFile)) {
     throw Refusal("--text FILE stands in for the english family, which --families leaves out");
   }
 
@@ -183,9 +172,4 @@ Options Resolved(const Options& given, const SweepOptions& options) {
   return resolved;
 }
 
-std::string TextSizeName(std::uint64_t bytes) {
-  for (const SizeUnit& unit : kSizeUnits) {
-    if (bytes % unit.bytes == 0) return std::to_string(bytes / unit.bytes) + unit.suffix;
-  }
-  return std::to_string(bytes);
-}
+std::string TextSizeName(std::uint64_t bytes) { return SizeText(bytes, "", ""); }

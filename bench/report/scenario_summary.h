@@ -23,7 +23,7 @@ inline constexpr double kRepeatsWithin = 0.02;
 struct SummaryCell {
   enum class Kind : std::uint8_t {
     kNotRun,         // in a shown column, but not in this run (--benchmark_filter)
-    kNotApplicable,  // the candidate's contract fixes the answer, or its scope leaves it out
+    kNotApplicable,  // the candidate's contract fixes the answer, or it answers -1 by design
     kFailed,         // a wrong result
     kChecked,        // the pattern is longer than the text: answer checked, time not compared
     kMeasured,

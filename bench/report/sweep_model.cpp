@@ -326,7 +326,7 @@ const char* CrossoverText(Crossover state) { return state == Crossover::kNone ? 
 
 CandidateRoles RolesOf(const Candidate& candidate) {
   CandidateRoles roles;
-  roles.search = candidate.scope == Scope::kEveryScenario;
+  roles.search = candidate.answer == SearchAnswer::kSearchResult;
   roles.floor = candidate.kind == CandidateKind::kFloor;
   roles.routine = candidate.kind == CandidateKind::kRoutine;
   roles.vectorSearch = candidate.vectorSearch;

@@ -25,13 +25,6 @@ static_assert(kClassLabelWidth + kCellWidth <= kSummaryWidth,
 constexpr char kDensityLabel[] = "bytes per occurrence";
 static_assert(sizeof kDensityLabel - 1 <= kLabelWidth, "the density row's label fits its column");
 
-// A confidence as the legend says it, to the whole percent: "96 %".
-std::string WholePercent(double fraction) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.0f %%", fraction * 100);
-  return text;
-}
-
 // One cell of a table: apart from its neighbour by a space whatever its text, the mark last.
 std::string TableEntry(const std::string& text, char mark) {
   return ' ' + Padded(text, kCellTextWidth, true) + mark;
@@ -183,11 +176,10 @@ void PrintRankTable(std::ostream& out, const SweepSummary& summary) {
   }
 }
 
-std::string Bytes(std::uint64_t bytes) {
+// A cache's size: "32 KiB", "unknown" when the system did not say.
+std::string CacheSize(std::uint64_t bytes) {
   if (bytes == 0) return "unknown";
-  if (bytes % (std::uint64_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
-  if (bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
-  return std::to_string(bytes) + " bytes";
+  return SizeText(bytes, " ", "bytes");
 }
 
 // The legend's sentence on the floors, named as the tables' rows have them: " The
@@ -223,9 +215,9 @@ void PrintSizeTables(std::ostream& out, const SweepSummary& summary, const Cache
                                              : "By text size: median ticks per byte") +
                  " of the absent patterns, per family and m; "
                  "the data caches of this machine's first processor: " +
-                 Unbroken("L1d " + Bytes(caches.level1Data)) + ", " +
-                 Unbroken("L2 " + Bytes(caches.level2)) + ", " +
-                 Unbroken("L3 " + Bytes(caches.level3)));
+                 Unbroken("L1d " + CacheSize(caches.level1Data)) + ", " +
+                 Unbroken("L2 " + CacheSize(caches.level2)) + ", " +
+                 Unbroken("L3 " + CacheSize(caches.level3)));
   std::vector<std::string> families;
   std::vector<std::uint32_t> lengths;
   for (const CellSummary& shown : summary.cells) {
@@ -264,7 +256,7 @@ void PrintSizeTables(std::ostream& out, const SweepSummary& summary, const Cache
 
 void PrintSweepSummary(std::ostream& out, const SweepSummary& summary) {
   const std::string noise = Percent(kNoiseMarkShare);
-  const std::string confidence = WholePercent(summary.noise.confidence);
+  const std::string confidence = Percent(summary.noise.confidence, 0);
   bool shortSpans = false;
   for (const CellSummary& cell : summary.cells) {
     for (const CellFigure& figure : cell.figures) shortSpans = shortSpans || figure.shortSpans;

@@ -20,10 +20,26 @@ std::string Ratio(double ratio) {
   return text;
 }
 
-std::string Percent(double fraction) {
+std::string Percent(double fraction, int decimals) {
+  double steps = 1;  // steps a percent is written in, counted exactly
+  for (int place = 0; place < decimals; ++place) steps *= 10;
   char text[32];
-  std::snprintf(text, sizeof text, "%g %%", std::round(fraction * 1000) / 10);
+  std::snprintf(text, sizeof text, "%g %%", std::round(fraction * (100 * steps)) / steps);
   return text;
+}
+
+std::string SizeText(std::uint64_t bytes, std::string_view space, std::string_view byteUnit) {
+  std::uint64_t count = bytes;
+  std::string_view unit = byteUnit;
+  for (const SizeUnit& candidate : kSizeUnits) {
+    if (bytes % candidate.bytes == 0) {
+      count = bytes / candidate.bytes;
+      unit = candidate.suffix;
+      break;
+    }
+  }
+  return unit.empty() ? std::to_string(count)
+                      : std::to_string(count) + std::string(space) + std::string(unit);
 }
 
 std::string FigureText(double value) {
@@ -66,25 +82,29 @@ std::string Unbroken(std::string text) {
   return text;
 }
 
-std::string Wrapped(std::string_view paragraph, std::string_view indent) {
+std::string Wrapped(std::string_view paragraph, std::string_view indent, Spaces spaces) {
   std::size_t at = paragraph.find_first_not_of(' ');
   if (at == std::string_view::npos) return "\n";
   std::string text;
   std::string line(paragraph.substr(0, at));
   bool lineHasWord = false;
+  std::size_t spacesBefore = 0;  // the paragraph's spaces between the last word and `at`
   while (at < paragraph.size()) {
     const std::size_t end = std::min(paragraph.find(' ', at), paragraph.size());
     const std::string_view word = paragraph.substr(at, end - at);
     if (!word.empty()) {
-      if (lineHasWord && line.size() + 1 + word.size() > kSummaryWidth) {
+      const std::size_t gap = spaces == Spaces::kAsGiven ? spacesBefore : 1;
+      if (lineHasWord && line.size() + gap + word.size() > kSummaryWidth) {
         text += line + '\n';
         line = indent;
         lineHasWord = false;
       }
-      if (lineHasWord) line += ' ';
+      if (lineHasWord) line.append(gap, ' ');
       line += word;
       lineHasWord = true;
+      spacesBefore = 0;
     }
+    ++spacesBefore;  // the space at `end`
     at = end + 1;
   }
   text += line + '\n';

@@ -100,7 +100,7 @@ TEST_P(EverySearcher, FindsEveryOccurrenceStartingOneByteAfterTheLast) {
   const auto check = [&](std::string_view text, std::string_view pattern,
                          std::vector<std::int32_t> expected) {
     if (pattern.size() < std::max<std::size_t>(searcher.shortestPattern, 1)) return;
-    if (!searcher.answersSearch) expected.clear();  // a floor answers -1 by design
+    if (searcher.answer == SearchAnswer::kAlwaysMinusOne) expected.clear();
     const std::vector<std::int32_t> found =
         EveryOffset(Bytes(text), Bytes(pattern), [&](std::span<const std::uint8_t> rest) {
           return SearchAgainstUpperGuards(searcher, rest, Bytes(pattern), 0);

@@ -25,7 +25,7 @@ struct Searcher {
   // Shorter patterns get shortPatternAnswer, fixed by the contract, rather than the search result.
   std::uint32_t shortestPattern;
   std::int32_t shortPatternAnswer;
-  bool answersSearch;   // false for the floors, which answer -1 by design whatever the input
+  SearchAnswer answer;  // kAlwaysMinusOne for the floors
   bool (*available)();  // whether this processor can run it; null when every one can
   SearchCall call;
 };

@@ -7,21 +7,16 @@ Searcher SearcherOf(const RoutineInfo& routine) {
           routine.takesStart,
           routine.shortestPattern,
           routine.shortPatternAnswer,
-          true,
+          SearchAnswer::kSearchResult,
           nullptr,
           routine.call};
 }
 
 // Every peer takes the separate layout and no start (peers/peers.h).
 Searcher SearcherOf(const PeerInfo& peer) {
-  return {peer.name,
-          TextLayout::kSeparate,
-          false,
-          peer.shortestPattern,
-          peer.shortPatternAnswer,
-          peer.answer == PeerAnswer::kSearchResult,
-          peer.available,
-          peer.call};
+  return {
+      peer.name,   TextLayout::kSeparate, false,    peer.shortestPattern, peer.shortPatternAnswer,
+      peer.answer, peer.available,        peer.call};
 }
 
 std::vector<Searcher> SearchersUnderTest() {
@@ -37,5 +32,5 @@ bool RunsHere(const Searcher& searcher) {
 
 std::int32_t ContractAnswer(const Searcher& searcher, std::size_t m, std::int32_t found) {
   if (m < searcher.shortestPattern) return searcher.shortPatternAnswer;
-  return searcher.answersSearch ? found : -1;
+  return searcher.answer == SearchAnswer::kSearchResult ? found : -1;
 }

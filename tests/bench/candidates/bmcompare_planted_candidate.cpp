@@ -29,8 +29,8 @@ std::int32_t Horspool(std::int32_t, const std::uint8_t* text, std::uint32_t n,
 }  // namespace
 
 std::vector<Candidate> ExtraCandidates() {
-  return {{"test::horspool", CandidateKind::kLibrary, nullptr, 1, Scope::kEveryScenario,
+  return {{"test::horspool", CandidateKind::kLibrary, nullptr, 1, SearchAnswer::kSearchResult,
            std::nullopt, &PerCall<Horspool<false>>},
-          {"test::horspool_planted", CandidateKind::kLibrary, nullptr, 1, Scope::kEveryScenario,
-           std::nullopt, &PerCall<Horspool<true>>}};
+          {"test::horspool_planted", CandidateKind::kLibrary, nullptr, 1,
+           SearchAnswer::kSearchResult, std::nullopt, &PerCall<Horspool<true>>}};
 }

@@ -56,10 +56,10 @@ std::int32_t StopsAfterFirst(std::int32_t, const std::uint8_t* text, std::uint32
 }  // namespace
 
 std::vector<Candidate> ExtraCandidates() {
-  return {{"test::wrong_on_miss", CandidateKind::kLibrary, nullptr, 1, Scope::kEveryScenario,
+  return {{"test::wrong_on_miss", CandidateKind::kLibrary, nullptr, 1, SearchAnswer::kSearchResult,
            std::nullopt, &PerCall<WrongOnMiss>},
-          {"test::skips_overlaps", CandidateKind::kLibrary, nullptr, 1, Scope::kEveryScenario,
+          {"test::skips_overlaps", CandidateKind::kLibrary, nullptr, 1, SearchAnswer::kSearchResult,
            std::nullopt, &PerCall<SkipsOverlaps>},
-          {"test::stops_after_first", CandidateKind::kLibrary, nullptr, 1, Scope::kEveryScenario,
-           std::nullopt, &PerCall<StopsAfterFirst>}};
+          {"test::stops_after_first", CandidateKind::kLibrary, nullptr, 1,
+           SearchAnswer::kSearchResult, std::nullopt, &PerCall<StopsAfterFirst>}};
 }

@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,11 +22,13 @@
 #include "bench/candidates/candidates.h"
 #include "bench/cells/corpora.h"
 #include "bench/cells/families.h"
+#include "bench/cells/given_texts.h"
 #include "bench/common/comma_list.h"
+#include "bench/common/refusal.h"
 #include "bench/common/sha256.h"
-#include "bench/measure/progress.h"
 #include "bench/measure/timed_loop.h"
 #include "bench/program/sweep_cells.h"
+#include "bench/progress/progress.h"
 
 namespace {
 
@@ -130,8 +135,7 @@ TEST(SweepFamilies, TheSameSeedGivesTheseBytesAndPatternsOnEveryTarget) {
   };
   const std::vector<std::uint8_t> english = English();
   for (const Case& row : cases) {
-    std::string error;
-    const Family family = FamiliesNamed(row.family, error).front();
+    const Family family = FamiliesNamed(row.family).front();
     std::vector<std::uint8_t> bytes;
     const auto add = [&](std::string_view more) {
       bytes.insert(bytes.end(), more.begin(), more.end());
@@ -312,8 +316,7 @@ TEST(SweepFamilies, AnAbsentSetIsEmptyOnlyWhereNoAbsentPatternExists) {
       {"repetitive-first", 1, false},
   };
   for (const Case& row : cases) {
-    std::string error;
-    const Family family = FamiliesNamed(row.family, error).front();
+    const Family family = FamiliesNamed(row.family).front();
     const std::string given = row.given != nullptr ? row.given : "";
     const auto text = TextOf(
         family, row.m, kSeed,
@@ -401,12 +404,38 @@ TEST(SweepFamilies, NamesAreTheFamiliesOrAnErrorNamingTheUnknownOne) {
       {"", {}},
   };
   for (const Case& row : cases) {
-    std::string error;
+    if (row.families.empty()) {
+      EXPECT_THROW(FamiliesNamed(row.list), Refusal) << "'" << row.list << "'";
+      continue;
+    }
     std::vector<std::string> names;
-    for (const Family& family : FamiliesNamed(row.list, error)) names.push_back(family.name);
+    for (const Family& family : FamiliesNamed(row.list)) names.push_back(family.name);
     EXPECT_EQ(names, row.families) << "'" << row.list << "'";
-    EXPECT_EQ(error.empty(), !row.families.empty()) << "'" << row.list << "': " << error;
   }
+}
+
+// A --text file names the english family it stands in for; only another chosen family's name
+// makes it "text-" and the name, never english's own.
+TEST(SweepFamilies, ATextFileNamesEnglishAfterItselfAvoidingTheOtherFamiliesNames) {
+  // A folder of this run's own: the temporary folder is shared by every build's suite.
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("bmcompare_text_name_test_" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directory(folder);
+  const struct {
+    const char* file;
+    const char* name;
+  } cases[] = {{"english", "english"}, {"rand4", "text-rand4"}, {"rand2", "rand2"}};
+  for (const auto& row : cases) {
+    const std::filesystem::path path = folder / row.file;
+    std::ofstream(path, std::ios::binary) << "a text of some bytes";
+    std::vector<Family> families = FamiliesNamed("english,rand4");
+    GivenTextSources sources{path.string(), "", "", 8, families};
+    const GivenTexts texts = ReadGivenTexts(families, sources);
+    EXPECT_EQ(families.front().name, row.name) << row.file;
+    EXPECT_EQ(texts.bytes.count(row.name), 1u) << row.file;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 // The help's default lists are what the sweep runs without --families: the lists docs/sweep.md
@@ -427,10 +456,9 @@ TEST(SweepFamilies, TheDefaultListsReadBackAsTheMarkedFamiliesWithWholeGroupsByN
       if (*family.group != '\0')
         (in ? groupsWithAMemberIn : groupsMissingAMember).insert(family.group);
     }
-    std::string error;
     std::vector<std::string> read;
-    for (const Family& family : FamiliesNamed(list, error)) read.push_back(family.name);
-    EXPECT_EQ(read, marked) << error;
+    for (const Family& family : FamiliesNamed(list)) read.push_back(family.name);
+    EXPECT_EQ(read, marked);
     std::set<std::string> items;
     for (const std::string_view item : CommaItems(list)) items.emplace(item);
     for (const Family& family : EveryFamily()) {
@@ -488,10 +516,8 @@ TEST(Corpora, Sha256GivesTheStandardsDigestsAcrossEveryPaddingCase) {
 
 TEST(Corpora, TheManifestIsReadLineByLineAndAMalformedLineRefused) {
   const std::string digest(64, 'a');
-  std::string error;
-  const auto entries = ParseCorpusManifest(
-      "# comment\n\ndna\tpkg\t1:2-3\tall\t42\t" + digest + "\tthe bases\n", error);
-  ASSERT_EQ(error, "");
+  const auto entries =
+      ParseCorpusManifest("# comment\n\ndna\tpkg\t1:2-3\tall\t42\t" + digest + "\tthe bases\n");
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].name, "dna");
   EXPECT_EQ(entries[0].package, "pkg");
@@ -502,9 +528,7 @@ TEST(Corpora, TheManifestIsReadLineByLineAndAMalformedLineRefused) {
   for (const std::string& bad :
        {"dna\tpkg\t1\tall\t42\t" + digest, "dna\tpkg\t1\tall\t4x\t" + digest + "\tw",
         "dna\tpkg\t1\tall\t42\t" + std::string(64, 'G') + "\tw"}) {
-    error.clear();
-    EXPECT_TRUE(ParseCorpusManifest(bad, error).empty()) << bad;
-    EXPECT_NE(error, "") << bad;
+    EXPECT_THROW(ParseCorpusManifest(bad), Refusal) << bad;
   }
   // The built-in manifest is the repository's, whole.
   EXPECT_GE(BuiltInCorpora().size(), 5u);
@@ -551,7 +575,7 @@ std::vector<benchmark::BenchmarkReporter::Run> RunCell(const Cell& cell,
   const TestSearcher owner{&cell, search};
   const RuntimeSearcher searcher{&PatternIndex, &SearchIndexed, &ReleaseIndex, &owner, true};
   const Candidate candidate{
-      "test::candidate", CandidateKind::kLoaded, nullptr, 1,        Scope::kEveryScenario,
+      "test::candidate", CandidateKind::kLoaded, nullptr, 1,        SearchAnswer::kSearchResult,
       std::nullopt,      &ThroughPointers,       {},      &searcher};
   benchmark::ClearRegisteredBenchmarks();
   benchmark::RegisterBenchmark("test/cell", [&cell, &candidate](benchmark::State& state) {
@@ -564,8 +588,7 @@ std::vector<benchmark::BenchmarkReporter::Run> RunCell(const Cell& cell,
 }
 
 Cell AbsentCell() {
-  std::string error;
-  const Family family = FamiliesNamed("rand4", error).front();
+  const Family family = FamiliesNamed("rand4").front();
   const std::vector<std::uint8_t> english;
   Cell cell;
   cell.family = family.name;
@@ -632,7 +655,7 @@ TEST(SweepCell, TheCandidateMakesExactlyTheCallsTheLoopDividesBy) {
   const TestSearcher owner{&cell, &FoundInText};
   const RuntimeSearcher searcher{&PatternIndex, &CountingSearch, &ReleaseIndex, &owner, true};
   const Candidate candidate{
-      "test::counting", CandidateKind::kLoaded, nullptr, 1,        Scope::kEveryScenario,
+      "test::counting", CandidateKind::kLoaded, nullptr, 1,        SearchAnswer::kSearchResult,
       std::nullopt,     &ThroughPointers,       {},      &searcher};
   constexpr std::int64_t kIterations = 3;
   const auto run = [&] {
@@ -678,9 +701,8 @@ constexpr ProgressTarget kTerminal{true, 0};
 // absent patterns of a worst-case family are guessed at their worst, far above its found ones.
 TEST(SweepProgress, GuessesTheWorstCaseOnlyForTheAbsentPatternsOfAWorstCaseFamily) {
   SweepOptions options;
-  std::string error;
-  options.families = FamiliesNamed("rand256,repetitive-first", error);
-  ASSERT_EQ(options.families.size(), 2u) << error;
+  options.families = FamiliesNamed("rand256,repetitive-first");
+  ASSERT_EQ(options.families.size(), 2u);
   options.lengths = {64};
   options.patterns = 4;
   options.textSize = std::uint64_t{1} << 20;

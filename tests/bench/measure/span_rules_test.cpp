@@ -151,7 +151,7 @@ struct ScriptedCell {
                                      CandidateKind::kLibrary,
                                      nullptr,
                                      1,
-                                     Scope::kEveryScenario,
+                                     SearchAnswer::kSearchResult,
                                      std::nullopt,
                                      &Prepare,
                                      {},

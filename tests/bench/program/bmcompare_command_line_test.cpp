@@ -318,17 +318,10 @@ TEST(EscapeTest, ReadsEveryEscape) {
       {"\\0\\01\\101\\1010", std::string("\0\1AA0", 5)},  // at most three octal digits
       {"\\377", "\xff"},
   };
-  for (const Row& row : table) {
-    std::string bytes;
-    std::string error;
-    EXPECT_TRUE(CUnescape(row.typed, bytes, error)) << row.typed << ": " << error;
-    EXPECT_EQ(bytes, row.bytes) << row.typed;
-  }
+  for (const Row& row : table)
+    EXPECT_EQ(CUnescaped(row.typed, "pattern 1"), row.bytes) << row.typed;
   for (const char* bad : {"\\", "a\\x", "\\x4", "\\xg0", "\\400", "\\e", "\\u0041"}) {
-    std::string bytes;
-    std::string error;
-    EXPECT_FALSE(CUnescape(bad, bytes, error)) << bad;
-    EXPECT_FALSE(error.empty()) << bad;
+    EXPECT_THROW(CUnescaped(bad, "pattern 1"), Refusal) << bad;
   }
 }
 
@@ -343,10 +336,7 @@ TEST(EscapeTest, ShowsEveryByteAsAPrintableLiteralThatReadsBack) {
   for (int byte = 0; byte < 256; ++byte) every += static_cast<char>(byte);
   const std::string escaped = CEscaped(every + every);
   for (const char c : escaped) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << static_cast<int>(c);
-  std::string back;
-  std::string error;
-  ASSERT_TRUE(CUnescape(escaped, back, error)) << error;
-  EXPECT_EQ(back, every + every);
+  EXPECT_EQ(CUnescaped(escaped, "pattern 1"), every + every);
 }
 
 // The summary file, --list's JSON and the watchdog's result all write strings this one way. A

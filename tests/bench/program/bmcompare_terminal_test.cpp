@@ -1,10 +1,9 @@
 // bmcompare's words for a reader: the tick's length and bytes per second, the nearest known
-// option, the help text's width and the progress line cut to the terminal's.
+// option and the help text's width.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "bench/measure/terminal_line.h"
 #include "bench/measure/tick_length.h"
 #include "bench/program/modes.h"
 #include "bench/program/option_hints.h"
@@ -68,18 +67,6 @@ TEST(OptionHints, LinesWiderThanFindsEveryWideLine) {
   EXPECT_TRUE(LinesWiderThan("", 80).empty());
 }
 
-TEST(TerminalLine, FitToColumnsLeavesTheLastColumnFree) {
-  const std::tuple<std::string, std::size_t, std::string> cases[] = {
-      {"abcdef", 0, "abcdef"},    {"abcdef", 7, "abcdef"}, {"abcdefgh", 8, "abcd..."},
-      {"abcdefghij", 6, "ab..."}, {"abcdef", 3, "ab"},     {"abcdef", 1, ""}};
-  for (const auto& [line, columns, fitted] : cases) {
-    EXPECT_EQ(FitToColumns(line, columns), fitted) << line << " " << columns;
-    if (columns != 0) {
-      EXPECT_LT(FitToColumns(line, columns).size(), columns);
-    }
-  }
-}
-
 }  // namespace
 
 namespace {
@@ -101,15 +88,6 @@ TEST(HelpText, NamesEveryOptionInEightyColumns) {
 TEST(HelpText, GroupsTheThousandsOfTheTextsSize) {
   EXPECT_NE(HelpText().find(" scenarios on its own 30,094-byte text.\n"), std::string::npos)
       << HelpText();
-}
-
-TEST(OptionHints, WrappedHelpBreaksAtSpacesWithinTheColumns) {
-  const std::string words = "  --families=LIST  default all: " + std::string(30, 'a') + " " +
-                            std::string(30, 'b') + " " + std::string(30, 'c');
-  const std::string wrapped = WrappedHelp(words, "      ");
-  EXPECT_EQ(wrapped, "  --families=LIST  default all: " + std::string(30, 'a') + "\n      " +
-                         std::string(30, 'b') + " " + std::string(30, 'c') + "\n");
-  EXPECT_EQ(WrappedHelp("short", "  "), "short\n");
 }
 
 }  // namespace

@@ -21,14 +21,14 @@
 
 namespace {
 
-// A row that is never run: the summaries read only its name, kind, class and scope.
-Candidate Row(const char* name, CandidateKind kind, const char* baseline, Scope scope) {
-  return {name, kind, baseline, 1, scope, std::nullopt, nullptr};
+// A row that is never run: the summaries read only its name, kind, class and answer.
+Candidate Row(const char* name, CandidateKind kind, const char* baseline, SearchAnswer answer) {
+  return {name, kind, baseline, 1, answer, std::nullopt, nullptr};
 }
 
 // A vector search's row: a leader that reads every byte, as peers.h's row says.
 Candidate VectorSearch(const char* name) {
-  Candidate row = Row(name, CandidateKind::kLeader, nullptr, Scope::kEveryScenario);
+  Candidate row = Row(name, CandidateKind::kLeader, nullptr, SearchAnswer::kSearchResult);
   row.vectorSearch = true;
   return row;
 }
@@ -73,10 +73,10 @@ void ExpectLinesWithin(const std::string& text, std::size_t width, std::size_t f
 
 TEST(Golden, TheScenarioSummaryFromFixedFigures) {
   const std::vector<Candidate> candidates = {
-      Row("BMX", CandidateKind::kRoutine, "textbook", Scope::kEveryScenario),
-      Row("textbook", CandidateKind::kTextbook, nullptr, Scope::kEveryScenario),
-      Row("chain", CandidateKind::kFloor, "textbook", Scope::kNotFoundOnly),
-      Row(kReferenceName, CandidateKind::kLibrary, nullptr, Scope::kEveryScenario),
+      Row("BMX", CandidateKind::kRoutine, "textbook", SearchAnswer::kSearchResult),
+      Row("textbook", CandidateKind::kTextbook, nullptr, SearchAnswer::kSearchResult),
+      Row("chain", CandidateKind::kFloor, "textbook", SearchAnswer::kAlwaysMinusOne),
+      Row(kReferenceName, CandidateKind::kLibrary, nullptr, SearchAnswer::kSearchResult),
   };
   ScenarioCells set;
   set.textSource = "known.txt";
@@ -187,11 +187,11 @@ TEST(Golden, TheSizeTablesNameTheCachesInBinaryUnits) {
 // its class's search.
 TEST(Golden, TheSweepSummaryFromAScriptedStore) {
   const std::vector<Candidate> candidates = {
-      Row("BMX", CandidateKind::kRoutine, "textbook", Scope::kEveryScenario),
-      Row("BMY", CandidateKind::kRoutine, "textbook", Scope::kEveryScenario),
-      Row("textbook", CandidateKind::kTextbook, nullptr, Scope::kEveryScenario),
-      Row("chain", CandidateKind::kFloor, "textbook", Scope::kNotFoundOnly),
-      Row("library", CandidateKind::kLibrary, nullptr, Scope::kEveryScenario),
+      Row("BMX", CandidateKind::kRoutine, "textbook", SearchAnswer::kSearchResult),
+      Row("BMY", CandidateKind::kRoutine, "textbook", SearchAnswer::kSearchResult),
+      Row("textbook", CandidateKind::kTextbook, nullptr, SearchAnswer::kSearchResult),
+      Row("chain", CandidateKind::kFloor, "textbook", SearchAnswer::kAlwaysMinusOne),
+      Row("library", CandidateKind::kLibrary, nullptr, SearchAnswer::kSearchResult),
   };
   std::vector<Cell> cells;
   const std::vector<std::string> families = {"first", "second"};
@@ -392,9 +392,9 @@ ticks: time-stamp-counter ticks, a constant-rate clock rather than core cycles.
 // cost of 0.5 ticks a byte for both); a search without both figures shows none.
 TEST(Golden, TheEveryOccurrenceTablesAndWhatAnOccurrenceCosts) {
   const std::vector<Candidate> candidates = {
-      Row("BMX", CandidateKind::kRoutine, nullptr, Scope::kEveryScenario),
-      Row("library", CandidateKind::kLibrary, nullptr, Scope::kEveryScenario),
-      Row("other", CandidateKind::kLibrary, nullptr, Scope::kEveryScenario),
+      Row("BMX", CandidateKind::kRoutine, nullptr, SearchAnswer::kSearchResult),
+      Row("library", CandidateKind::kLibrary, nullptr, SearchAnswer::kSearchResult),
+      Row("other", CandidateKind::kLibrary, nullptr, SearchAnswer::kSearchResult),
   };
   const double perOccurrence[] = {32, 4, 10};
   std::vector<Cell> cells;
@@ -468,15 +468,15 @@ TEST(Golden, TheCrossoverLegendNamesEveryVectorSearch) {
 // figure.
 TEST(Golden, TheCrossoverTableFromAScriptedStore) {
   const std::vector<Candidate> candidates = {
-      Row("BMX", CandidateKind::kRoutine, "textbook", Scope::kEveryScenario),
-      Row("BMY", CandidateKind::kRoutine, "textbook", Scope::kEveryScenario),
-      Row("textbook", CandidateKind::kTextbook, nullptr, Scope::kEveryScenario),
+      Row("BMX", CandidateKind::kRoutine, "textbook", SearchAnswer::kSearchResult),
+      Row("BMY", CandidateKind::kRoutine, "textbook", SearchAnswer::kSearchResult),
+      Row("textbook", CandidateKind::kTextbook, nullptr, SearchAnswer::kSearchResult),
       VectorSearch("simd_pair"),
       VectorSearch("simd_pair_avx2"),
-      Row("byte_scan", CandidateKind::kFloor, nullptr, Scope::kNotFoundOnly),
-      Row("library", CandidateKind::kLibrary, nullptr, Scope::kEveryScenario),
+      Row("byte_scan", CandidateKind::kFloor, nullptr, SearchAnswer::kAlwaysMinusOne),
+      Row("library", CandidateKind::kLibrary, nullptr, SearchAnswer::kSearchResult),
       // A loaded searcher named like a vector search is not one of them: its row says none.
-      Row("simd_pair_mine", CandidateKind::kLoaded, nullptr, Scope::kEveryScenario),
+      Row("simd_pair_mine", CandidateKind::kLoaded, nullptr, SearchAnswer::kSearchResult),
   };
   constexpr double kNone = 0;     // no result: filtered out
   constexpr double kFailed = -1;  // a wrong answer
@@ -574,8 +574,8 @@ third, found                 -
 TEST(Golden, TheWidestLabelsKeepTheSummaryWidth) {
   const std::vector<Candidate> candidates = {
       Row("a_routine_named_longest", CandidateKind::kRoutine, "quick_search",
-          Scope::kEveryScenario),
-      Row("quick_search", CandidateKind::kTextbook, nullptr, Scope::kEveryScenario),
+          SearchAnswer::kSearchResult),
+      Row("quick_search", CandidateKind::kTextbook, nullptr, SearchAnswer::kSearchResult),
       VectorSearch("simd_pair"),
   };
   ASSERT_EQ(std::string_view(candidates[0].name).size(), kLongestCandidateName);

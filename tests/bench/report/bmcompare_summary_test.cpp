@@ -56,11 +56,11 @@ class SummaryTest : public testing::Test {
     AddWorkload("long", std::string(12, 'a'), -1);  // longer than the text
     AddWorkload("shown", std::string("a\nb\0\x7f", 5), -1);
 
-    const auto every = Scope::kEveryScenario;
+    const auto every = SearchAnswer::kSearchResult;
     candidates_ = {
         {"needs_two", CandidateKind::kRoutine, "textbook", 2, every, std::nullopt, nullptr},
         {"textbook", CandidateKind::kTextbook, nullptr, 1, every, std::nullopt, nullptr},
-        {"chain", CandidateKind::kFloor, "textbook", 1, Scope::kNotFoundOnly, std::nullopt,
+        {"chain", CandidateKind::kFloor, "textbook", 1, SearchAnswer::kAlwaysMinusOne, std::nullopt,
          nullptr},
         {"never_run", CandidateKind::kLibrary, nullptr, 1, every, std::nullopt, nullptr},
         {kReferenceName, CandidateKind::kLibrary, nullptr, 1, every, std::nullopt, nullptr},
@@ -280,6 +280,17 @@ TEST(TableText, WrapsAParagraphToTheSummaryWidth) {
   const std::string filler(70, 'f');
   EXPECT_EQ(Wrapped(filler + " pin it (" + Unbroken("taskset -c N") + ")."),
             filler + " pin it\n(taskset -c N).\n");
+}
+
+// The help's columns keep their double spaces where prose gets one.
+TEST(TableText, WrapsTheHelpWithItsOwnSpaces) {
+  const std::string words = "  --families=LIST  default all: " + std::string(30, 'a') + " " +
+                            std::string(30, 'b') + " " + std::string(30, 'c');
+  const std::string wrapped = Wrapped(words, "      ", Spaces::kAsGiven);
+  EXPECT_EQ(wrapped, "  --families=LIST  default all: " + std::string(30, 'a') + "\n      " +
+                         std::string(30, 'b') + " " + std::string(30, 'c') + "\n");
+  EXPECT_EQ(Wrapped("  --text FILE  read", "", Spaces::kOne), "  --text FILE read\n");
+  EXPECT_EQ(Wrapped("short", "  ", Spaces::kAsGiven), "short\n");
 }
 
 // A table's columns in the fewest parts that fit the summary's width, shared out evenly.

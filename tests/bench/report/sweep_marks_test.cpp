@@ -16,7 +16,7 @@
 namespace {
 
 Candidate Row(const char* name, CandidateKind kind, const char* baseline) {
-  return {name, kind, baseline, 1, Scope::kEveryScenario, std::nullopt, nullptr};
+  return {name, kind, baseline, 1, SearchAnswer::kSearchResult, std::nullopt, nullptr};
 }
 
 // Cells m1 .. m(count) of one family, absent, each with one pattern.

@@ -32,6 +32,11 @@ void* bmcompare_prepare(const uint8_t* pattern, uint32_t m) {
 }
 #endif
 
+#if defined(REFUSED_SHORTEST_ZERO)
+/* A shortest pattern no pattern is shorter than. */
+uint32_t bmcompare_shortest_pattern(void) { return 0; }
+#endif
+
 #if defined(REFUSED_NO_SEARCH)
 /* Everything but the search. */
 const char* bmcompare_name(void) { return "no_search"; }

@@ -1,6 +1,6 @@
-#include "bench/measure/progress.h"
+#include "bench/progress/progress.h"
 
-#include "bench/measure/terminal_line.h"
+#include "bench/progress/terminal_line.h"
 #include "platform/terminal.h"
 
 namespace {

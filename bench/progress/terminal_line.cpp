@@ -1,4 +1,4 @@
-#include "bench/measure/terminal_line.h"
+#include "bench/progress/terminal_line.h"
 
 #include <string_view>
 
