@@ -1,15 +1,15 @@
 // callgrind's part of event_counter.h, through valgrind's client requests (valgrind/callgrind.h,
 // from Debian's valgrind package). Outside valgrind every request is a few no-op instructions.
 //
-// The process runs under callgrind uninstrumented (--instr-atstart=no) until Begin(), which
-// starts the instrumentation and with it the cache simulation; collection is off
-// (--collect-atstart=no) but in the spans: Start() turns it
-// on, Pause() off, and Read() asks for a dump (which zeroes the costs), which callgrind writes
-// before the request returns, to BASE.PID.N for the N-th dump; Read() reads its "events:" and
-// "summary:" lines and removes the file. The caches are as warm in a counted span as the calls
-// before it left them; its sizes are fixed on the command line, not taken from the machine, so a
-// count does not depend on where it was taken. At its exit callgrind writes one more dump, of
-// nothing, to BASE.PID.
+// The process runs under callgrind uninstrumented (--instr-atstart=no), at valgrind's own speed,
+// many times faster, until Begin(), which starts the instrumentation and with it the cache
+// simulation for the rest of the run. Collection is off (--collect-atstart=no) but in the spans:
+// Start() turns it on, Pause() off; Forget() zeroes the costs, and Read() asks for a dump (which
+// zeroes them too), which callgrind writes before the request returns, to BASE.PID.N for the N-th
+// dump; Read() reads its "events:" and "summary:" lines and removes the file. The caches are as
+// warm in a counted span as the calls before it left them; their sizes are fixed on the command
+// line, not taken from the machine, so a count does not depend on where it was taken. At its exit
+// callgrind writes one more dump, of nothing, to BASE.PID.
 #include <unistd.h>
 #include <valgrind/callgrind.h>
 
@@ -99,6 +99,7 @@ class CallgrindCounters final : public EventCounter {
     counts.lastLevelMisses = totals["ILmr"] + totals["DLmr"] + totals["DLmw"];
     return true;
   }
+  void Forget() override { CALLGRIND_ZERO_STATS; }
   const char* Backend() const override { return "callgrind"; }
   std::string Version() const override { return version_; }
   bool CountsCycles() const override { return false; }

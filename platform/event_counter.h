@@ -55,6 +55,9 @@ class EventCounter {
   // What the spans since the last Read() did, counting paused; false, with `why` in one line,
   // when the counts could not be read.
   virtual bool Read(EventCounts& counts, std::string& why) = 0;
+  // What the spans since the last Read() did, dropped unread, counting paused: far cheaper than
+  // a Read() under callgrind (no file).
+  virtual void Forget() = 0;
   // "perf_event_open" or "callgrind", and its version ("Linux 6.1.0-17", "callgrind-3.19.0").
   virtual const char* Backend() const = 0;
   virtual std::string Version() const = 0;

@@ -31,6 +31,12 @@ class ProcessorCounters final : public EventCounter {
     counts.cycles = counted[1];
     return true;
   }
+  void Forget() override {
+    // A read moves the group's starting point; its counts are dropped.
+    std::vector<std::uint64_t> dropped;
+    std::string why;
+    group_->Read(dropped, why);
+  }
   const char* Backend() const override { return "perf_event_open"; }
   std::string Version() const override {
     utsname name;

@@ -75,12 +75,13 @@ std::uint64_t TimedSpan(const Search& search, std::uint64_t calls, Answer& answe
 // The counted span: the calls made kWarmRounds times uncounted, which warms the caches, then
 // the same loop as the timed one, with the counter's start and pause where the counter reads
 // are. Between the two loops nothing but this frame is touched, so the counted loop finds in
-// the caches (callgrind's simulated ones included) what the warm loops left there, whatever ran
-// before. Two rounds rather than one, for a search that allocates in its call: after one, the
-// allocator's path in std::bm_per_call's counted call still moved by up to 180 instructions
-// between two quick sweeps; after two, no count of any candidate moved. A template of its own,
-// so that no timed span holds a client request.
-inline constexpr std::uint64_t kWarmRounds = 2;
+// the caches (callgrind's simulated ones included) what the warm loop left there, whatever ran
+// before: one round is enough, as the counted calls touch the lines the warm ones did, in the
+// same order, and a least-recently-used cache then holds for them what it held for the warm
+// ones (a second round, tried, repeated the counts no better and took a third longer). A search
+// that allocates in its call may still be given other memory, by the allocator's history. A
+// template of its own, so that no timed span holds a client request.
+inline constexpr std::uint64_t kWarmRounds = 1;
 template <typename Search, typename Answer>
 void CountedSpan(const Search& search, std::uint64_t calls, EventCounter& counter, Answer& answer) {
   for (std::uint64_t call = 0; call < kWarmRounds * calls; ++call) {
@@ -165,11 +166,14 @@ std::unique_ptr<PreparedSearch> PerCall(const Cell& cell, const void*) {
 }
 
 // A searcher object built once per pattern, on the pattern's own bytes, before any timing;
-// `Search(searcher, text, n)` is its timed call.
+// `Search(searcher, text, n)` is its timed call. The searchers, and the tables they hold inside,
+// start on a page of their own, as the texts do: where the heap would have put them depends on
+// what the program allocated before, and with it which cache sets they share with the text, so
+// that their cache misses moved from run to run.
 template <typename Searcher,
           std::int32_t (*Search)(const Searcher&, const std::uint8_t*, std::uint32_t)>
 struct PrebuiltCalls {
-  std::vector<Searcher> searchers;
+  std::vector<Searcher, PageAligned<Searcher>> searchers;
   auto For(std::size_t k) const {
     return [searcher = &searchers[k]](const std::uint8_t* text, std::uint32_t n) {
       return Search(*searcher, text, n);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "bench/measure/benchmark_filter.h"
 #include "bench/measure/cost_model.h"
 #include "bench/measure/timed_loop.h"
 
@@ -66,6 +69,11 @@ EventCounts CountCalls(const PreparedSearch& search, const Candidate& candidate,
   const std::uint64_t emptySpans = EmptySpanInstructions(search, candidate, cell, session) *
                                    static_cast<std::uint64_t>(cell.patterns.size());
   const std::uint32_t rounds = counter.SimulatesCaches() ? 1 : kNearExactSpans;
+  // The spans' own start and pause, each pattern's once without a call and dropped: their code
+  // and data are then in the caches when the counted spans run them, whatever ran between this
+  // cell and the last.
+  CountSpans(search, candidate, cell, 0, counter);
+  counter.Forget();
   EventCounts fewest;
   for (std::uint32_t round = 0; round < rounds; ++round) {
     CountSpans(search, candidate, cell, kCountedCalls, counter);
@@ -78,11 +86,45 @@ EventCounts CountCalls(const PreparedSearch& search, const Candidate& candidate,
 
 }  // namespace
 
+void CheckBeforeCounting(const std::vector<Cell>& cells, const std::vector<Candidate>& candidates,
+                         CountingSession& session) {
+  // Every entry made first, so that what the checks allocate and free is freed in one piece:
+  // the allocator's bins are then as they were before, and a search that allocates in its call
+  // (std::bm_per_call) finds them alike in every run when it is counted. With the entries made
+  // between the checks, its instructions per call moved by up to 0.6 % between two quick sweeps.
+  const std::string filter = benchmark::GetBenchmarkFilter();
+  std::vector<std::pair<const Candidate*, const Cell*>> checks;
+  std::vector<std::string*> wrongAnswers;
+  for (const Cell& cell : cells) {
+    for (const Candidate& candidate : candidates) {
+      if (!RunsIn(candidate, cell)) continue;
+      const std::string name = BenchmarkName(candidate, cell);
+      if (!FilterSelects(filter, name)) continue;
+      checks.emplace_back(&candidate, &cell);
+      wrongAnswers.push_back(&session.checked[name]);
+    }
+  }
+  for (std::size_t at = 0; at < checks.size(); ++at) {
+    const Candidate& candidate = *checks[at].first;
+    const Cell& cell = *checks[at].second;
+    const PreparedOrFailure prepared = Prepared(candidate, cell);
+    *wrongAnswers[at] = prepared.search == nullptr
+                            ? prepared.failure
+                            : FirstWrongAnswer(*prepared.search, candidate, cell, EmptySpan());
+  }
+}
+
 void CountCell(benchmark::State& state, const Candidate& candidate, const Cell& cell,
                CountingSession& session) {
   const std::unique_ptr<PreparedSearch> search = PreparedOrSkipped(state, candidate, cell);
   if (search == nullptr) return;
-  if (!CheckedEveryPattern(state, *search, candidate, cell)) return;
+  const auto checked = session.checked.find(BenchmarkName(candidate, cell));
+  if (checked == session.checked.end()) {
+    if (!CheckedEveryPattern(state, *search, candidate, cell)) return;
+  } else if (!checked->second.empty()) {
+    state.SkipWithError(checked->second.c_str());
+    return;
+  }
   EventCounts counts;
   for (auto _ : state) {
     try {

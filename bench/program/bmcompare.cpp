@@ -247,6 +247,9 @@ int Run(int argc, char** argv) {
                   resultPath.empty() ? nullptr : &resultCopy, resultPath, &Say);
   }
   if (counter) {
+    // Minutes in the default sweep, before the progress line moves.
+    Say("every benchmark's answers checked first, outside the counting");
+    CheckBeforeCounting(run->cells(), candidates, *counting);
     std::string why;
     if (!counter->Begin(why)) throw Refusal("--counts: " + why);
   }

@@ -23,7 +23,7 @@ run_at_terminal() {
     run "$@"
     return
   fi
-  python3 "$(dirname "${BASH_SOURCE[0]}")/measure/bmcompare_progress_test.py" at-terminal \
+  python3 "$(dirname "${BASH_SOURCE[0]}")/progress/bmcompare_progress_test.py" at-terminal \
     "$work/err.raw" "$@" >"$work/out.raw"
   status=$?
   sed 's/\r$//' "$work/out.raw" >"$work/out"

@@ -26,10 +26,6 @@ FOUND = b"table searched 155"
 ABSENT = b"tables searched"
 
 
-# Misses of the counter's own code that may move between two runs of a cell.
-MOST_MISSES_MOVED = 2
-
-
 def horspool_windows(text, pattern):
     """The windows the planted candidate's Horspool visits, as it visits them."""
     m = len(pattern)
@@ -78,17 +74,13 @@ class CountedRuns(unittest.TestCase):
         self.assertEqual(context["bmcompare.count_backend"], "callgrind")
         self.assertTrue(context["bmcompare.count_backend_version"].startswith("callgrind-"))
         self.assertEqual(sorted(first), sorted(second))
+        # The misses too: the counter's own start and pause run inside the counted span, and
+        # the scenario mode runs the cells in a random order, so that a line of the span's own
+        # code left cold by the cells before would show here as one miss more in one run.
         for name in first:
-            for counter in ("instructions", "instructions_per_byte"):
+            for counter in ("instructions", "instructions_per_byte", "l1_misses_per_byte",
+                            "ll_misses_per_byte", "estimate"):
                 self.assertEqual(first[name][counter], second[name][counter], (name, counter))
-            # The counter's own pause runs inside the counted span: whether its code's line is
-            # still in the first-level cache depends on what ran between two cells, which moves
-            # with the time (the progress line). A miss or two, never more.
-            # One pattern a cell: instructions per call over instructions per byte.
-            bytes_searched = first[name]["instructions"] / first[name]["instructions_per_byte"]
-            for counter in ("l1_misses_per_byte", "ll_misses_per_byte"):
-                moved = abs(first[name][counter] - second[name][counter]) * bytes_searched
-                self.assertLessEqual(moved, MOST_MISSES_MOVED + 0.01, (name, counter))
 
     def test_the_planted_instruction_is_counted_once_per_window(self):
         _, _, counted = self.runs[0]

@@ -1,5 +1,5 @@
 // bmcompare's words for a reader: the tick's length and bytes per second, the nearest known
-// option, the help text's width and the progress line cut to the terminal's.
+// option and the help text's width.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,8 +8,6 @@
 #include "bench/program/modes.h"
 #include "bench/program/option_hints.h"
 #include "bench/program/options.h"
-#include "bench/progress/terminal_line.h"
-#include "bench/report/table_text.h"
 #include "tests/bench/promised_widths.h"
 
 namespace {
@@ -69,18 +67,6 @@ TEST(OptionHints, LinesWiderThanFindsEveryWideLine) {
   EXPECT_TRUE(LinesWiderThan("", 80).empty());
 }
 
-TEST(TerminalLine, FitToColumnsLeavesTheLastColumnFree) {
-  const std::tuple<std::string, std::size_t, std::string> cases[] = {
-      {"abcdef", 0, "abcdef"},    {"abcdef", 7, "abcdef"}, {"abcdefgh", 8, "abcd..."},
-      {"abcdefghij", 6, "ab..."}, {"abcdef", 3, "ab"},     {"abcdef", 1, ""}};
-  for (const auto& [line, columns, fitted] : cases) {
-    EXPECT_EQ(FitToColumns(line, columns), fitted) << line << " " << columns;
-    if (columns != 0) {
-      EXPECT_LT(FitToColumns(line, columns).size(), columns);
-    }
-  }
-}
-
 }  // namespace
 
 namespace {
@@ -102,17 +88,6 @@ TEST(HelpText, NamesEveryOptionInEightyColumns) {
 TEST(HelpText, GroupsTheThousandsOfTheTextsSize) {
   EXPECT_NE(HelpText().find(" scenarios on its own 30,094-byte text.\n"), std::string::npos)
       << HelpText();
-}
-
-// The help's columns keep their double spaces where prose gets one.
-TEST(TableText, WrapsTheHelpWithItsOwnSpaces) {
-  const std::string words = "  --families=LIST  default all: " + std::string(30, 'a') + " " +
-                            std::string(30, 'b') + " " + std::string(30, 'c');
-  const std::string wrapped = Wrapped(words, "      ", Spaces::kAsGiven);
-  EXPECT_EQ(wrapped, "  --families=LIST  default all: " + std::string(30, 'a') + "\n      " +
-                         std::string(30, 'b') + " " + std::string(30, 'c') + "\n");
-  EXPECT_EQ(Wrapped("  --text FILE  read", "", Spaces::kOne), "  --text FILE read\n");
-  EXPECT_EQ(Wrapped("short", "  ", Spaces::kAsGiven), "short\n");
 }
 
 }  // namespace

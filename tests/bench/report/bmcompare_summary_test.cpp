@@ -282,6 +282,17 @@ TEST(TableText, WrapsAParagraphToTheSummaryWidth) {
             filler + " pin it\n(taskset -c N).\n");
 }
 
+// The help's columns keep their double spaces where prose gets one.
+TEST(TableText, WrapsTheHelpWithItsOwnSpaces) {
+  const std::string words = "  --families=LIST  default all: " + std::string(30, 'a') + " " +
+                            std::string(30, 'b') + " " + std::string(30, 'c');
+  const std::string wrapped = Wrapped(words, "      ", Spaces::kAsGiven);
+  EXPECT_EQ(wrapped, "  --families=LIST  default all: " + std::string(30, 'a') + "\n      " +
+                         std::string(30, 'b') + " " + std::string(30, 'c') + "\n");
+  EXPECT_EQ(Wrapped("  --text FILE  read", "", Spaces::kOne), "  --text FILE read\n");
+  EXPECT_EQ(Wrapped("short", "  ", Spaces::kAsGiven), "short\n");
+}
+
 // A table's columns in the fewest parts that fit the summary's width, shared out evenly.
 // A ratio in at most five characters, with as many digits as fit: two decimals below 10, one
 // below 100, none up to 999, and ">999x" past it; rounding up to the next width takes that

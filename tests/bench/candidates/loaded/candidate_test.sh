@@ -45,22 +45,15 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL (candidate $mode): $*" >&2; exit 1; }
 # shellcheck source=../../command_line_checks.sh
 source "$(dirname "$0")/../../command_line_checks.sh"
+# The checks that read the JSON results, one command each.
+checks="$(dirname "$0")/candidate_checks.py"
 
 short=(--benchmark_min_time=0.001 --benchmark_repetitions=1)
 scenarios=(beginning middle end not_found)
 
 # check_json FILE EXPECTED-ROWS... : no benchmark failed, every expected run name is there.
 check_json() {
-  "$python" - "$@" <<'EOF'
-import json, sys
-result = json.load(open(sys.argv[1]))
-names = set()
-for run in result["benchmarks"]:
-    assert not run.get("error_occurred"), run["name"] + ": " + run.get("error_message", "")
-    names.add(run["run_name"])
-missing = set(sys.argv[2:]) - names
-assert not missing, "not run: %s" % sorted(missing)
-EOF
+  "$python" "$checks" ran "$@"
 }
 
 case $mode in
@@ -71,31 +64,7 @@ case $mode in
     grep -Eq '^ +[0-9]+ +plain_scan ' "$work/err" || fail "plain_scan is not in the rank table"
     sed -n '/^bmcompare sweep summary/,/^Rank/p' "$work/err" | grep -q '^plain_scan ' ||
       fail "plain_scan is not in the per-family tables"
-    "$python" - "$work/out" "$example" "$(wc -c <"$example")" <<'EOF' || fail "the JSON is wrong"
-import hashlib, json, re, sys
-result = json.load(open(sys.argv[1]))
-context = result["context"]
-path, size = sys.argv[2], sys.argv[3]
-literal = '"' + path.replace("\\", "\\\\").replace('"', '\\"') + '"'
-expected = {
-    "bmcompare.loaded.plain_scan.file": literal,
-    "bmcompare.loaded.plain_scan.bytes": size,
-    "bmcompare.loaded.plain_scan.sha256": hashlib.sha256(open(path, "rb").read()).hexdigest(),
-}
-wrong = {key: (context.get(key), value) for key, value in expected.items() if context.get(key) != value}
-assert not wrong, "context (found, expected): %s" % wrong
-assert "plain_scan=loaded" in context["bmcompare.kinds"].split(","), context["bmcompare.kinds"]
-assert context["bmcompare.candidates"].split(",")[-1] == "plain_scan", context["bmcompare.candidates"]
-cells = {}
-name = re.compile(r"^(.+)/([^/]+/m[0-9]+/(found|absent|every))$")
-for run in result["benchmarks"]:
-    assert not run.get("error_occurred"), run["name"] + ": " + run.get("error_message", "")
-    candidate, cell, _ = name.match(run["run_name"]).groups()
-    cells.setdefault(candidate, set()).add(cell)
-assert cells["plain_scan"] == cells["BMDor"], "plain_scan ran in %s, BMDor in %s" % (
-    sorted(cells["plain_scan"]), sorted(cells["BMDor"]))
-assert any(cell.endswith("absent") for cell in cells["plain_scan"]), "no absent cell"
-EOF
+    "$python" "$checks" example-record "$work/out" "$example" || fail "the JSON is wrong"
     echo "bmcompare --sweep --quick --candidate: the example in every cell, checked and ranked" ;;
   example-scenarios)
     run "$@" --candidate "${library[example]}" "${short[@]}" --benchmark_format=json
@@ -244,18 +213,7 @@ EOF
       grep -Eq "^bmcompare: candidate faulty_$key \(\".*faulty_$key.*\"\) left out: $expected" "$work/err" ||
         fail "$key: the fault is not named: $(cat "$work/err")"
       grep -Eq "^faulty_$key( +FAILED){4}$" "$work/out" || fail "$key: not marked left out: $(cat "$work/out")"
-      "$python" - "$work/$key.json" "faulty_$key" <<'EOF' || fail "$key: the result file is wrong"
-import json, sys
-result = json.load(open(sys.argv[1]))
-context, faulty = result["context"], sys.argv[2]
-assert context["bmcompare.loaded.plain_scan.proof"].startswith("passed: "), context
-assert not context["bmcompare.loaded.%s.proof" % faulty].startswith("passed"), context
-runs = {run["run_name"]: run for run in result["benchmarks"]}
-for scenario in ("beginning", "middle", "end", "not_found"):
-    assert "ticks" in runs["plain_scan/" + scenario], runs["plain_scan/" + scenario]
-    error = runs["%s/%s" % (faulty, scenario)].get("error_message", "")
-    assert ": left out, its proof found " in error, error
-EOF
+      "$python" "$checks" left-out "$work/$key.json" "faulty_$key" || fail "$key: the result file is wrong"
     done
     # The results page says why it was left out, in bmcompare's words (where bmplot can draw).
     if "$(dirname "$0")/../../../../tools/bmplot" "$work/read_past.json" --html "$work/page" \
@@ -290,14 +248,8 @@ EOF
     tr '\r' '\n' <"$work/err" | grep 'checking cell' | tail -n 1 | grep -q 'checking cell 4 of 6, .*; rand4/m16/found$' ||
       fail "the progress line does not name the hung cell: $(tr '\r' '\n' <"$work/err")"
     for result in crash:faulty_crash_staged hang:faulty_hang_staged_16; do
-      "$python" - "$work/${result%%:*}.json" "${result#*:}" <<'EOF' || fail "${result%%:*}: the result file is wrong"
-import json, sys
-result = json.load(open(sys.argv[1]))
-assert result["context"]["bmcompare.loaded.%s.proof" % sys.argv[2]].startswith("passed"), result["context"]
-last = result["benchmarks"][-1]
-assert last["name"].startswith(sys.argv[2] + "/") and last["error_occurred"], last
-assert "failed" not in last["error_message"] and sys.argv[2] in last["error_message"], last
-EOF
+      "$python" "$checks" failed-while-timed "$work/${result%%:*}.json" "${result#*:}" ||
+        fail "${result%%:*}: the result file is wrong"
     done
     echo "bmcompare --candidate failing only while timed: named with its cell and pattern, the result file valid JSON" ;;
   *) fail "unknown mode" ;;
