@@ -234,6 +234,16 @@ TEST_F(SummaryTest, ADisturbedRunKeepsItsLineWithinTheColumns) {
   ExpectWithinTheWidths(out.str());
 }
 
+// Repetitions that all took the same ticks still say so: a cv of 0 is a figure, not a missing one.
+TEST_F(SummaryTest, NamesTheLargestCvWhenEveryCvIsZero) {
+  collector_.ReportRuns(Repeated("textbook/two", {100, 100, 100}, 100, 100, 0.0));
+  collector_.ReportRuns(Repeated(std::string(kReferenceName) + "/two", {80, 80, 80}, 80, 80, 0.0));
+  std::ostringstream out;
+  PrintSummary(out, store_, candidates_, set_);
+  EXPECT_NE(out.str().find("Largest coefficient of variation of ticks: 0.0% ("), std::string::npos)
+      << out.str();
+}
+
 TEST_F(SummaryTest, AMisspeltBaselineFailsLoudly) {
   ReportKnownRuns();
   EXPECT_THROW(CandidateNamed(candidates_, "textbok"), std::logic_error);

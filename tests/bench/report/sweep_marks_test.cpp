@@ -11,6 +11,7 @@
 
 #include "bench/candidates/candidates.h"
 #include "bench/measure/results.h"
+#include "bench/report/sweep_model.h"
 #include "bench/report/sweep_summary.h"
 
 namespace {
@@ -168,6 +169,23 @@ TEST(SweepMarks, AdviseWhenMostRatiosAreNoisy) {
       << out.str().substr(advice);
   EXPECT_NE(text.find("taskset -c N", advice), std::string::npos);
   EXPECT_NE(text.find("--rounds=R", advice), std::string::npos);
+}
+
+// Of two routines with the same figure in a cell, the first in the candidates' order is the
+// cell's fastest routine, whichever order their results came in.
+TEST(SweepMarks, ATieOfRoutinesNamesTheFirst) {
+  const std::vector<Candidate> candidates = {Row("BMX", CandidateKind::kRoutine, "textbook"),
+                                             Row("BMY", CandidateKind::kRoutine, "textbook"),
+                                             Row("textbook", CandidateKind::kTextbook, nullptr)};
+  const std::vector<Cell> cells = Cells(1);
+  ResultStore store;
+  Put(store, candidates[1], cells[0], std::vector<double>(9, 90));
+  Put(store, candidates[0], cells[0], std::vector<double>(9, 90));
+  Put(store, candidates[2], cells[0], std::vector<double>(9, 100));
+  const SweepSummary summary = ComputeSweepSummary(store, candidates, cells, TickLength{});
+  ASSERT_EQ(summary.cells.size(), 1U);
+  EXPECT_EQ(summary.cells[0].fastestRoutine, 0);
+  EXPECT_DOUBLE_EQ(summary.cells[0].routineOverFastest, 1);
 }
 
 }  // namespace
