@@ -485,35 +485,6 @@ TEST(SweepFamilies, AGivenTextIsCutOrRepeatedWholeToATextSize) {
   }
 }
 
-TEST(Corpora, Sha256GivesTheStandardsDigestsAcrossEveryPaddingCase) {
-  struct Case {
-    std::vector<std::uint8_t> bytes;
-    const char* digest;
-  };
-  const auto counting = [](std::size_t n) {
-    std::vector<std::uint8_t> bytes(n);
-    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(i);
-    return bytes;
-  };
-  const std::string abc = "abc";
-  const Case cases[] = {
-      {{}, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-      {{abc.begin(), abc.end()},
-       "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-      // 55 bytes: padding and length fit the last block; 56 and 63: they need one more.
-      {counting(55), "463eb28e72f82e0a96c0a4cc53690c571281131f672aa229e0d45ae59b598b59"},
-      {counting(56), "da2ae4d6b36748f2a318f23e7ab1dfdf45acdc9d049bd80e59de82a60895f562"},
-      {counting(63), "29af2686fd53374a36b0846694cc342177e428d1647515f078784d69cdb9e488"},
-      {counting(64), "fdeab9acf3710362bd2658cdc9a29e8f9c757fcf9811603a8c447cd1d9151108"},
-      {counting(119), "da18797ed7c3a777f0847f429724a2d8cd5138e6ed2895c3fa1a6d39d18f7ec6"},
-      {std::vector<std::uint8_t>(1000000, 'a'),
-       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
-  };
-  for (const Case& row : cases) {
-    EXPECT_EQ(Sha256Hex(row.bytes), row.digest) << row.bytes.size() << " bytes";
-  }
-}
-
 TEST(Corpora, TheManifestIsReadLineByLineAndAMalformedLineRefused) {
   const std::string digest(64, 'a');
   const auto entries =

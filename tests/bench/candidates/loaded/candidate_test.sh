@@ -237,7 +237,9 @@ case $mode in
     run "$@" --candidate "${library[crash_staged]}" --candidate "${library[example]}" "${short[@]}" \
       --summary-only --proof-seconds=0 "--benchmark_out=$work/crash.json"
     [ "$status" -eq 1 ] || fail "a crash while timed: exit code $status, expected 1: $(cat "$work/err")"
-    grep -Eq "^bmcompare: candidate faulty_crash_staged failed while timed, in [a-z_]+ pattern 0 \"[^\"]+\": $crash" "$work/err" ||
+    # With the address the crash touched: the null pointer (a signal's si_addr; under Wine the
+    # address the access violation names).
+    grep -Eq "^bmcompare: candidate faulty_crash_staged failed while timed, in [a-z_]+ pattern 0 \"[^\"]+\": ($crash) at address 0x0;" "$work/err" ||
       fail "a crash while timed: not named: $(cat "$work/err")"
     run "$@" --sweep --candidate "${library[hang_staged_16]}" --candidate "${library[example]}" \
       --families=rand4 --lengths=8,16 --patterns=2 --text-size=4096 --benchmark_repetitions=1 \
