@@ -1529,9 +1529,15 @@ def check_counted(tool, program, work):
                                    ("scenarios", COUNTED_SCENARIOS, "counted estimate per call")):
         folder = os.path.join(work, "counted-" + name)
         os.mkdir(folder)
-        path, document = run_bmcompare(program, folder, arguments)
+        terminal = []
+        path, document = run_bmcompare(program, folder, arguments, output=terminal)
         context = document["context"]
         model = context["bmcompare.cost_model"]
+        # The terminal's summary says it too, before a reader takes its figures for time.
+        legend = "Counts, not time: every figure is counted by " + context["bmcompare.count_backend"]
+        if legend not in terminal[0]:
+            fail("counted %s: the terminal's summary does not begin its legend with '%s'"
+                 % (name, legend))
         out, page_dir = os.path.join(folder, "figures"), os.path.join(folder, "page")
         draw(tool, path, out, "--html", page_dir)
         figures = sorted(f for f in os.listdir(out) if f.endswith(".svg"))

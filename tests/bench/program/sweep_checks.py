@@ -58,6 +58,8 @@ def cells(out_json, list_json):
         assert key in context, "context has no " + key
     # The threshold the run's class marks were judged by, which the tools read back.
     assert float(context.get("sweep.slower_than_class", 0)) > 1, "no slower-than-class threshold"
+    # The tick's length, which turns the ticks per byte into time for a reader of the record.
+    assert float(context.get("machine.tick_ns", 0)) > 0, "no tick length in the record"
     assert context["bmcompare.mode"] == "sweep"
     assert context["bmcompare.routines"] == ",".join(shortest), context["bmcompare.routines"]
     assert context["sweep.families"] == quick, (context["sweep.families"], quick)
