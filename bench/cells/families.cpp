@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string_view>
 
 #include "bench/cells/corpora.h"
@@ -407,15 +408,15 @@ const char* GroupNote(std::string_view group) {
 }
 
 // The names of `families` as --families takes them, a group whole where all its members are in.
-std::vector<std::string> ListedNames(bool (*chosen)(const Family&), const char* separator,
-                                     bool withMembers) {
+// A group is read at its first member, chosen or not, as a later member may be chosen alone.
+std::vector<std::string> ListedNames(const std::function<bool(const Family&)>& chosen,
+                                     const char* separator, bool withMembers) {
   std::vector<std::string> names;
   const std::vector<Family>& rows = Rows();
   for (std::size_t at = 0; at < rows.size(); ++at) {
     const Family& family = rows[at];
-    if (!chosen(family)) continue;
     if (*family.group == '\0') {
-      names.push_back(family.name);
+      if (chosen(family)) names.push_back(family.name);
       continue;
     }
     if (at > 0 && rows[at - 1].group == family.group) continue;  // listed with its group
@@ -457,6 +458,14 @@ std::string FamilyList(bool quick) {
       quick ? ListedNames([](const Family& family) { return family.inQuick; }, ",", false)
             : ListedNames([](const Family& family) { return family.inDefault; }, ",", false),
       ",");
+}
+
+std::string FamilyListOf(const std::vector<Family>& families) {
+  const auto chosen = [&families](const Family& family) {
+    return std::any_of(families.begin(), families.end(),
+                       [&family](const Family& one) { return one.name == family.name; });
+  };
+  return Joined(ListedNames(chosen, ",", false), ",");
 }
 
 std::vector<Family> FamiliesNamed(const std::string& list) {

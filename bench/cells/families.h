@@ -54,6 +54,10 @@ const std::string& FamilyNamesUsage();
 // The default sweep's --families list, or --quick's.
 std::string FamilyList(bool quick);
 
+// The --families list that names `families`: a group by its name where all its members are in,
+// each chosen member by its own where only some are.
+std::string FamilyListOf(const std::vector<Family>& families);
+
 // The families of a --families list (comma-separated). Refuses (Refusal) an unknown name.
 std::vector<Family> FamiliesNamed(const std::string& list);
 

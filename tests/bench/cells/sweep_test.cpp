@@ -414,6 +414,23 @@ TEST(SweepFamilies, NamesAreTheFamiliesOrAnErrorNamingTheUnknownOne) {
   }
 }
 
+// A chosen set of families listed as --families takes it: a whole group by its name, the chosen
+// members of a partly chosen group by theirs, whichever of its members is left out.
+TEST(SweepFamilies, AListNamesAWholeGroupByNameAndAPartOfOneByItsMembers) {
+  const struct {
+    const char* chosen;
+    const char* listed;
+  } cases[] = {
+      {"rand4,repetitive", "rand4,repetitive"},
+      {"repetitive-first,repetitive-last", "repetitive-first,repetitive-last"},
+      {"repetitive-last,repetitive-period2", "repetitive-last,repetitive-period2"},
+      {"english,planted1024", "english,planted1024"},
+  };
+  for (const auto& row : cases) {
+    EXPECT_EQ(FamilyListOf(FamiliesNamed(row.chosen)), row.listed) << row.chosen;
+  }
+}
+
 // A --text file names the english family it stands in for; only another chosen family's name
 // makes it "text-" and the name, never english's own.
 TEST(SweepFamilies, ATextFileNamesEnglishAfterItselfAvoidingTheOtherFamiliesNames) {
