@@ -203,6 +203,7 @@ case $mode in
       "hang_at_256|no answer within 0.5 s \(--call-bound\), from bmcompare_search on text .* and pattern \"a+\"... \(256 bytes\)"
       "read_past|$crash, a read or write 1 byte\(s\) past the text's end, .* both against the page above"
       "write|$crash, a write into the pattern \(at its byte 0\), which is read-only"
+      "miss_ebd|a wrong answer, -1 where the reference finds [0-9]+, from bmcompare_search on text \"[a-e]*\" and pattern \"ebd\" \(a random input, shrunk from [0-9]+ bytes\)"
     )
     for case in "${cases[@]}"; do
       key=${case%%|*} expected=${case#*|}

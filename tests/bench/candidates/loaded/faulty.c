@@ -8,7 +8,9 @@
  *   FAULTY_CRASH_STAGED  crashes only where the pattern lies right behind the text, as the
  *                        timed cells stage it and the proof never places it: a fault that only
  *                        the timing meets
- *   FAULTY_HANG_STAGED   never returns there, for a pattern of that many bytes */
+ *   FAULTY_HANG_STAGED   never returns there, for a pattern of that many bytes
+ *   FAULTY_MISS_EBD      never finds a pattern holding the bytes "ebd": no pattern of the case
+ *                        table holds them, the random inputs' small alphabets soon do */
 #include <bmcompare/candidate.h>
 
 #include <stddef.h>
@@ -43,6 +45,11 @@ int32_t bmcompare_search(const uint8_t* text, uint32_t n, const uint8_t* pattern
   if (pattern == text + n) {
     const volatile uint8_t* nowhere = NULL;
     faulty_sink = *nowhere;
+  }
+#endif
+#ifdef FAULTY_MISS_EBD
+  for (uint32_t at = 0; at + 3 <= m; ++at) {
+    if (pattern[at] == 'e' && pattern[at + 1] == 'b' && pattern[at + 2] == 'd') return -1;
   }
 #endif
   if (m > n) return -1;
